@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A settings file with the rules of Windows profile files: section and key names ignore case,
+// values are kept raw (no escaping, no quoting added; one pair of surrounding quotes is stripped on
+// read), Booleans are written "1"/"0" and read as any non-zero integer, updates happen in place and
+// keep the other lines, and every write reaches the disk at once.
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString &fileName);
+    ~TIniFile();
+    TIniFile(const TIniFile &) = delete;
+    TIniFile &operator=(const TIniFile &) = delete;
+
+    QString FileName() const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+    // Each write goes to disk before it returns; false when the file could not be written.
+    bool WriteString(const QString &section, const QString &key, const QString &value);
+    bool WriteInteger(const QString &section, const QString &key, int value);
+    bool WriteBool(const QString &section, const QString &key, bool value);
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList ReadSection(const QString &section) const;  // the keys, in file order
+    QStringList ReadSections() const;
+    bool EraseSection(const QString &section);
+    bool DeleteKey(const QString &section, const QString &key);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
