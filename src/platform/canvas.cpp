@@ -13,3 +13,7 @@ TCanvas &TBitmap::Canvas()
         FCanvas.reset(new TCanvas(*this));
     return *FCanvas;
 }
+
+TCanvas::TCanvas(TBitmap &bitmap) : FBitmap(bitmap) {}
+
+TCanvas::~TCanvas() = default;
