@@ -1,0 +1,196 @@
+#include "platform/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir Dir;
+    QString Path = Dir.filePath("settings.ini");
+
+    void SetContent(const QByteArray &bytes)
+    {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // The file's lines without the blank ones, whose layout is not ours to promise.
+    QList<QByteArray> Lines() const
+    {
+        QList<QByteArray> lines = Content().split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    QByteArray Content() const
+    {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(IniFileTest, NamesIgnoreCaseAndValuesStayRaw)
+{
+    SetContent("[MainWindow]\nTop = 12\nCaption=\"quoted\"\nSingle='one'\nInner=a \"b\" c\n"
+               "Half=\"open\nEmpty=\nPath=C:\\dir\\file.txt;x,y\n");
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadInteger("mainwindow", "TOP", 0), 12);
+    EXPECT_EQ(ini.ReadString("MAINWINDOW", "caption", "d"), "quoted");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Single", "d"), "one");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Inner", "d"), "a \"b\" c");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Half", "d"), "\"open");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Empty", "d"), "");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Path", "d"), "C:\\dir\\file.txt;x,y");
+    EXPECT_EQ(ini.ReadString("MainWindow", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "Top", "d"), "d");
+
+    // Written as given: no spaces around "=", no quoting, no escaping, UTF-8.
+    ASSERT_TRUE(ini.WriteString("Defaults", "Last Opened", "/home/u/a b,c=d \u00e9.ban"));
+    EXPECT_TRUE(Content().contains("Last Opened=/home/u/a b,c=d \xc3\xa9.ban\n"));
+    EXPECT_EQ(ini.ReadString("defaults", "last opened", ""), QString("/home/u/a b,c=d \u00e9.ban"));
+}
+
+TEST_F(IniFileTest, BooleansAndIntegers)
+{
+    SetContent("[D]\nOne=1\nTwo=2\nZero=0\nNeg=-3\nWord=False\nTrueWord=True\nHex=0x1F\nBigHex=0xFFFFFFFF\n"
+               "Bad=12abc\nSpace=1 2\nHuge=99999999999\nBlank=\n");
+    TIniFile ini(Path);
+    const struct { const char *key; bool def; bool expected; } bools[] = {
+        {"One", false, true},       {"Two", false, true},       {"Zero", true, false},   {"Neg", false, true},
+        {"Word", true, true},       {"Word", false, false},     {"TrueWord", false, false},
+        {"TrueWord", true, true},   {"Missing", true, true},    {"Blank", true, true},
+    };
+    for (const auto &c : bools)
+        EXPECT_EQ(ini.ReadBool("D", c.key, c.def), c.expected) << c.key << " default " << c.def;
+
+    const struct { const char *key; int expected; } ints[] = {
+        {"Two", 2}, {"Neg", -3}, {"Hex", 31}, {"BigHex", -1}, {"Bad", 77}, {"Space", 77}, {"Huge", 77},
+        {"Word", 77}, {"Blank", 77}, {"Missing", 77},
+    };
+    for (const auto &c : ints)
+        EXPECT_EQ(ini.ReadInteger("D", c.key, 77), c.expected) << c.key;
+
+    ASSERT_TRUE(ini.WriteBool("W", "On", true));
+    ASSERT_TRUE(ini.WriteBool("W", "Off", false));
+    ASSERT_TRUE(ini.WriteInteger("W", "Num", -42));
+    EXPECT_TRUE(Content().endsWith("[W]\nOn=1\nOff=0\nNum=-42\n")) << Content().toStdString();
+}
+
+TEST_F(IniFileTest, UpdatesInPlaceKeepingCommentsOrderAndSpelling)
+{
+    SetContent("; Quillora settings\n\n[MainWindow]\n; where the window was\nTop=1\nleft=2\n"
+               "[Defaults]\nShowTips=1\n\n; a closing remark\n");
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.WriteInteger("MAINWINDOW", "TOP", 50));
+    ASSERT_TRUE(ini.WriteInteger("mainwindow", "width", 570));
+    ASSERT_TRUE(ini.WriteString("New", "Key", "v"));
+    const QList<QByteArray> expected = {"; Quillora settings", "[MainWindow]", "; where the window was",
+                                        "Top=50", "left=2", "width=570", "[Defaults]", "ShowTips=1",
+                                        "[New]", "Key=v", "; a closing remark"};
+    EXPECT_EQ(Lines(), expected) << Content().toStdString();
+    EXPECT_EQ(ini.ReadSections(), QStringList({"MainWindow", "Defaults", "New"}));
+    EXPECT_EQ(ini.ReadSection("mainwindow"), QStringList({"Top", "left", "width"}));
+}
+
+TEST_F(IniFileTest, AFileOfCommentsOnlyKeepsThem)
+{
+    SetContent("; written by hand\r\n# another note\r\n");
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.WriteBool("Defaults", "ShowTips", true));
+    const QList<QByteArray> expected = {"; written by hand", "# another note", "[Defaults]", "ShowTips=1"};
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(IniFileTest, DuplicateKeysReadTheFirst)
+{
+    SetContent("[S]\nK=first\nK=second\n");
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "first");
+    ASSERT_TRUE(ini.WriteString("S", "k", "new"));
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "new");
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey)
+{
+    SetContent("[RecentFiles]\nFile0=a\nFile1=b\n[Other]\nX=1\nY=2\n");
+    TIniFile ini(Path);
+    EXPECT_TRUE(ini.SectionExists("recentfiles"));
+    ASSERT_TRUE(ini.EraseSection("RECENTFILES"));
+    EXPECT_FALSE(ini.SectionExists("RecentFiles"));
+    EXPECT_EQ(ini.ReadString("RecentFiles", "File0", "none"), "none");
+    ASSERT_TRUE(ini.DeleteKey("other", "x"));
+    EXPECT_FALSE(ini.ValueExists("Other", "X"));
+    EXPECT_TRUE(ini.ValueExists("Other", "Y"));
+    EXPECT_EQ(Content(), QByteArray("[Other]\nY=2\n"));
+
+    // Erasing what is not there leaves the file untouched (and creates none).
+    const QString missing = Dir.filePath("missing.ini");
+    TIniFile none(missing);
+    EXPECT_TRUE(none.EraseSection("X"));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(IniFileTest, TwoObjectsOnOneFileKeepEachOthersWrites)
+{
+    TIniFile a(Path), b(Path);
+    EXPECT_EQ(a.ReadString("S", "K", "none"), "none"); // missing file reads as empty
+    ASSERT_TRUE(a.WriteString("S", "A", "1"));
+    ASSERT_TRUE(b.WriteString("S", "B", "2"));
+    ASSERT_TRUE(a.WriteString("T", "C", "3"));
+    EXPECT_EQ(b.ReadString("S", "A", ""), "1");
+    EXPECT_EQ(a.ReadString("S", "B", ""), "2");
+    EXPECT_EQ(b.ReadString("T", "C", ""), "3");
+}
+
+TEST_F(IniFileTest, WritesCannotInjectLines)
+{
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.WriteString("S", "K", "a\n[Evil]\nX=1"));
+    EXPECT_FALSE(ini.SectionExists("Evil"));
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "a [Evil] X=1");
+    EXPECT_FALSE(ini.WriteString("S", "a=b", "v"));
+    EXPECT_FALSE(ini.WriteString("S]x", "k", "v"));
+    EXPECT_FALSE(ini.WriteString("S", "", "v"));
+}
+
+TEST_F(IniFileTest, DamagedFilesReadWhatTheyCan)
+{
+    QByteArray garbage("[Good]\nKey=value\n");
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(static_cast<char>((i * 37 + 11) % 256));
+    garbage += "\n[Tail]\nLong=" + QByteArray(2 * 1024 * 1024, 'x') + "\n[unclosed\n=novalue\n";
+    SetContent(garbage);
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadString("Good", "Key", ""), "value");
+    EXPECT_EQ(ini.ReadString("Tail", "Long", "").size(), 2 * 1024 * 1024);
+    EXPECT_TRUE(ini.WriteInteger("Good", "Key", 5));
+    EXPECT_EQ(ini.ReadInteger("Good", "Key", 0), 5);
+    EXPECT_EQ(ini.ReadString("Tail", "Long", "").size(), 2 * 1024 * 1024);
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeWrittenKeepsItsContent)
+{
+    // A folder in the file's place cannot be read or replaced: reads give defaults, writes fail.
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("settings.ini"));
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadInteger("S", "K", 3), 3);
+    EXPECT_FALSE(ini.WriteInteger("S", "K", 4));
+
+    TIniFile noFolder(Dir.filePath("no/such/folder.ini"));
+    EXPECT_FALSE(noFolder.WriteInteger("S", "K", 4));
+}
+
+TEST_F(IniFileTest, ReadsWindows1252Values)
+{
+    SetContent("[S]\nName=Caf\xe9\n");
+    EXPECT_EQ(TIniFile(Path).ReadString("S", "Name", ""), QString("Caf\u00e9"));
+}
+
+} // namespace
