@@ -14,6 +14,9 @@ endfunction()
 
 # Shipped files sit beside the executable, where the program looks for them.
 function(quillora_copy_data target)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data)
+    return()
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data $<TARGET_FILE_DIR:${target}>)
 endfunction()
