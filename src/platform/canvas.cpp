@@ -1,6 +1,12 @@
 #include "platform/canvas.h"
 
 #include "platform/bitmap.h"
+#include "platform/canvas_raster.h"
+#include "platform/pascal_math.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 void TCanvasDeleter::operator()(TCanvas *canvas) const
 {
@@ -14,6 +20,506 @@ TCanvas &TBitmap::Canvas()
     return *FCanvas;
 }
 
+namespace {
+
+int32_t Resolve(TColor color)
+{
+    return ColorToRGB(color) & 0xFFFFFF;
+}
+
+// Hatch lines are one pixel wide, 8 pixels apart, and pass through the device origin, so hatches
+// drawn at different places and origins line up.
+bool HatchBit(TBrushStyle style, int x, int y)
+{
+    const bool h = (y & 7) == 0;
+    const bool v = (x & 7) == 0;
+    const bool f = ((x - y) & 7) == 0; // "\" from top left down to bottom right
+    const bool b = ((x + y) & 7) == 0; // "/"
+    switch (style) {
+    case TBrushStyle::bsHorizontal: return h;
+    case TBrushStyle::bsVertical: return v;
+    case TBrushStyle::bsFDiagonal: return f;
+    case TBrushStyle::bsBDiagonal: return b;
+    case TBrushStyle::bsCross: return h || v;
+    case TBrushStyle::bsDiagCross: return f || b;
+    default: return true;
+    }
+}
+
+} // namespace
+
+// Logical to device with the sums held inside int, so absurd rectangles cannot overflow.
+TRect ToDevice(const TRect &r, TPoint origin)
+{
+    auto add = [](int a, int b) {
+        return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    return TRect{add(r.Left, origin.X), add(r.Top, origin.Y), add(r.Right, origin.X), add(r.Bottom, origin.Y)};
+}
+
+// --- Pen, brush, font, path ---
+
+void TBrush::SetPattern(const uint8_t rows[8], TRasterOp op)
+{
+    std::memcpy(FPattern, rows, 8);
+    FPatternOp = op;
+    FHasPattern = true;
+}
+
+int TFont::Size() const
+{
+    return -MulDiv(FHeight, 72, 96);
+}
+
+void TFont::SetSize(int points)
+{
+    FHeight = -MulDiv(points, 96, 72);
+}
+
+void TPath::MoveTo(int x, int y)
+{
+    FElements.push_back(Element{Element::Move, {TPoint{x, y}, {}, {}}});
+}
+
+void TPath::LineTo(int x, int y)
+{
+    FElements.push_back(Element{Element::Line, {TPoint{x, y}, {}, {}}});
+}
+
+void TPath::BezierTo(TPoint c1, TPoint c2, TPoint end)
+{
+    FElements.push_back(Element{Element::Bezier, {c1, c2, end}});
+}
+
+void TPath::Close()
+{
+    FElements.push_back(Element{Element::CloseFigure, {}});
+}
+
+bool TPath::IsEmpty() const
+{
+    return FElements.empty();
+}
+
+// --- Region ---
+
+TRegion TRegion::FromRect(const TRect &r)
+{
+    TRegion region;
+    if (r.IsEmpty())
+        return region;
+    if (int64_t(r.Right) - r.Left > INT32_MAX || int64_t(r.Bottom) - r.Top > INT32_MAX ||
+        (int64_t(r.Right) - r.Left) * (int64_t(r.Bottom) - r.Top) > TRegionBuilder::MaxPixels)
+        throw std::length_error("Region too large");
+    TMask mask(r);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        mask.SetSpan(y, r.Left, r.Right);
+    return TRegionBuilder::FromMask(mask);
+}
+
+TRegion TRegion::FromEllipse(const TRect &r)
+{
+    return TRegionBuilder::FromFigures(EllipseFigures(r.Left, r.Top, r.Right, r.Bottom),
+                                       TFillMode::fmAlternate);
+}
+
+TRegion TRegion::FromRoundRect(const TRect &r, int ellipseWidth, int ellipseHeight)
+{
+    return TRegionBuilder::FromFigures(
+        RoundRectFigures(r.Left, r.Top, r.Right, r.Bottom, ellipseWidth, ellipseHeight),
+        TFillMode::fmAlternate);
+}
+
+TRegion TRegion::FromPolygon(const std::vector<TPoint> &points, TFillMode mode)
+{
+    return TRegionBuilder::FromFigures(PolygonFigures(points, true), mode);
+}
+
+TRegion TRegion::FromPath(const TPath &path, TFillMode mode)
+{
+    return TRegionBuilder::FromFigures(PathFigures(path), mode);
+}
+
+bool TRegion::IsEmpty() const
+{
+    return FBounds.IsEmpty();
+}
+
+TRect TRegion::BoundsRect() const
+{
+    return FBounds;
+}
+
+bool TRegion::Contains(int x, int y) const
+{
+    if (x < FBounds.Left || y < FBounds.Top || x >= FBounds.Right || y >= FBounds.Bottom)
+        return false;
+    const int cx = x - FBounds.Left;
+    return FBits[size_t(y - FBounds.Top) * FRowBytes + (cx >> 3)] & (0x80 >> (cx & 7));
+}
+
+void TRegion::Offset(int dx, int dy)
+{
+    if (IsEmpty())
+        return;
+    const int64_t l = int64_t(FBounds.Left) + dx, t = int64_t(FBounds.Top) + dy;
+    const int64_t r = int64_t(FBounds.Right) + dx, b = int64_t(FBounds.Bottom) + dy;
+    if (l < INT32_MIN || t < INT32_MIN || r > INT32_MAX || b > INT32_MAX)
+        throw std::out_of_range("Region moved out of the coordinate range");
+    FBounds = TRect{int(l), int(t), int(r), int(b)};
+}
+
+TRegion TRegion::Intersected(const TRegion &other) const
+{
+    TMask mask(IntersectRect(FBounds, other.FBounds));
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (Contains(x, y) && other.Contains(x, y))
+                mask.Set(x, y);
+    return TRegionBuilder::FromMask(mask);
+}
+
+TRegion TRegion::United(const TRegion &other) const
+{
+    if (IsEmpty())
+        return other;
+    if (other.IsEmpty())
+        return *this;
+    const TRect &a = FBounds, &o = other.FBounds;
+    TMask mask(TRect{std::min(a.Left, o.Left), std::min(a.Top, o.Top), std::max(a.Right, o.Right),
+                     std::max(a.Bottom, o.Bottom)});
+    for (const TRegion *r : {this, &other})
+        for (int y = r->FBounds.Top; y < r->FBounds.Bottom; ++y)
+            for (int x = r->FBounds.Left; x < r->FBounds.Right; ++x)
+                if (r->Contains(x, y))
+                    mask.Set(x, y);
+    return TRegionBuilder::FromMask(mask);
+}
+
+void TRegion::Trim()
+{
+    if (FBounds.IsEmpty())
+        return;
+    int l = FBounds.Right, t = FBounds.Bottom, r = FBounds.Left, b = FBounds.Top;
+    for (int y = FBounds.Top; y < FBounds.Bottom; ++y)
+        for (int x = FBounds.Left; x < FBounds.Right; ++x)
+            if (Contains(x, y)) {
+                l = std::min(l, x);
+                r = std::max(r, x + 1);
+                t = std::min(t, y);
+                b = std::max(b, y + 1);
+            }
+    if (r <= l || b <= t) {
+        *this = TRegion();
+        return;
+    }
+    if (l == FBounds.Left && t == FBounds.Top && r == FBounds.Right && b == FBounds.Bottom)
+        return;
+    TRegion trimmed;
+    trimmed.FBounds = TRect{l, t, r, b};
+    trimmed.FRowBytes = (r - l + 7) / 8;
+    trimmed.FBits.assign(size_t(trimmed.FRowBytes) * size_t(b - t), 0);
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (Contains(x, y))
+                trimmed.FBits[size_t(y - t) * trimmed.FRowBytes + ((x - l) >> 3)] |=
+                    uint8_t(0x80 >> ((x - l) & 7));
+    *this = std::move(trimmed);
+}
+
+// --- Canvas ---
+
 TCanvas::TCanvas(TBitmap &bitmap) : FBitmap(bitmap) {}
 
 TCanvas::~TCanvas() = default;
+
+void TCanvas::SetClipRegion(const TRegion *region)
+{
+    if (!region) {
+        FClip.reset();
+        return;
+    }
+    auto clip = std::make_unique<TRegion>(*region);
+    clip->Offset(FOrigin.X, FOrigin.Y);
+    FClip = std::move(clip);
+}
+
+bool TCanvas::HasClip() const
+{
+    return FClip != nullptr;
+}
+
+TRect TCanvas::DeviceLimit() const
+{
+    const TRect all{0, 0, FBitmap.Width(), FBitmap.Height()};
+    if (!FClip)
+        return all.IsEmpty() ? TRect{} : all;
+    return IntersectRect(all, FClip->BoundsRect());
+}
+
+bool TCanvas::Writable(int dx, int dy) const
+{
+    if (dx < 0 || dy < 0 || dx >= FBitmap.Width() || dy >= FBitmap.Height())
+        return false;
+    return !FClip || FClip->Contains(dx, dy);
+}
+
+void TCanvas::PaintMaskWithColor(const TMask &mask, TColor color)
+{
+    const int32_t rgb = Resolve(color);
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (mask.Test(x, y) && Writable(x, y))
+                FBitmap.SetPixel(x, y, rgb);
+}
+
+void TCanvas::PaintMaskWithBrush(const TMask &mask)
+{
+    const bool pattern = FBrush.HasPattern();
+    const TBrushStyle style = FBrush.Style();
+    if (!pattern && style == TBrushStyle::bsClear)
+        return;
+    const int32_t rgb = Resolve(FBrush.Color());
+    const uint8_t *bits = FBrush.Pattern();
+    const TRasterOp op = FBrush.PatternOp();
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x) {
+            if (!mask.Test(x, y) || !Writable(x, y))
+                continue;
+            if (pattern) {
+                // Pattern anchored at the device origin: bit 7 of row byte (y mod 8) is column 0.
+                if (!((bits[y & 7] >> (7 - (x & 7))) & 1))
+                    continue;
+                const int32_t old = FBitmap.GetPixel(x, y);
+                int32_t v = rgb;
+                switch (op) {
+                case TRasterOp::ropCopy: break;
+                case TRasterOp::ropAnd: v = old & rgb; break;
+                case TRasterOp::ropOr: v = old | rgb; break;
+                case TRasterOp::ropXor: v = old ^ rgb; break;
+                }
+                FBitmap.SetPixel(x, y, v);
+            } else if (style == TBrushStyle::bsSolid || HatchBit(style, x, y)) {
+                FBitmap.SetPixel(x, y, rgb);
+            }
+        }
+}
+
+// Fill (brush) first, then the outline (pen), as GDI's shape calls do. The fill covers the whole
+// area, outline pixels included, so a clear pen leaves exactly the shape's region filled.
+void TCanvas::DrawFigures(const std::vector<TFigure> &figures, TFillMode mode, bool fill, bool boxShape)
+{
+    std::vector<TFigure> device = figures;
+    OffsetFigures(device, FOrigin.X, FOrigin.Y);
+    const TRect limit = DeviceLimit();
+    if (limit.IsEmpty() || device.empty())
+        return;
+    if (fill && (FBrush.HasPattern() || FBrush.Style() != TBrushStyle::bsClear)) {
+        TMask mask(IntersectRect(limit, FiguresBounds(device, 0)));
+        RasterArea(device, mode, mask);
+        PaintMaskWithBrush(mask);
+    }
+    if (FPen.Style() == TPenStyle::psClear)
+        return;
+    const int width = FPen.Width();
+    if (width <= 1) {
+        TMask mask(IntersectRect(limit, FiguresBounds(device, 0)));
+        RasterThinStroke(device, DashPattern(FPen.Style()), mask);
+        PaintMaskWithColor(mask, FPen.Color());
+        return;
+    }
+    // Wide pens are solid whatever their style, as in GDI. An inside-frame pen keeps the whole
+    // stroke within the box of a box shape.
+    std::vector<TFigure> stroke = device;
+    if (boxShape && FPen.Style() == TPenStyle::psInsideFrame) {
+        stroke.clear();
+        for (const TFigure &f : device) {
+            QRectF r = f.Points.boundingRect();
+            const double in = std::min({(width - 1) / 2.0, r.width() / 2, r.height() / 2});
+            const QPointF c = r.center();
+            TFigure g = f;
+            for (QPointF &p : g.Points) {
+                // Pull every point toward the centre so the box shrinks by `in` on each side.
+                const double sx = r.width() > 0 ? (r.width() - 2 * in) / r.width() : 1;
+                const double sy = r.height() > 0 ? (r.height() - 2 * in) / r.height() : 1;
+                p = QPointF(c.x() + (p.x() - c.x()) * sx, c.y() + (p.y() - c.y()) * sy);
+            }
+            stroke.push_back(g);
+        }
+    }
+    TMask mask(IntersectRect(limit, FiguresBounds(stroke, width / 2 + 2)));
+    RasterWideStroke(stroke, width, mask);
+    PaintMaskWithColor(mask, FPen.Color());
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    FPenPos = TPoint{x, y};
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    Polyline({FPenPos, TPoint{x, y}});
+    FPenPos = TPoint{x, y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint> &points)
+{
+    if (points.size() < 2)
+        return;
+    DrawFigures(PolygonFigures(points, false), TFillMode::fmAlternate, false, false);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    DrawFigures(BoxFigures(x1, y1, x2, y2), TFillMode::fmAlternate, true, true);
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight)
+{
+    DrawFigures(RoundRectFigures(x1, y1, x2, y2, ellipseWidth, ellipseHeight), TFillMode::fmAlternate, true,
+                true);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    DrawFigures(EllipseFigures(x1, y1, x2, y2), TFillMode::fmAlternate, true, true);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint> &points, TFillMode mode)
+{
+    DrawFigures(PolygonFigures(points, true), mode, true, false);
+}
+
+void TCanvas::DrawPath(const TPath &path)
+{
+    DrawFigures(PathFigures(path), TFillMode::fmAlternate, true, false);
+}
+
+void TCanvas::FillRect(const TRect &r)
+{
+    if (r.IsEmpty())
+        return;
+    const TRect device = ToDevice(r, FOrigin);
+    TMask mask(IntersectRect(device, DeviceLimit()));
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y)
+        mask.SetSpan(y, b.Left, b.Right);
+    PaintMaskWithBrush(mask);
+}
+
+void TCanvas::FillRegion(const TRegion &region)
+{
+    TRegion device = region;
+    device.Offset(FOrigin.X, FOrigin.Y);
+    PaintMaskWithBrush(TRegionBuilder::ToMask(device, DeviceLimit()));
+}
+
+void TCanvas::FrameRect(const TRect &r)
+{
+    if (r.IsEmpty())
+        return;
+    const TRect device = ToDevice(r, FOrigin);
+    TMask mask(IntersectRect(device, DeviceLimit()));
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y) {
+        if (y == device.Top || y == device.Bottom - 1) {
+            mask.SetSpan(y, b.Left, b.Right);
+        } else {
+            mask.Set(device.Left, y);
+            mask.Set(device.Right - 1, y);
+        }
+    }
+    PaintMaskWithBrush(mask);
+}
+
+int32_t TCanvas::Pixel(int x, int y) const
+{
+    const int64_t dx = int64_t(x) + FOrigin.X, dy = int64_t(y) + FOrigin.Y;
+    if (dx < 0 || dy < 0 || dx > INT32_MAX || dy > INT32_MAX)
+        return -1;
+    if (!Writable(int(dx), int(dy)))
+        return -1;
+    return FBitmap.GetPixel(int(dx), int(dy));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color)
+{
+    const int64_t dx = int64_t(x) + FOrigin.X, dy = int64_t(y) + FOrigin.Y;
+    if (dx < 0 || dy < 0 || dx > INT32_MAX || dy > INT32_MAX)
+        return;
+    if (Writable(int(dx), int(dy)))
+        FBitmap.SetPixel(int(dx), int(dy), Resolve(color));
+}
+
+// Nearest-neighbour copy of src (in the source's device pixels) onto dest (in ours). Either
+// rectangle may run backwards (Right < Left or Bottom < Top); when exactly one of a pair does, the
+// copy is mirrored along that axis. A backwards rectangle covers the same pixels as its forward form.
+void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src)
+{
+    const int64_t dw = int64_t(dest.Right) - dest.Left, dh = int64_t(dest.Bottom) - dest.Top;
+    const int64_t sw = int64_t(src.Right) - src.Left, sh = int64_t(src.Bottom) - src.Top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return;
+    const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
+    const int64_t dL = std::min<int64_t>(dest.Left, dest.Right), dT = std::min<int64_t>(dest.Top, dest.Bottom);
+    const int64_t sL = std::min<int64_t>(src.Left, src.Right), sT = std::min<int64_t>(src.Top, src.Bottom);
+    const int64_t DW = std::llabs(dw), DH = std::llabs(dh), SW = std::llabs(sw), SH = std::llabs(sh);
+
+    const TRect limit = DeviceLimit();
+    const int64_t x0 = std::max<int64_t>(limit.Left, dL), x1 = std::min<int64_t>(limit.Right, dL + DW);
+    const int64_t y0 = std::max<int64_t>(limit.Top, dT), y1 = std::min<int64_t>(limit.Bottom, dT + DH);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    auto srcX = [&](int64_t x) {
+        int64_t u = x - dL;
+        if (mirrorX)
+            u = DW - 1 - u;
+        return sL + int64_t((__int128(2 * u + 1) * SW) / (2 * DW));
+    };
+    auto srcY = [&](int64_t y) {
+        int64_t v = y - dT;
+        if (mirrorY)
+            v = DH - 1 - v;
+        return sT + int64_t((__int128(2 * v + 1) * SH) / (2 * DH));
+    };
+    // Read everything first: the source may be this very bitmap.
+    const int64_t w = x1 - x0;
+    std::vector<int32_t> pixels(size_t(w) * size_t(y1 - y0));
+    for (int64_t y = y0; y < y1; ++y) {
+        const int64_t sy = srcY(y);
+        for (int64_t x = x0; x < x1; ++x) {
+            const int64_t sx = srcX(x);
+            pixels[size_t(y - y0) * w + (x - x0)] =
+                (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
+                    ? -1
+                    : source.GetPixel(int(sx), int(sy));
+        }
+    }
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x) {
+            const int32_t c = pixels[size_t(y - y0) * w + (x - x0)];
+            if (c >= 0 && Writable(int(x), int(y)))
+                FBitmap.SetPixel(int(x), int(y), c);
+        }
+}
+
+void TCanvas::CopyRect(const TRect &dest, const TCanvas &source, const TRect &src)
+{
+    Blit(ToDevice(dest, FOrigin), source.FBitmap, ToDevice(src, source.FOrigin));
+}
+
+void TCanvas::StretchDraw(const TRect &dest, const TBitmap &source)
+{
+    if (source.Empty())
+        return;
+    Blit(ToDevice(dest, FOrigin), source, TRect{0, 0, source.Width(), source.Height()});
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap &source)
+{
+    StretchDraw(Bounds(x, y, source.Width(), source.Height()), source);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/color.h"
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 class TBitmap;
 class QPainter;
+class TMask;
+struct TFigure;
 
 struct TPoint
 {
@@ -155,10 +158,19 @@ public:
     TRegion United(const TRegion &other) const;
 
 private:
+    friend class TRegionBuilder; // the rasterizer fills the mask directly
+    // Drops empty rows and columns so that BoundsRect is the tight box of the area.
+    void Trim();
+
     TRect FBounds;
     int FRowBytes = 0;
     std::vector<uint8_t> FBits;
 };
+
+// The installed font that stands in for a Windows font name (metric twins where they exist).
+QString FontFamilyFor(const QString &windowsName);
+// The Qt font that draws like the given font: pixel height from Height, no antialiasing, no kerning.
+QFont ToQFont(const TFont &font);
 
 // Flags of DrawText.
 enum TDrawTextFlag : uint32_t {
@@ -201,7 +213,9 @@ public:
     void LineTo(int x, int y);
     TPoint PenPos() const { return FPenPos; }
 
-    // Filled with the brush and outlined with the pen, as GDI's shape calls.
+    // Filled with the brush and outlined with the pen, as GDI's shape calls. The fill covers the
+    // shape's whole region, so with a clear pen exactly the pixels of the matching TRegion change
+    // (not GDI's one pixel less at the right and bottom).
     void Rectangle(int x1, int y1, int x2, int y2);
     void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight);
     void Ellipse(int x1, int y1, int x2, int y2);
@@ -233,6 +247,15 @@ public:
     int DrawText(const QString &text, TRect &rect, uint32_t flags);
 
 private:
+    // What a mask is painted with: the brush (solid, hatch, pattern) or one plain colour.
+    void PaintMaskWithBrush(const TMask &mask);
+    void PaintMaskWithColor(const TMask &mask, TColor color);
+    TRect DeviceLimit() const; // bitmap rect cut by the clip's bounds
+    bool Writable(int dx, int dy) const;
+    void Blit(const TRect &dest, const TBitmap &source, const TRect &src);
+    bool TransparentText() const;
+    void DrawFigures(const std::vector<TFigure> &figures, TFillMode mode, bool fill, bool boxShape);
+
     TBitmap &FBitmap;
     TPen FPen;
     TBrush FBrush;

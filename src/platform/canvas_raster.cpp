@@ -1,0 +1,512 @@
+#include "platform/canvas_raster.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+// Coordinates beyond this are nonsense for any bitmap we can hold; clamping them keeps all the
+// integer arithmetic below inside 64 bits.
+constexpr double kCoordLimit = double(1 << 28);
+
+double ClampCoord(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
+
+int64_t PixelOf(double v)
+{
+    return int64_t(std::floor(ClampCoord(v)));
+}
+
+int ClampInt(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
+}
+
+// Floor of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && (a < 0))
+        --q;
+    return q;
+}
+
+// num / den rounded to nearest (halves up), den > 0.
+int64_t RoundDiv(int64_t num, int64_t den)
+{
+    return FloorDiv(2 * num + den, 2 * den);
+}
+
+struct TDashState
+{
+    const std::vector<int> &Dashes;
+    int Period = 0;
+    explicit TDashState(const std::vector<int> &d) : Dashes(d)
+    {
+        for (int v : d)
+            Period += v;
+    }
+    bool On(int64_t count) const
+    {
+        if (Period <= 0)
+            return true;
+        int64_t pos = count % Period;
+        for (size_t i = 0; i < Dashes.size(); ++i) {
+            if (pos < Dashes[i])
+                return i % 2 == 0;
+            pos -= Dashes[i];
+        }
+        return true;
+    }
+};
+
+struct TIPoint
+{
+    int64_t X, Y;
+};
+
+// Pixels of the segment a -> b, start included, end excluded. Pixel positions follow from the
+// segment alone, never from where drawing was cut off, so a clipped line lands on the same pixels.
+void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TMask &mask)
+{
+    const int64_t dx = b.X - a.X, dy = b.Y - a.Y;
+    const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+    if (steps == 0)
+        return;
+    const TRect &bounds = mask.Bounds();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    // Limit k to the steps whose major coordinate lies in the mask.
+    const int64_t start = xMajor ? a.X : a.Y;
+    const int64_t dir = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1);
+    const int64_t lo = xMajor ? bounds.Left : bounds.Top;
+    const int64_t hi = (xMajor ? bounds.Right : bounds.Bottom) - 1;
+    int64_t k0 = 0, k1 = steps - 1;
+    if (dir > 0) {
+        k0 = std::max(k0, lo - start);
+        k1 = std::min(k1, hi - start);
+    } else {
+        k0 = std::max(k0, start - hi);
+        k1 = std::min(k1, start - lo);
+    }
+    for (int64_t k = k0; k <= k1; ++k) {
+        if (!dash.On(count + k))
+            continue;
+        int64_t x, y;
+        if (xMajor) {
+            x = a.X + k * dir;
+            y = a.Y + RoundDiv(k * dy, steps);
+        } else {
+            y = a.Y + k * dir;
+            x = a.X + RoundDiv(k * dx, steps);
+        }
+        mask.Set(ClampInt(x), ClampInt(y));
+    }
+}
+
+void AddArc(QPolygonF &poly, double cx, double cy, double rx, double ry, double from, double to, int steps)
+{
+    for (int i = 0; i <= steps; ++i) {
+        const double a = from + (to - from) * i / steps;
+        poly << QPointF(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+}
+
+int ArcSteps(double rx, double ry)
+{
+    // Chord error r * (1 - cos(pi / 2n)) stays well under half a pixel.
+    return std::clamp(int(std::ceil(std::max(rx, ry))) + 1, 2, 1024);
+}
+
+struct TCentreBox
+{
+    double L, T, R, B;
+    bool Valid = false;
+};
+
+TCentreBox CentreBox(int x1, int y1, int x2, int y2, double inset)
+{
+    TCentreBox box;
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    if (x2 == x1 || y2 == y1)
+        return box;
+    box.L = x1 + 0.5 + inset;
+    box.T = y1 + 0.5 + inset;
+    box.R = x2 - 0.5 - inset;
+    box.B = y2 - 0.5 - inset;
+    if (box.R < box.L)
+        box.L = box.R = (x1 + x2) / 2.0;
+    if (box.B < box.T)
+        box.T = box.B = (y1 + y2) / 2.0;
+    box.Valid = true;
+    return box;
+}
+
+} // namespace
+
+TMask::TMask(const TRect &bounds)
+{
+    if (bounds.IsEmpty())
+        return;
+    if (int64_t(bounds.Width()) * bounds.Height() > TRegionBuilder::MaxPixels)
+        throw std::length_error("Drawing area too large");
+    FBounds = bounds;
+    FBits.assign(size_t(bounds.Width()) * size_t(bounds.Height()), 0);
+}
+
+void TMask::SetSpan(int y, int64_t x1, int64_t x2)
+{
+    if (y < FBounds.Top || y >= FBounds.Bottom)
+        return;
+    x1 = std::max<int64_t>(x1, FBounds.Left);
+    x2 = std::min<int64_t>(x2, FBounds.Right);
+    if (x2 <= x1)
+        return;
+    uint8_t *row = FBits.data() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
+    std::fill(row + (x1 - FBounds.Left), row + (x2 - FBounds.Left), uint8_t(1));
+}
+
+void TMask::Subtract(const TMask &other)
+{
+    for (int y = FBounds.Top; y < FBounds.Bottom; ++y)
+        for (int x = FBounds.Left; x < FBounds.Right; ++x)
+            if (other.Test(x, y))
+                FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 0;
+}
+
+std::vector<int> DashPattern(TPenStyle style)
+{
+    switch (style) {
+    case TPenStyle::psDash: return {18, 6};
+    case TPenStyle::psDot: return {3, 3};
+    case TPenStyle::psDashDot: return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+TRect IntersectRect(const TRect &a, const TRect &b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.IsEmpty())
+        return TRect{};
+    return r;
+}
+
+TRect FiguresBounds(const std::vector<TFigure> &figures, int pad)
+{
+    bool any = false;
+    int64_t l = 0, t = 0, r = 0, b = 0;
+    for (const TFigure &f : figures)
+        for (const QPointF &p : f.Points) {
+            const int64_t x = PixelOf(p.x()), y = PixelOf(p.y());
+            if (!any) {
+                l = r = x;
+                t = b = y;
+                any = true;
+            }
+            l = std::min(l, x);
+            r = std::max(r, x);
+            t = std::min(t, y);
+            b = std::max(b, y);
+        }
+    if (!any)
+        return TRect{};
+    return TRect{ClampInt(l - pad), ClampInt(t - pad), ClampInt(r + 1 + pad), ClampInt(b + 1 + pad)};
+}
+
+void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask)
+{
+    struct TEdge
+    {
+        double X0, Y0, X1, Y1;
+        int Dir;
+    };
+    std::vector<TEdge> edges;
+    double minY = 0, maxY = 0;
+    bool any = false;
+    for (const TFigure &f : figures) {
+        const int n = int(f.Points.size());
+        for (int i = 0; i < n; ++i) {
+            const QPointF &p = f.Points[i];
+            const QPointF &q = f.Points[(i + 1) % n];
+            const double py = ClampCoord(p.y()), qy = ClampCoord(q.y());
+            if (py == qy)
+                continue;
+            edges.push_back(TEdge{ClampCoord(p.x()), py, ClampCoord(q.x()), qy, qy > py ? 1 : -1});
+            const double lo = std::min(py, qy), hi = std::max(py, qy);
+            minY = any ? std::min(minY, lo) : lo;
+            maxY = any ? std::max(maxY, hi) : hi;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const TRect &bounds = mask.Bounds();
+    const int yFirst = int(std::max<int64_t>(bounds.Top, int64_t(std::ceil(minY - 0.5))));
+    const int yEnd = int(std::min<int64_t>(bounds.Bottom, int64_t(std::ceil(maxY - 0.5))));
+    std::vector<std::pair<double, int>> crossings;
+    for (int y = yFirst; y < yEnd; ++y) {
+        const double sy = y + 0.5;
+        crossings.clear();
+        for (const TEdge &e : edges) {
+            const bool down = e.Y0 <= sy && sy < e.Y1;
+            const bool up = e.Y1 <= sy && sy < e.Y0;
+            if (!down && !up)
+                continue;
+            crossings.emplace_back(e.X0 + (sy - e.Y0) * (e.X1 - e.X0) / (e.Y1 - e.Y0), e.Dir);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        // A pixel is inside when its centre is: the span [xa, xb) holds centres i + 0.5.
+        auto span = [&](double xa, double xb) {
+            mask.SetSpan(y, int64_t(std::ceil(xa - 0.5)), int64_t(std::ceil(xb - 0.5)));
+        };
+        if (mode == TFillMode::fmAlternate) {
+            for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+                span(crossings[i].first, crossings[i + 1].first);
+        } else {
+            int winding = 0;
+            double start = 0;
+            for (const auto &[x, dir] : crossings) {
+                const int before = winding;
+                winding += dir;
+                if (before == 0 && winding != 0)
+                    start = x;
+                else if (before != 0 && winding == 0)
+                    span(start, x);
+            }
+        }
+    }
+}
+
+void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TMask &mask)
+{
+    const TDashState dash(dashes);
+    for (const TFigure &f : figures) {
+        const int n = int(f.Points.size());
+        if (n == 0)
+            continue;
+        std::vector<TIPoint> pts(n);
+        bool allSame = true;
+        for (int i = 0; i < n; ++i) {
+            pts[i] = TIPoint{PixelOf(f.Points[i].x()), PixelOf(f.Points[i].y())};
+            allSame = allSame && pts[i].X == pts[0].X && pts[i].Y == pts[0].Y;
+        }
+        if (allSame) {
+            if (f.Closed)
+                mask.Set(ClampInt(pts[0].X), ClampInt(pts[0].Y));
+            continue;
+        }
+        int64_t count = 0;
+        const int segments = f.Closed ? n : n - 1;
+        for (int i = 0; i < segments; ++i) {
+            const TIPoint a = pts[i], b = pts[(i + 1) % n];
+            ThinSegment(a, b, dash, count, mask);
+            count += std::max(std::llabs(b.X - a.X), std::llabs(b.Y - a.Y));
+        }
+    }
+}
+
+void RasterWideStroke(const std::vector<TFigure> &figures, int width, TMask &mask)
+{
+    QPainterPath path;
+    std::vector<TFigure> dots;
+    for (const TFigure &f : figures) {
+        if (f.Points.isEmpty())
+            continue;
+        const bool point = std::all_of(f.Points.begin(), f.Points.end(),
+                                       [&](const QPointF &p) { return p == f.Points.front(); });
+        if (point) {
+            // The stroker draws nothing for a zero-length figure; a round pen still leaves a dot.
+            TFigure dot;
+            const QPointF c = f.Points.front();
+            AddArc(dot.Points, c.x(), c.y(), width / 2.0, width / 2.0, 0, 2 * std::numbers::pi,
+                   ArcSteps(width, width) * 4);
+            dots.push_back(dot);
+            continue;
+        }
+        path.moveTo(f.Points.front());
+        for (int i = 1; i < f.Points.size(); ++i)
+            path.lineTo(f.Points[i]);
+        if (f.Closed)
+            path.closeSubpath();
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    std::vector<TFigure> outline = dots;
+    if (!path.isEmpty()) {
+        const QPainterPath stroke = stroker.createStroke(path);
+        for (const QPolygonF &poly : stroke.toSubpathPolygons())
+            outline.push_back(TFigure{poly, true});
+    }
+    RasterFill(outline, TFillMode::fmWinding, mask);
+}
+
+void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask)
+{
+    RasterFill(figures, mode, mask);
+    std::vector<TFigure> closed = figures;
+    for (TFigure &f : closed)
+        f.Closed = true;
+    RasterThinStroke(closed, {}, mask);
+}
+
+std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset)
+{
+    const TCentreBox b = CentreBox(x1, y1, x2, y2, inset);
+    if (!b.Valid)
+        return {};
+    TFigure f;
+    f.Points << QPointF(b.L, b.T) << QPointF(b.R, b.T) << QPointF(b.R, b.B) << QPointF(b.L, b.B);
+    return {f};
+}
+
+std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset)
+{
+    const TCentreBox b = CentreBox(x1, y1, x2, y2, inset);
+    if (!b.Valid)
+        return {};
+    const double cx = (b.L + b.R) / 2, cy = (b.T + b.B) / 2, rx = (b.R - b.L) / 2, ry = (b.B - b.T) / 2;
+    TFigure f;
+    // Four quarter arcs so that the extreme points are exact vertices and the outline is symmetric.
+    const int steps = ArcSteps(rx, ry);
+    const double pi = std::numbers::pi;
+    for (int q = 0; q < 4; ++q) {
+        for (int i = 0; i < steps; ++i) {
+            const double a = q * pi / 2 + (pi / 2) * i / steps;
+            double c = std::cos(a), s = std::sin(a);
+            if (i == 0) {
+                c = (q == 0) ? 1 : (q == 2 ? -1 : 0);
+                s = (q == 1) ? 1 : (q == 3 ? -1 : 0);
+            }
+            f.Points << QPointF(cx + rx * c, cy + ry * s);
+        }
+    }
+    return {f};
+}
+
+std::vector<TFigure> RoundRectFigures(int x1, int y1, int x2, int y2, int ew, int eh, double inset)
+{
+    const TCentreBox b = CentreBox(x1, y1, x2, y2, inset);
+    if (!b.Valid)
+        return {};
+    // The corner ellipse spans ew pixels, so in centre space its radius is (ew - 1) / 2, which makes
+    // a round rectangle with corners as big as the box the same as the ellipse in that box.
+    const double rx = std::clamp((std::abs(ew) - 1) / 2.0, 0.0, (b.R - b.L) / 2);
+    const double ry = std::clamp((std::abs(eh) - 1) / 2.0, 0.0, (b.B - b.T) / 2);
+    if (rx <= 0 || ry <= 0)
+        return BoxFigures(x1, y1, x2, y2, inset);
+    const double pi = std::numbers::pi;
+    const int steps = ArcSteps(rx, ry);
+    TFigure f;
+    AddArc(f.Points, b.R - rx, b.T + ry, rx, ry, -pi / 2, 0, steps);
+    AddArc(f.Points, b.R - rx, b.B - ry, rx, ry, 0, pi / 2, steps);
+    AddArc(f.Points, b.L + rx, b.B - ry, rx, ry, pi / 2, pi, steps);
+    AddArc(f.Points, b.L + rx, b.T + ry, rx, ry, pi, 3 * pi / 2, steps);
+    return {f};
+}
+
+std::vector<TFigure> PolygonFigures(const std::vector<TPoint> &points, bool closed)
+{
+    if (points.empty())
+        return {};
+    TFigure f;
+    f.Closed = closed;
+    for (const TPoint &p : points)
+        f.Points << QPointF(p.X + 0.5, p.Y + 0.5);
+    return {f};
+}
+
+std::vector<TFigure> PathFigures(const TPath &path)
+{
+    // Filling a path closes every figure, and so does its outline (as GDI's stroke-and-fill does).
+    std::vector<TFigure> figures;
+    auto centre = [](TPoint p) { return QPointF(p.X + 0.5, p.Y + 0.5); };
+    for (const TPath::Element &e : path.Elements()) {
+        switch (e.kind) {
+        case TPath::Element::Move:
+            figures.push_back(TFigure{});
+            figures.back().Points << centre(e.p[0]);
+            break;
+        case TPath::Element::Line:
+            if (figures.empty())
+                figures.push_back(TFigure{});
+            figures.back().Points << centre(e.p[0]);
+            break;
+        case TPath::Element::Bezier: {
+            if (figures.empty())
+                figures.push_back(TFigure{});
+            QPolygonF &poly = figures.back().Points;
+            const QPointF p0 = poly.isEmpty() ? centre(e.p[0]) : poly.back();
+            const QPointF p1 = centre(e.p[0]), p2 = centre(e.p[1]), p3 = centre(e.p[2]);
+            const double len = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            const int n = std::clamp(int(std::ceil(std::min(len, 1e6) / 2)), 4, 1024);
+            for (int i = 1; i <= n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                poly << p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+            }
+            break;
+        }
+        case TPath::Element::CloseFigure: break;
+        }
+    }
+    return figures;
+}
+
+void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    for (TFigure &f : figures)
+        f.Points.translate(dx, dy);
+}
+
+TRegion TRegionBuilder::FromMask(const TMask &mask)
+{
+    TRegion region;
+    const TRect &b = mask.Bounds();
+    if (b.IsEmpty())
+        return region;
+    region.FBounds = b;
+    region.FRowBytes = (b.Width() + 7) / 8;
+    region.FBits.assign(size_t(region.FRowBytes) * size_t(b.Height()), 0);
+    for (int y = b.Top; y < b.Bottom; ++y) {
+        uint8_t *row = region.FBits.data() + size_t(y - b.Top) * region.FRowBytes;
+        for (int x = b.Left; x < b.Right; ++x)
+            if (mask.Test(x, y))
+                row[(x - b.Left) >> 3] |= uint8_t(0x80 >> ((x - b.Left) & 7));
+    }
+    region.Trim();
+    return region;
+}
+
+TRegion TRegionBuilder::FromFigures(const std::vector<TFigure> &figures, TFillMode mode)
+{
+    TMask mask(FiguresBounds(figures, 0));
+    RasterArea(figures, mode, mask);
+    return FromMask(mask);
+}
+
+TMask TRegionBuilder::ToMask(const TRegion &region, const TRect &limit)
+{
+    TMask mask(IntersectRect(region.FBounds, limit));
+    const TRect &b = mask.Bounds();
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (region.Contains(x, y))
+                mask.Set(x, y);
+    return mask;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The rasterizer behind TCanvas and TRegion. Shapes, clip regions and pixel tests all come out of
+// these few functions, which is what keeps a shape's region identical to the pixels it fills.
+//
+// Geometry works in "centre space": pixel (i, j) covers [i, i+1) x [j, j+1) and its centre is
+// (i + 0.5, j + 0.5). An outline drawn through integer points p is laid through the centres p + 0.5,
+// so a one-pixel pen lands on exactly those pixels and a wider pen is centred on them.
+//
+//   fill:        pixels whose centre lies inside the outline (on an edge: left/top in, right/bottom out)
+//   thin stroke: a one-pixel line through the pixels of the outline's points
+//   area:        fill + thin stroke; this is what a shape covers and what its region holds
+//
+// With that, Rectangle(0, 0, 4, 3) covers x 0..3 and y 0..2 with its pen inside the box:
+//
+//     x 0 1 2 3
+//     P P P P    y 0      P = pen, b = brush
+//     P b b P    y 1
+//     P P P P    y 2
+
+#include "platform/canvas.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cstdint>
+#include <vector>
+
+// One figure of an outline in centre space; closed figures join their last point to their first.
+struct TFigure
+{
+    QPolygonF Points;
+    bool Closed = true;
+};
+
+// A byte per pixel over a device rectangle; the scratch form of a region while it is drawn.
+class TMask
+{
+public:
+    TMask() = default;
+    explicit TMask(const TRect &bounds);
+    const TRect &Bounds() const { return FBounds; }
+    bool Test(int x, int y) const
+    {
+        return x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom &&
+               FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)];
+    }
+    void Set(int x, int y)
+    {
+        if (x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom)
+            FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 1;
+    }
+    // Sets the pixels [x1, x2) of row y that lie in the mask.
+    void SetSpan(int y, int64_t x1, int64_t x2);
+    void Subtract(const TMask &other);
+
+private:
+    TRect FBounds;
+    std::vector<uint8_t> FBits;
+};
+
+// Dash lengths in pixels of one-pixel pens, alternating on and off; empty for a solid pen.
+std::vector<int> DashPattern(TPenStyle style);
+
+// The pixels that the figures may touch, widened by pad on every side (for wide pens).
+TRect FiguresBounds(const std::vector<TFigure> &figures, int pad);
+TRect IntersectRect(const TRect &a, const TRect &b);
+// Logical to device coordinates, the sums held well inside int.
+TRect ToDevice(const TRect &r, TPoint origin);
+
+// All of these draw only inside the mask's bounds and cost in proportion to that area and the
+// number of edges, however far the geometry reaches outside it.
+void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask);
+// Each segment covers its start and not its end; the next segment (or, in a closed figure, the
+// first) covers that. A closed figure of one point still marks its pixel.
+void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TMask &mask);
+// A pen of the given width centred on the outline, with round ends and joins.
+void RasterWideStroke(const std::vector<TFigure> &figures, int width, TMask &mask);
+// fill + thin stroke: the pixels a shape covers with a one-pixel pen.
+void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask);
+
+// Outlines of the canvas shapes, in centre space, from logical box coordinates plus an offset.
+std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset = 0);
+std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset = 0);
+std::vector<TFigure> RoundRectFigures(int x1, int y1, int x2, int y2, int ew, int eh, double inset = 0);
+std::vector<TFigure> PolygonFigures(const std::vector<TPoint> &points, bool closed);
+std::vector<TFigure> PathFigures(const TPath &path);
+void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy);
+
+class TRegionBuilder
+{
+public:
+    // The largest area in pixels a region may span; larger ones throw std::length_error.
+    static constexpr int64_t MaxPixels = int64_t(1) << 28;
+    static TRegion FromMask(const TMask &mask);
+    static TRegion FromFigures(const std::vector<TFigure> &figures, TFillMode mode);
+    static TMask ToMask(const TRegion &region, const TRect &limit);
+};

@@ -1,0 +1,309 @@
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/canvas_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// '.' untouched white, 'P' pen (black), 'b' brush (red), 'g' green.
+const std::map<int32_t, char> kLegend = {{0xFFFFFF, '.'}, {0x000000, 'P'}, {clRed, 'b'}, {clLime, 'g'}};
+
+struct CanvasTest : ::testing::Test
+{
+    TBitmap bmp = WhiteBitmap(12, 10);
+    TCanvas &c = bmp.Canvas();
+    void SetUp() override
+    {
+        c.Pen().SetColor(clBlack);
+        c.Brush().SetColor(clRed);
+    }
+    std::vector<std::string> Rows() const { return Grid(bmp, kLegend); }
+};
+
+TEST_F(CanvasTest, RectangleKeepsOnePixelPenInsideExclusiveBox)
+{
+    bmp = WhiteBitmap(7, 5);
+    c.Rectangle(1, 1, 6, 4);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{".......", //
+                                                ".PPPPP.", //
+                                                ".PbbbP.", //
+                                                ".PPPPP.", //
+                                                "......."}));
+}
+
+TEST_F(CanvasTest, WidePenIsCentredOnTheOutlinePixels)
+{
+    bmp = WhiteBitmap(12, 12);
+    c.Pen().SetWidth(3);
+    c.Rectangle(2, 2, 10, 10); // outline pixels at 2 and 9; a 3-pixel pen covers 1..3 and 8..10
+    EXPECT_EQ(Rows()[6], ".PPPbbbbPPP.");
+    EXPECT_EQ(Rows()[0], "............");
+    EXPECT_EQ(Rows()[1].substr(1, 10), "PPPPPPPPPP");
+}
+
+TEST_F(CanvasTest, ClearPenFillsExactlyTheBoxAndClearBrushLeavesTheInside)
+{
+    bmp = WhiteBitmap(6, 4);
+    c.Pen().SetStyle(TPenStyle::psClear);
+    c.Rectangle(1, 1, 5, 3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"......", ".bbbb.", ".bbbb.", "......"}));
+
+    bmp = WhiteBitmap(6, 4);
+    c.Pen().SetStyle(TPenStyle::psSolid);
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.Rectangle(0, 0, 6, 4);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"PPPPPP", "P....P", "P....P", "PPPPPP"}));
+}
+
+TEST_F(CanvasTest, LineToLeavesOutItsEndPointAndDashesRepeat)
+{
+    bmp = WhiteBitmap(30, 3);
+    c.MoveTo(0, 0);
+    c.LineTo(4, 2);
+    EXPECT_EQ(Rows()[0].substr(0, 5), "P....");
+    EXPECT_EQ(Rows()[1].substr(0, 5), ".PP..");
+    EXPECT_EQ(Rows()[2].substr(0, 5), "...P.");
+    EXPECT_EQ(c.PenPos(), (TPoint{4, 2}));
+
+    bmp = WhiteBitmap(30, 3);
+    c.Pen().SetStyle(TPenStyle::psDot);
+    c.Polyline({{0, 2}, {30, 2}});
+    EXPECT_EQ(Rows()[2].substr(0, 12), "PPP...PPP...");
+}
+
+TEST_F(CanvasTest, HatchLinesStayAnchoredToTheDeviceOriginAndLeaveGaps)
+{
+    bmp = WhiteBitmap(20, 3);
+    c.Brush().SetStyle(TBrushStyle::bsVertical);
+    c.SetOrigin(3, 0);
+    c.FillRect(Rect(0, 0, 17, 3)); // device columns 3..19
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(Rows()[y], "........b.......b...") << y;
+
+    bmp = WhiteBitmap(9, 9);
+    c.SetOrigin(0, 0);
+    c.Brush().SetStyle(TBrushStyle::bsFDiagonal);
+    c.FillRect(Rect(0, 0, 9, 9));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(bmp.GetPixel(i, i), clRed) << i;
+    EXPECT_EQ(bmp.GetPixel(1, 0), 0xFFFFFF);
+}
+
+TEST_F(CanvasTest, PatternBrushCombinesSetBitsAndLeavesClearBits)
+{
+    bmp = WhiteBitmap(4, 2);
+    for (int x = 0; x < 4; ++x)
+        bmp.SetPixel(x, 0, 0x3366CC);
+    const uint8_t checker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    c.Brush().SetColor(0x0F0F0F);
+    c.Brush().SetPattern(checker, TRasterOp::ropAnd);
+    c.FillRect(Rect(0, 0, 4, 2));
+    EXPECT_EQ(bmp.GetPixel(0, 0), 0x3366CC & 0x0F0F0F); // bit set
+    EXPECT_EQ(bmp.GetPixel(1, 0), 0x3366CC);            // bit clear: untouched
+    EXPECT_EQ(bmp.GetPixel(0, 1), 0xFFFFFF);
+    EXPECT_EQ(bmp.GetPixel(1, 1), 0x0F0F0F);
+    c.Brush().SetStyle(TBrushStyle::bsSolid); // a style ends the pattern
+    EXPECT_FALSE(c.Brush().HasPattern());
+}
+
+// What a region holds must be exactly what the same shape fills, for every shape kind.
+TEST(CanvasRegion, RegionEqualsFilledPixelsOfTheSameShape)
+{
+    TPath bullet;
+    bullet.MoveTo(4, 18);
+    bullet.LineTo(2, 18);
+    bullet.LineTo(2, 3);
+    bullet.LineTo(12, 3);
+    bullet.BezierTo({16, 3}, {19, 7}, {19, 10});
+    bullet.BezierTo({19, 14}, {16, 18}, {12, 18});
+    bullet.Close();
+    const std::vector<TPoint> star = {{10, 1}, {15, 19}, {1, 7}, {19, 7}, {5, 19}};
+    const struct
+    {
+        const char *name;
+        std::function<void(TCanvas &)> draw;
+        TRegion region;
+    } cases[] = {
+        {"ellipse", [](TCanvas &c) { c.Ellipse(2, 3, 19, 16); }, TRegion::FromEllipse(Rect(2, 3, 19, 16))},
+        {"tiny ellipse", [](TCanvas &c) { c.Ellipse(5, 5, 7, 6); }, TRegion::FromEllipse(Rect(5, 5, 7, 6))},
+        {"round rect", [](TCanvas &c) { c.RoundRect(1, 2, 20, 17, 9, 6); },
+         TRegion::FromRoundRect(Rect(1, 2, 20, 17), 9, 6)},
+        {"star alternate", [&](TCanvas &c) { c.Polygon(star, TFillMode::fmAlternate); },
+         TRegion::FromPolygon(star, TFillMode::fmAlternate)},
+        {"star winding", [&](TCanvas &c) { c.Polygon(star, TFillMode::fmWinding); },
+         TRegion::FromPolygon(star, TFillMode::fmWinding)},
+        {"bezier path", [&](TCanvas &c) { c.DrawPath(bullet); }, TRegion::FromPath(bullet)},
+        {"rect", [](TCanvas &c) { c.Rectangle(3, 4, 9, 6); }, TRegion::FromRect(Rect(3, 4, 9, 6))},
+    };
+    for (const auto &k : cases) {
+        for (TPenStyle pen : {TPenStyle::psSolid, TPenStyle::psClear}) {
+            TBitmap bmp = WhiteBitmap(21, 21);
+            TCanvas &c = bmp.Canvas();
+            c.Pen().SetStyle(pen);
+            c.Brush().SetColor(clBlack);
+            k.draw(c);
+            int mismatches = 0, inside = 0;
+            for (int y = -1; y < 22; ++y)
+                for (int x = -1; x < 22; ++x) {
+                    const bool drawn = bmp.GetPixel(x, y) == 0;
+                    inside += k.region.Contains(x, y);
+                    mismatches += drawn != k.region.Contains(x, y);
+                }
+            EXPECT_EQ(mismatches, 0) << k.name << " pen " << int(pen);
+            EXPECT_GT(inside, 1) << k.name;
+        }
+    }
+    // The star's centre is enclosed twice: a hole for the alternate rule, filled for winding.
+    EXPECT_FALSE(TRegion::FromPolygon(star, TFillMode::fmAlternate).Contains(10, 10));
+    EXPECT_TRUE(TRegion::FromPolygon(star, TFillMode::fmWinding).Contains(10, 10));
+}
+
+TEST(CanvasRegion, BoundsOffsetAndSetOperations)
+{
+    TRegion e = TRegion::FromEllipse(Rect(0, 0, 10, 6));
+    EXPECT_EQ(e.BoundsRect(), Rect(0, 0, 10, 6));
+    EXPECT_TRUE(e.Contains(5, 0));
+    EXPECT_FALSE(e.Contains(0, 0));
+    e.Offset(10, 20);
+    EXPECT_TRUE(e.Contains(15, 20));
+    EXPECT_FALSE(e.Contains(5, 0));
+
+    const TRegion a = TRegion::FromRect(Rect(0, 0, 4, 4)), b = TRegion::FromRect(Rect(2, 2, 6, 6));
+    EXPECT_EQ(a.Intersected(b).BoundsRect(), Rect(2, 2, 4, 4));
+    const TRegion u = a.United(b);
+    EXPECT_EQ(u.BoundsRect(), Rect(0, 0, 6, 6));
+    EXPECT_TRUE(u.Contains(5, 5));
+    EXPECT_FALSE(u.Contains(5, 0));
+    EXPECT_TRUE(a.Intersected(TRegion::FromRect(Rect(10, 10, 12, 12))).IsEmpty());
+    EXPECT_TRUE(TRegion::FromRect(Rect(5, 5, 5, 9)).IsEmpty());
+    EXPECT_TRUE(TRegion::FromPolygon({}, TFillMode::fmAlternate).IsEmpty());
+    EXPECT_THROW(TRegion::FromEllipse(Rect(-2000000000, -2000000000, 2000000000, 2000000000)),
+                 std::length_error);
+}
+
+TEST_F(CanvasTest, ClipRestrictsEveryWriteAndPixelReads)
+{
+    bmp = WhiteBitmap(12, 10);
+    c.SetOrigin(2, 1);
+    const TRegion ellipse = TRegion::FromEllipse(Rect(0, 0, 8, 6)); // logical: device (2,1)-(10,7)
+    c.SetClipRegion(&ellipse);
+    c.SetOrigin(0, 0); // the clip stays where it was set
+    EXPECT_TRUE(c.HasClip());
+    c.FillRect(Rect(0, 0, 12, 10));
+    c.Rectangle(0, 0, 12, 10);
+    c.SetPixel(0, 0, clLime);
+    TRegion device = ellipse;
+    device.Offset(2, 1);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(bmp.GetPixel(x, y) != 0xFFFFFF, device.Contains(x, y)) << x << "," << y;
+            EXPECT_EQ(c.Pixel(x, y) == -1, !device.Contains(x, y));
+        }
+    c.SetClipRegion(nullptr);
+    EXPECT_FALSE(c.HasClip());
+    c.SetPixel(0, 0, clLime);
+    EXPECT_EQ(bmp.GetPixel(0, 0), clLime);
+}
+
+TEST_F(CanvasTest, OriginOffsetsShapesAndPixels)
+{
+    bmp = WhiteBitmap(6, 5);
+    c.SetOrigin(2, 1);
+    c.Rectangle(0, 0, 3, 3);
+    c.SetPixel(-2, -1, clLime);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"g.....", "..PPP.", "..PbP.", "..PPP.", "......"}));
+    EXPECT_EQ(c.Pixel(1, 1), clRed);
+    EXPECT_EQ(c.Pixel(-3, 0), -1);
+}
+
+TEST_F(CanvasTest, CopyRectMirrorsOnNegativeExtentAndSkipsEmptyOnes)
+{
+    TBitmap src(3, 1);
+    src.SetPixel(0, 0, clRed);
+    src.SetPixel(1, 0, clLime);
+    src.SetPixel(2, 0, clBlack);
+    bmp = WhiteBitmap(5, 2);
+    c.CopyRect(Rect(1, 0, 4, 1), src.Canvas(), Rect(0, 0, 3, 1));
+    c.CopyRect(Rect(4, 1, 1, 2), src.Canvas(), Rect(0, 0, 3, 1)); // backwards: mirrored
+    EXPECT_EQ(Rows(), (std::vector<std::string>{".bgP.", ".Pgb."}));
+
+    const auto before = Rows();
+    c.CopyRect(Rect(1, 0, 1, 2), src.Canvas(), Rect(0, 0, 3, 1));
+    c.CopyRect(Rect(0, 0, 5, 2), src.Canvas(), Rect(0, 0, 3, 0));
+    c.StretchDraw(Rect(0, 0, 0, 0), src);
+    EXPECT_EQ(Rows(), before);
+
+    // Stretching doubles each pixel; a copy onto itself reads the pixels before it writes.
+    bmp = WhiteBitmap(6, 1);
+    c.StretchDraw(Rect(0, 0, 6, 1), src);
+    EXPECT_EQ(Rows()[0], "bbggPP");
+    c.CopyRect(Rect(6, 0, 0, 1), c, Rect(0, 0, 6, 1));
+    EXPECT_EQ(Rows()[0], "PPggbb");
+}
+
+TEST_F(CanvasTest, WritesOutsideTheBitmapAreDropped)
+{
+    bmp = WhiteBitmap(4, 3);
+    c.SetPixel(-1, 0, clBlack);
+    c.SetPixel(4, 0, clBlack);
+    c.SetPixel(INT_MAX, INT_MIN, clBlack);
+    c.SetOrigin(INT_MAX, INT_MAX);
+    c.SetPixel(INT_MAX, 5, clBlack);
+    c.FillRect(Rect(0, 0, INT_MAX, INT_MAX));
+    c.SetOrigin(0, 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"....", "....", "...."}));
+    EXPECT_EQ(c.Pixel(-1, 0), -1);
+    EXPECT_EQ(c.Pixel(0, 3), -1);
+
+    // Shapes far larger than the bitmap draw only what falls on it, and quickly.
+    c.Pen().SetWidth(5);
+    c.Ellipse(-1000000000, -1000000000, 1000000000, 1000000000);
+    c.Pen().SetWidth(1);
+    c.Rectangle(-1, -1, 1 << 30, 1 << 30);
+    c.MoveTo(INT_MIN, INT_MIN);
+    c.LineTo(INT_MAX, INT_MAX);
+    c.Polygon({{INT_MIN, 0}, {INT_MAX, 1}, {0, INT_MAX}});
+    c.CopyRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), c, Rect(0, 0, 4, 3));
+    SUCCEED();
+}
+
+TEST_F(CanvasTest, FillRectUsesBrushOnlyAndFrameRectDrawsOnePixelInBrushColour)
+{
+    bmp = WhiteBitmap(5, 4);
+    c.Pen().SetColor(clLime);
+    c.FrameRect(Rect(0, 0, 5, 4));
+    c.Brush().SetColor(clBlack);
+    c.FillRect(Rect(2, 1, 3, 3));
+    c.FillRect(Rect(3, 1, 2, 3)); // backwards: nothing
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"bbbbb", "b.P.b", "b.P.b", "bbbbb"}));
+}
+
+TEST_F(CanvasTest, LessThanTwentyFourBitBitmapsAreDrawnToo)
+{
+    TBitmap mono(8, 1, TPixelFormat::pf1bit);
+    TCanvas &m = mono.Canvas();
+    m.Brush().SetColor(clWhite);
+    m.Pen().SetStyle(TPenStyle::psClear);
+    m.Rectangle(2, 0, 5, 1);
+    EXPECT_EQ(mono.ScanLine(0)[0], 0x38);
+}
+
+TEST(CanvasFont, SizeAndHeightFollowNinetySixDotsPerInch)
+{
+    TFont f;
+    EXPECT_EQ(f.Size(), 8);
+    EXPECT_EQ(f.Height(), -11);
+    const struct { int points, height; } cases[] = {{12, -16}, {10, -13}, {9, -12}, {36, -48}, {0, 0}};
+    for (auto k : cases) {
+        f.SetSize(k.points);
+        EXPECT_EQ(f.Height(), k.height) << k.points;
+        EXPECT_EQ(f.Size(), k.points);
+    }
+}
+
+} // namespace
