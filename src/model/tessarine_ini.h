@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "model/global_settings.h"
+
+class TIniFile;
+
+// The settings file "tessarine.ini" as plain data. Window placements are values here; the forms
+// apply them. The recent-files section and the helper's section are kept by their own owners.
+
+struct TToolbarPlacement
+{
+    int Top = 0;
+    int Left = 0;
+};
+
+struct TTessarineIni
+{
+    // [MainWindow]
+    bool MainMaximized = false;
+    int MainTop = 0;
+    int MainLeft = 0;
+    int MainWidth = 570;
+    int MainHeight = 402;
+    int MainWidthAtActivate = 480;  // "width" once more, read at first activation
+    // [GroupWindow]
+    int GroupTop = 0;
+    int GroupLeft = 0;
+    int GroupWidth = 277;
+    int GroupHeight = 366;
+    // [ObjectWindow], [PositionWindow], [PreviewWindow]; defaults follow the windows placed before
+    int ObjectWindowTop = 0;
+    int ObjectWindowLeft = 0;
+    int PositionWindowTop = 0;
+    int PositionWindowLeft = 0;
+    bool PositionWindowVisible = true;
+    int PreviewWindowTop = 0;
+    int PreviewWindowLeft = 0;
+    bool PreviewWindowVisible = true;
+    // [Defaults]
+    QString CaptionsFile;  // never written
+    bool AdvancedMode = false;
+    bool ShowTips = true;
+    bool SavedFirstTemplate = false;
+    int ImageExportFilter = 2;
+    bool AutoOpenFD = false;
+    bool AutoAddAnimProp = true;
+    bool AutoAddTextObject = true;
+    int ReplaceMode = 1;
+    int AnimationSpeed = 25;
+    int BitmapSize = 32;
+    QString ExportDir;
+    int DefaultImageType = 0;
+    bool ObjectToolbar = true;
+    bool GeneralToolbar = true;
+    bool FrameToolbar = true;
+    bool ObjectOptionsToolbar = true;
+    bool ButtonOptionsToolbar = true;
+    bool ImageSpeedbar = true;
+    bool ShowToolButtonCaptions = true;
+    bool CellViewScrollBox = false;
+    int Splitter = 230;
+    int CellSplitter = 55;
+    bool AntiAlias = true;
+    bool ShowHints = true;
+    QString LastOpened;
+    // [Toolbars]
+    TToolbarPlacement GeneralToolbarPos;
+    TToolbarPlacement ObjectToolbarPos;
+    TToolbarPlacement FrameToolbarPos;
+    TToolbarPlacement ButtonToolbarPos;
+    TToolbarPlacement ObjectOptionsToolbarPos;
+    // [CustomColors]: the colour dialog's custom colour list, entries "ColorA=value" ... "ColorP=value"
+    QStringList CustomColors;
+
+    // Keys ("Section/Key") whose stored value was unusable and was replaced by its default while
+    // reading; empty after a clean read.
+    QStringList Mended;
+};
+
+// What the defaults of the dependent keys are computed from: the state of the program's windows
+// and bars before the file is read.
+struct TTessarineIniContext
+{
+    QString ProgramFolder;  // with its trailing "/"
+    int ObjectWindowHeight = 0;
+    int PositionWindowHeight = 0;
+    TToolbarPlacement GeneralToolbarPos;
+    TToolbarPlacement ObjectToolbarPos;
+    TToolbarPlacement FrameToolbarPos;
+    TToolbarPlacement ButtonToolbarPos;
+    TToolbarPlacement ObjectOptionsToolbarPos;
+};
+
+// Limits beyond which a stored value counts as damaged and its default is used instead.
+namespace TessarineIniLimits {
+inline constexpr int MaxCoordinate = 16384;  // |Top|, |Left| of a window
+inline constexpr int MinWindowSize = 20;     // smaller cannot be grabbed again
+inline constexpr int MaxWindowSize = 16384;
+inline constexpr int MaxSplitter = 16384;
+inline constexpr int ExportFilterCount = 6;
+inline constexpr int ReplaceModeCount = 3;
+inline constexpr int MaxAnimationSpeed = 1000;  // the options dialog's own limit
+inline constexpr int MaxBitmapSize = 1024;
+inline constexpr int ImageTypeCount = 4;
+}  // namespace TessarineIniLimits
+
+inline constexpr const char *TessarineIniName = "tessarine.ini";
+QString TessarineIniCustomColorKey(int index);  // 0 -> "ColorA" ... 15 -> "ColorP"
+
+// Reads every key that start-up reads, in start-up order. Missing or unusable values give their
+// defaults (see TessarineIniLimits); nothing else is affected.
+TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &context);
+// The keys read at the first activation of the main window: "MainWindow"/"width" once more
+// (default 480) and the two "Visible" keys.
+void ReadTessarineIniAtActivation(const TIniFile &ini, TTessarineIni &settings);
+// Writes every key that shut-down writes, in that order. False when any write failed (the other
+// keys are still written).
+bool WriteTessarineIni(TIniFile &ini, const TTessarineIni &settings);
+
+// The custom colour list's value under name (ignoring case); empty when absent.
+QString CustomColorValue(const QStringList &customColors, const QString &name);
+
+// The global settings that live in the file: copied into the globals after reading, and back
+// before writing (the modified flag is not a setting and is left alone).
+void CopyTessarineIniToGlobals(const TTessarineIni &settings, TGlobalSettings &globals);
+void CopyGlobalsToTessarineIni(const TGlobalSettings &globals, TTessarineIni &settings);

@@ -1,0 +1,236 @@
+#include "model/tessarine_ini.h"
+
+#include "platform/ini_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TessarineIniTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir Dir;
+    QString Path = Dir.filePath(TessarineIniName);
+    TTessarineIniContext Context;
+
+    void SetUp() override
+    {
+        Context.ProgramFolder = "/opt/quillora/";
+        Context.ObjectWindowHeight = 300;
+        Context.PositionWindowHeight = 120;
+        Context.GeneralToolbarPos = {2, 11};
+        Context.ObjectOptionsToolbarPos = {30, 400};
+    }
+
+    void SetContent(const QByteArray &bytes)
+    {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    TTessarineIni Read()
+    {
+        TIniFile ini(Path);
+        TTessarineIni s = ReadTessarineIni(ini, Context);
+        ReadTessarineIniAtActivation(ini, s);
+        return s;
+    }
+};
+
+TEST_F(TessarineIniTest, MissingFileGivesTheDefaults)
+{
+    const TTessarineIni s = Read();
+    EXPECT_TRUE(s.Mended.isEmpty());
+    EXPECT_FALSE(s.MainMaximized);
+    EXPECT_EQ(s.MainTop, 0);
+    EXPECT_EQ(s.MainWidth, 570);
+    EXPECT_EQ(s.MainWidthAtActivate, 480);
+    EXPECT_EQ(s.MainHeight, 402);
+    EXPECT_EQ(s.GroupWidth, 277);
+    EXPECT_EQ(s.GroupHeight, 366);
+    // The dependent windows follow the main window.
+    EXPECT_EQ(s.ObjectWindowTop, 55);
+    EXPECT_EQ(s.ObjectWindowLeft, 560);
+    EXPECT_EQ(s.PositionWindowTop, 402 - 120);
+    EXPECT_EQ(s.PositionWindowLeft, 10);
+    EXPECT_EQ(s.PreviewWindowTop, 55 + 300);
+    EXPECT_EQ(s.PreviewWindowLeft, 560);
+    EXPECT_TRUE(s.PositionWindowVisible);
+    EXPECT_TRUE(s.PreviewWindowVisible);
+    EXPECT_EQ(s.CaptionsFile, "/opt/quillora/captions.txt");
+    EXPECT_EQ(s.ExportDir, "/opt/quillora/");
+    EXPECT_TRUE(s.ShowTips);
+    EXPECT_EQ(s.ImageExportFilter, 2);
+    EXPECT_TRUE(s.AutoAddAnimProp);
+    EXPECT_TRUE(s.AutoAddTextObject);
+    EXPECT_FALSE(s.AutoOpenFD);
+    EXPECT_EQ(s.ReplaceMode, 1);
+    EXPECT_EQ(s.AnimationSpeed, 25);
+    EXPECT_EQ(s.BitmapSize, 32);
+    EXPECT_FALSE(s.CellViewScrollBox);
+    EXPECT_TRUE(s.ImageSpeedbar && s.ShowToolButtonCaptions && s.ObjectToolbar && s.GeneralToolbar);
+    EXPECT_EQ(s.Splitter, 230);
+    EXPECT_EQ(s.CellSplitter, 55);
+    EXPECT_TRUE(s.AntiAlias);
+    EXPECT_TRUE(s.ShowHints);
+    EXPECT_TRUE(s.LastOpened.isEmpty());
+    EXPECT_EQ(s.GeneralToolbarPos.Top, 2);
+    EXPECT_EQ(s.ObjectOptionsToolbarPos.Left, 400);
+    ASSERT_EQ(s.CustomColors.size(), 16);
+    EXPECT_EQ(s.CustomColors.first(), "ColorA=");
+    EXPECT_EQ(s.CustomColors.last(), "ColorP=");
+    EXPECT_FALSE(QFile::exists(Path)) << "reading creates nothing";
+
+    TGlobalSettings globals;
+    globals.TemplateModified = true;
+    CopyTessarineIniToGlobals(s, globals);
+    EXPECT_EQ(std::tie(globals.ImageExportFilter, globals.BitmapSize, globals.ReplaceMode, globals.AnimationSpeed),
+              std::make_tuple(2, 32, 1, 25));
+    EXPECT_TRUE(globals.ShowTips && globals.AutoAddAnimProp && globals.AutoAddTextObject && !globals.AutoOpenFD);
+    EXPECT_TRUE(globals.TemplateModified) << "not a setting";
+}
+
+TEST_F(TessarineIniTest, WordsUnderBooleanKeysGiveTheDefault)
+{
+    SetContent("[Defaults]\nShowTips=False\nAutoOpenFD=True\nAntiAlias=0\nAdvancedMode=7\n"
+               "[PreviewWindow]\nVisible=no\n");
+    const TTessarineIni s = Read();
+    EXPECT_TRUE(s.ShowTips);
+    EXPECT_FALSE(s.AutoOpenFD);
+    EXPECT_FALSE(s.AntiAlias);
+    EXPECT_TRUE(s.AdvancedMode);
+    EXPECT_TRUE(s.PreviewWindowVisible);
+}
+
+TEST_F(TessarineIniTest, EveryKeyRoundTrips)
+{
+    TTessarineIni s;
+    s.MainMaximized = true;
+    s.MainTop = -8, s.MainLeft = 1920, s.MainWidth = 1024, s.MainHeight = 700;
+    s.GroupTop = 11, s.GroupLeft = 12, s.GroupWidth = 300, s.GroupHeight = 400;
+    s.ObjectWindowTop = 21, s.ObjectWindowLeft = 22;
+    s.PositionWindowTop = 23, s.PositionWindowLeft = 24, s.PositionWindowVisible = false;
+    s.PreviewWindowTop = 25, s.PreviewWindowLeft = 26, s.PreviewWindowVisible = false;
+    s.AdvancedMode = true, s.ShowTips = false, s.SavedFirstTemplate = true, s.ImageExportFilter = 4;
+    s.AutoOpenFD = true, s.AutoAddAnimProp = false, s.AutoAddTextObject = false;
+    s.ReplaceMode = 2, s.AnimationSpeed = 1000, s.BitmapSize = 48;
+    s.ExportDir = "/home/u/Bilder; out=1", s.DefaultImageType = 3;
+    s.ObjectToolbar = false, s.GeneralToolbar = false, s.FrameToolbar = false;
+    s.ObjectOptionsToolbar = false, s.ButtonOptionsToolbar = false, s.ImageSpeedbar = false;
+    s.ShowToolButtonCaptions = false, s.CellViewScrollBox = true;
+    s.Splitter = 300, s.CellSplitter = 80, s.AntiAlias = false, s.ShowHints = false;
+    s.LastOpened = "/home/u/Projekte/Fähre #1.ban";
+    s.GeneralToolbarPos = {1, 2}, s.ObjectToolbarPos = {3, 4}, s.FrameToolbarPos = {5, 6};
+    s.ButtonToolbarPos = {7, 8}, s.ObjectOptionsToolbarPos = {9, 10};
+    for (int i = 0; i < 16; ++i)
+        s.CustomColors << TessarineIniCustomColorKey(i) + "=" + QString::number(0x10101 * i, 16).toUpper();
+    {
+        TIniFile ini(Path);
+        ASSERT_TRUE(WriteTessarineIni(ini, s));
+    }
+    TTessarineIni r = Read();
+    r.MainWidthAtActivate = s.MainWidthAtActivate = 0;  // the same key, checked below
+    EXPECT_TRUE(r.Mended.isEmpty()) << r.Mended.join(',').toStdString();
+    EXPECT_EQ(r.MainMaximized, s.MainMaximized);
+    EXPECT_EQ(std::tie(r.MainTop, r.MainLeft, r.MainWidth, r.MainHeight), std::tie(s.MainTop, s.MainLeft, s.MainWidth, s.MainHeight));
+    EXPECT_EQ(std::tie(r.GroupTop, r.GroupLeft, r.GroupWidth, r.GroupHeight), std::tie(s.GroupTop, s.GroupLeft, s.GroupWidth, s.GroupHeight));
+    EXPECT_EQ(std::tie(r.ObjectWindowTop, r.ObjectWindowLeft), std::tie(s.ObjectWindowTop, s.ObjectWindowLeft));
+    EXPECT_EQ(std::tie(r.PositionWindowTop, r.PositionWindowLeft, r.PositionWindowVisible),
+              std::tie(s.PositionWindowTop, s.PositionWindowLeft, s.PositionWindowVisible));
+    EXPECT_EQ(std::tie(r.PreviewWindowTop, r.PreviewWindowLeft, r.PreviewWindowVisible),
+              std::tie(s.PreviewWindowTop, s.PreviewWindowLeft, s.PreviewWindowVisible));
+    EXPECT_EQ(std::tie(r.AdvancedMode, r.ShowTips, r.SavedFirstTemplate, r.ImageExportFilter, r.AutoOpenFD,
+                       r.AutoAddAnimProp, r.AutoAddTextObject, r.ReplaceMode, r.AnimationSpeed, r.BitmapSize,
+                       r.ExportDir, r.DefaultImageType),
+              std::tie(s.AdvancedMode, s.ShowTips, s.SavedFirstTemplate, s.ImageExportFilter, s.AutoOpenFD,
+                       s.AutoAddAnimProp, s.AutoAddTextObject, s.ReplaceMode, s.AnimationSpeed, s.BitmapSize,
+                       s.ExportDir, s.DefaultImageType));
+    EXPECT_EQ(std::tie(r.ObjectToolbar, r.GeneralToolbar, r.FrameToolbar, r.ObjectOptionsToolbar,
+                       r.ButtonOptionsToolbar, r.ImageSpeedbar, r.ShowToolButtonCaptions, r.CellViewScrollBox),
+              std::tie(s.ObjectToolbar, s.GeneralToolbar, s.FrameToolbar, s.ObjectOptionsToolbar,
+                       s.ButtonOptionsToolbar, s.ImageSpeedbar, s.ShowToolButtonCaptions, s.CellViewScrollBox));
+    EXPECT_EQ(std::tie(r.Splitter, r.CellSplitter, r.AntiAlias, r.ShowHints, r.LastOpened),
+              std::tie(s.Splitter, s.CellSplitter, s.AntiAlias, s.ShowHints, s.LastOpened));
+    for (auto [a, b] : {std::pair{r.GeneralToolbarPos, s.GeneralToolbarPos}, {r.ObjectToolbarPos, s.ObjectToolbarPos},
+                        {r.FrameToolbarPos, s.FrameToolbarPos}, {r.ButtonToolbarPos, s.ButtonToolbarPos},
+                        {r.ObjectOptionsToolbarPos, s.ObjectOptionsToolbarPos}})
+        EXPECT_EQ(std::tie(a.Top, a.Left), std::tie(b.Top, b.Left));
+    EXPECT_EQ(r.CustomColors, s.CustomColors);
+
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadString("MainWindow", "Maximized", ""), "1") << "Booleans are stored as digits";
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "width", 0), 1024);
+    EXPECT_FALSE(ini.ValueExists("Defaults", "CaptionsFile")) << "never written";
+}
+
+TEST_F(TessarineIniTest, WritesSectionsAndKeysInShutDownOrder)
+{
+    TIniFile ini(Path);
+    ASSERT_TRUE(WriteTessarineIni(ini, TTessarineIni{}));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"MainWindow", "GroupWindow", "ObjectWindow", "PositionWindow",
+                                               "PreviewWindow", "Defaults", "Toolbars", "CustomColors"}));
+    EXPECT_EQ(ini.ReadSection("MainWindow"), QStringList({"Top", "left", "width", "height", "Maximized"}));
+    const QStringList defaults = ini.ReadSection("Defaults");
+    ASSERT_EQ(defaults.size(), 25);
+    EXPECT_EQ(defaults.first(), "ShowTips");
+    EXPECT_EQ(defaults.mid(22), QStringList({"AutoOpenFD", "AutoAddAnimProp", "AutoAddTextObject"}));
+    EXPECT_EQ(ini.ReadSection("Toolbars").mid(0, 4),
+              QStringList({"GeneralToolbarTop", "GeneralToolbarLeft", "FrameToolbarTop", "FrameToolbarLeft"}));
+    EXPECT_EQ(ini.ReadSection("CustomColors").size(), 16);
+}
+
+TEST_F(TessarineIniTest, AbsurdOrDamagedValuesFallBackOneByOne)
+{
+    SetContent("[MainWindow]\nTop=-99999\nleft=40\nwidth=-5\nheight=99999999999\n"
+               "[GroupWindow]\nwidth=3\nheight=500\n"
+               "[ObjectWindow]\nTop=1e9\n"
+               "[Defaults]\nImageExportFilter=9\nReplaceMode=-1\nAnimationSpeed=100000\nBitmapSize=0\n"
+               "DefaultImageType=4\nSplitter=-1\nCellSplitter=70\nLast Opened=/x/y.ban\n"
+               "[Toolbars]\nFrameToolbarTop=-3\nFrameToolbarLeft=12\n"
+               "[CustomColors]\nColorA=00FF00\nColorB=clRed\nColorC=not a colour\nColorD=ABCDEF012\n");
+    const TTessarineIni s = Read();
+    EXPECT_EQ(s.MainTop, 0);
+    EXPECT_EQ(s.MainLeft, 40);
+    EXPECT_EQ(s.MainWidth, 570);
+    EXPECT_EQ(s.MainWidthAtActivate, 480);
+    EXPECT_EQ(s.MainHeight, 402);
+    EXPECT_EQ(s.GroupWidth, 277);
+    EXPECT_EQ(s.GroupHeight, 500);
+    EXPECT_EQ(s.ObjectWindowTop, 55);  // non-numeric counts as missing
+    EXPECT_EQ(s.ObjectWindowLeft, 40 + 570 - 10);
+    EXPECT_EQ(s.ImageExportFilter, 2);
+    EXPECT_EQ(s.ReplaceMode, 1);
+    EXPECT_EQ(s.AnimationSpeed, 25);
+    EXPECT_EQ(s.BitmapSize, 32);
+    EXPECT_EQ(s.DefaultImageType, 0);
+    EXPECT_EQ(s.Splitter, 230);
+    EXPECT_EQ(s.CellSplitter, 70);
+    EXPECT_EQ(s.LastOpened, "/x/y.ban");
+    EXPECT_EQ(s.FrameToolbarPos.Top, 0) << "the bar keeps its current place";
+    EXPECT_EQ(s.FrameToolbarPos.Left, 12);
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "colora"), "00FF00");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorB"), "clRed");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorC"), "");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "");
+    EXPECT_TRUE(s.Mended.contains("MainWindow/width"));
+    EXPECT_TRUE(s.Mended.contains("CustomColors/ColorC"));
+    EXPECT_FALSE(s.Mended.contains("MainWindow/left"));
+}
+
+TEST_F(TessarineIniTest, BinaryGarbageReadsAsDefaults)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(static_cast<char>((i * 131 + 7) & 0xFF));
+    SetContent(junk);
+    const TTessarineIni s = Read();
+    EXPECT_EQ(s.MainWidth, 570);
+    EXPECT_EQ(s.ImageExportFilter, 2);
+    EXPECT_EQ(s.CustomColors.size(), 16);
+}
+
+}  // namespace
