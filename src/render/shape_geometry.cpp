@@ -1,0 +1,234 @@
+#include "render/shape_geometry.h"
+
+#include "platform/pascal_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr float BulletKappa = 0.5522848f; // 4/3 (sqrt 2 - 1): cubic quarter circle
+constexpr float TabKappa = 0.9f;
+
+int Nearest(double v)
+{
+    return static_cast<int>(Round(v));
+}
+
+} // namespace
+
+bool IsDogEarKind(TGPShapeType kind)
+{
+    return kind >= TGPShapeType::gstDogEars && kind <= TGPShapeType::gstBLDogEars;
+}
+
+bool IsTriangleKind(TGPShapeType kind)
+{
+    return kind >= TGPShapeType::gstTriangleLeft && kind <= TGPShapeType::gstTriangleDown;
+}
+
+TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, int height, int outlineWidth,
+                           int shadowDepth)
+{
+    const int h = outlineWidth / 2;
+    const int R = width - outlineWidth + 1;
+    const int B = height - outlineWidth + 1;
+    const int d = shadowDepth;
+    TShapeRects r;
+    using enum TShadowOrient;
+    switch (orient) {
+    case soNone:
+        r = {Rect(h, h, R, B), Rect(0, 0, 0, 0)};
+        break;
+    case soLowerRight:
+        r = {Rect(h, h, R - d, B - d), Rect(h + d, h + d, R, B)};
+        break;
+    case soUpperRight:
+        r = {Rect(h, h + d, R - d, B), Rect(h + d, h, R, B - d)};
+        break;
+    case soUpperLeft:
+        r = {Rect(h + d, h + d, R, B), Rect(h, h, R - d, B - d)};
+        break;
+    case soLowerLeft:
+        r = {Rect(h + d, h, R, B - d), Rect(h, h + d, R - d, B)};
+        break;
+    }
+
+    if (kind == TGPShapeType::gstDiamond && orient != soNone) {
+        // The diamond's shadow only moves sideways.
+        if (orient == soLowerRight || orient == soUpperRight)
+            r = {Rect(h, h, R - d, B), Rect(h + d, h, R, B)};
+        else
+            r = {Rect(h + d, h, R, B), Rect(h, h, R - d, B)};
+    } else if (kind == TGPShapeType::gstBullet || kind == TGPShapeType::gstTopTab) {
+        switch (orient) {
+        case soNone:
+            break;
+        case soLowerRight:
+            --r.Shadow.Right, --r.Shadow.Bottom;
+            break;
+        case soUpperRight:
+            --r.Shadow.Right, --r.Shape.Bottom;
+            break;
+        case soUpperLeft:
+            --r.Shape.Right, --r.Shape.Bottom;
+            break;
+        case soLowerLeft:
+            --r.Shadow.Bottom, --r.Shape.Right, --r.Shape.Bottom;
+            break;
+        }
+    } else if (IsDogEarKind(kind)) {
+        --r.Shape.Right, --r.Shape.Bottom, --r.Shadow.Right, --r.Shadow.Bottom;
+    }
+    return r;
+}
+
+int CornerSize(int width, int height, int roundPerc)
+{
+    return static_cast<int>(Trunc(std::max(width, height) * (roundPerc / 100.0)));
+}
+
+std::vector<TPoint> CalcStarPoints(int left, int top, int w, int hgt, int ox, int oy, int vectors,
+                                   int inVectorPercent, int startingAngle)
+{
+    const int n = vectors;
+    std::vector<TPoint> points;
+    if (n < 1)
+        return points;
+    const int r = std::min(w / 2, hgt / 2) - 4;
+    const double k = (100 - inVectorPercent) / 100.0;
+    const int cx = left + w / 2 + ox;
+    const int cy = top + hgt / 2 + oy;
+    points.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double angle = (360.0 / n * i - startingAngle) * std::numbers::pi / 180.0;
+        const double radius = (i % 2 == 0) ? r : r * k;
+        points.push_back({Nearest(std::cos(angle) * radius) + cx, Nearest(std::sin(angle) * radius) + cy});
+    }
+    return points;
+}
+
+std::vector<TPoint> TrianglePoints(TGPShapeType kind, int l, int t, int w, int h)
+{
+    using enum TGPShapeType;
+    switch (kind) {
+    case gstTriangleLeft:
+        return {{l + w - 1, t}, {l + w - 1, t + h - 1}, {l, t + h / 2}};
+    case gstTriangleRight:
+        return {{l, t}, {l + w - 1, t + h / 2}, {l, t + h - 1}};
+    case gstTriangleUp:
+        return {{l + w / 2, t}, {l, t + h - 1}, {l + w - 1, t + h - 1}};
+    case gstTriangleDown:
+        return {{l, t}, {l + w / 2, t + h - 1}, {l + w - 1, t}};
+    default:
+        return {};
+    }
+}
+
+std::vector<TPoint> DiamondPoints(int l, int t, int w, int h)
+{
+    return {{l + w / 2, t}, {l + w - 1, t + h / 2}, {l + w / 2, t + h - 1}, {l, t + h / 2}};
+}
+
+int DogEarSize(int wanted, int side)
+{
+    return side < 2 * wanted ? side / 2 : wanted;
+}
+
+std::vector<TPoint> DogEarPoints(TGPShapeType kind, const TRect &r, int hx, int vy)
+{
+    using enum TGPShapeType;
+    bool tl = false, tr = false, br = false, bl = false;
+    switch (kind) {
+    case gstDogEars:
+        tl = tr = br = bl = true;
+        break;
+    case gstTopDogEars:
+        tl = tr = true;
+        break;
+    case gstBottomDogEars:
+        br = bl = true;
+        break;
+    case gstLeftDogEars:
+        tl = bl = true;
+        break;
+    case gstRightDogEars:
+        tr = br = true;
+        break;
+    case gstTLDogEars:
+        tl = true;
+        break;
+    case gstTRDogEars:
+        tr = true;
+        break;
+    case gstBRDogEars:
+        br = true;
+        break;
+    case gstBLDogEars:
+        bl = true;
+        break;
+    default:
+        break;
+    }
+    const int L = r.Left, T = r.Top, Rt = r.Right, Bt = r.Bottom;
+    std::vector<TPoint> p(9);
+    p[0] = tl ? TPoint{L + hx, T} : TPoint{L, T};
+    p[7] = tl ? TPoint{L, T + vy} : TPoint{L, T};
+    p[1] = tr ? TPoint{Rt - hx, T} : TPoint{Rt, T};
+    p[2] = tr ? TPoint{Rt, T + vy} : TPoint{Rt, T};
+    p[3] = br ? TPoint{Rt, Bt - vy} : TPoint{Rt, Bt};
+    p[4] = br ? TPoint{Rt - hx, Bt} : TPoint{Rt, Bt};
+    p[5] = bl ? TPoint{L + hx, Bt} : TPoint{L, Bt};
+    p[6] = bl ? TPoint{L, Bt - vy} : TPoint{L, Bt};
+    p[8] = p[0];
+    return p;
+}
+
+std::optional<std::array<TPoint, 16>> CalcBulletPoints(TPoint p, TPoint q, int rad)
+{
+    const int r = std::min(rad, q.X - p.X);
+    const double ry = (q.Y - p.Y) / 2.0;
+    if (ry < 4)
+        return std::nullopt;
+    const int m = Nearest(p.Y + ry);
+    const int e = q.X - r;
+    const int rk = Nearest(r * double(BulletKappa));
+    const int ryk = Nearest(ry * double(BulletKappa));
+    std::array<TPoint, 16> pt;
+    pt[0] = pt[1] = {e, q.Y};
+    pt[2] = pt[3] = pt[4] = {p.X, q.Y};
+    pt[5] = pt[6] = pt[7] = {p.X, p.Y};
+    pt[8] = pt[9] = {e, p.Y};
+    pt[10] = {e + rk, p.Y};
+    pt[11] = {q.X, m - ryk};
+    pt[12] = {q.X, m};
+    pt[13] = {q.X, m + ryk};
+    pt[14] = {e + rk, q.Y};
+    pt[15] = pt[0];
+    return pt;
+}
+
+std::optional<std::array<TPoint, 16>> CalcTabPoints(TPoint p, TPoint q, int rad)
+{
+    const int r = std::min(rad, q.Y - p.Y);
+    const double rx = (q.X - p.X) / 2.0;
+    if (rx < 4)
+        return std::nullopt;
+    const int m = Nearest(p.X + rx);
+    const int t = p.Y + r;
+    const int rk = Nearest(r * double(TabKappa));
+    const int rxk = Nearest(rx * double(TabKappa));
+    std::array<TPoint, 16> pt;
+    pt[0] = pt[1] = {q.X, t};
+    pt[2] = pt[3] = pt[4] = {q.X, q.Y};
+    pt[5] = pt[6] = pt[7] = {p.X, q.Y};
+    pt[8] = pt[9] = {p.X, t};
+    pt[10] = {p.X, p.Y + rk};
+    pt[11] = {m - rxk, p.Y + 2};
+    pt[12] = {m, p.Y + 2};
+    pt[13] = {m + rxk, p.Y + 2};
+    pt[14] = {q.X, p.Y + 2 + rk};
+    pt[15] = pt[0];
+    return pt;
+}

@@ -1,0 +1,129 @@
+#include "platform/bitmap.h"
+#include "platform/color.h"
+#include "render/gblur.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+TBitmap Filled(int w, int h, int32_t color)
+{
+    TBitmap bmp(w, h, TPixelFormat::pf24bit);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bmp.SetPixel(x, y, color);
+    return bmp;
+}
+
+int Red(const TBitmap &bmp, int x, int y)
+{
+    return bmp.GetPixel(x, y) & 0xFF;
+}
+
+} // namespace
+
+TEST(GaussKernel, CutKeepsSizeForCommonRadii)
+{
+    struct Case
+    {
+        double radius;
+        int size;
+    };
+    for (const Case c : {Case{2.0, 5}, Case{3.0, 8}, Case{0.01, 1}, Case{1000.0, 99}}) {
+        const TGaussKernel k = MakeGaussianKernel(c.radius);
+        EXPECT_EQ(k.Size, c.size) << c.radius;
+        double sum = 0;
+        for (int j = -k.Size; j <= k.Size; ++j) {
+            sum += k.Weights[100 + j];
+            EXPECT_FLOAT_EQ(k.Weights[100 + j], k.Weights[100 - j]);
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-5) << c.radius;
+    }
+}
+
+TEST(GBlur, SingleBlackPixelSpreadsSymmetricallyUpToKernelSize)
+{
+    const int n = 31, c = 15;
+    TBitmap bmp = Filled(n, n, 0xFFFFFF);
+    bmp.SetPixel(c, c, 0);
+    GBlur(bmp, 2.0); // reach 5 on each side
+
+    EXPECT_LT(Red(bmp, c, c), 248); // about 4 % of the dark stays at the centre
+    // White itself may come out a level or two lower (the kept weights sum to a hair under 1 and
+    // each pass truncates), so "untouched" means "like a far corner".
+    const int background = Red(bmp, 0, 0);
+    EXPECT_GE(background, 253);
+    for (int d = 0; d <= 7; ++d)
+        for (int e = 0; e <= 7; ++e) {
+            const int v = Red(bmp, c + d, c + e);
+            // Mirrored and transposed positions agree (one level of rounding allowed).
+            for (int m : {Red(bmp, c - d, c + e), Red(bmp, c + d, c - e), Red(bmp, c - d, c - e),
+                          Red(bmp, c + e, c + d)})
+                EXPECT_NEAR(v, m, 1) << d << "," << e;
+            if (d > 5 || e > 5) {
+                EXPECT_EQ(v, background) << "beyond the kernel's reach " << d << "," << e;
+            }
+        }
+    EXPECT_LT(Red(bmp, c + 3, c), background); // still within reach, visibly darker
+    // Darkness falls off with distance along a row.
+    for (int d = 0; d < 5; ++d)
+        EXPECT_LE(Red(bmp, c + d, c), Red(bmp, c + d + 1, c));
+}
+
+TEST(GBlur, UniformAreaStaysUniformAndEdgesRepeat)
+{
+    TBitmap bmp = Filled(20, 7, RGB(10, 128, 255));
+    GBlur(bmp, 3.0);
+    const int32_t first = bmp.GetPixel(0, 0);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(bmp.GetPixel(x, y), first);
+    EXPECT_NEAR(GetRValue(first), 10, 1);
+    EXPECT_NEAR(GetGValue(first), 128, 1);
+    EXPECT_NEAR(GetBValue(first), 255, 1);
+
+    // A black left half and white right half: the edge columns repeat outward, so column 0
+    // stays black and the last column white even though the kernel reaches past them.
+    TBitmap split = Filled(30, 3, 0xFFFFFF);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 15; ++x)
+            split.SetPixel(x, y, 0);
+    GBlur(split, 3.0);
+    EXPECT_EQ(Red(split, 0, 1), 0);
+    EXPECT_GE(Red(split, 29, 1), 253);
+    EXPECT_NEAR(Red(split, 14, 1) + Red(split, 15, 1), 255, 2);
+}
+
+TEST(GBlur, RejectsOtherFormatsUntouched)
+{
+    for (TPixelFormat f : {TPixelFormat::pf32bit, TPixelFormat::pf8bit}) {
+        TBitmap bmp(4, 4, f);
+        bmp.SetPixel(1, 1, 0xFFFFFF);
+        const TBitmap before(bmp);
+        try {
+            GBlur(bmp, 2.0);
+            FAIL() << "no exception";
+        } catch (const EGBlurError &e) {
+            EXPECT_STREQ(e.what(), "GBlur only works for 24-bit bitmaps");
+        }
+        EXPECT_EQ(std::memcmp(bmp.Bits(), before.Bits(), size_t(bmp.RowBytes()) * 4), 0);
+    }
+}
+
+TEST(GBlur, DegenerateInputsChangeNothing)
+{
+    TBitmap bmp = Filled(5, 5, 0xFFFFFF);
+    bmp.SetPixel(2, 2, 0);
+    for (double r : {0.0, -1.0, std::nan("")}) {
+        GBlur(bmp, r);
+        EXPECT_EQ(bmp.GetPixel(2, 2), 0) << r;
+        EXPECT_EQ(bmp.GetPixel(1, 2), 0xFFFFFF) << r;
+    }
+    TBitmap empty(0, 0, TPixelFormat::pf24bit);
+    EXPECT_NO_THROW(GBlur(empty, 2.0));
+    TBitmap line = Filled(1, 9, 0x808080); // one column: the row pass works on single pixels
+    EXPECT_NO_THROW(GBlur(line, 3.0));
+}

@@ -1,0 +1,135 @@
+#include "render/shape_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using enum TGPShapeType;
+using enum TShadowOrient;
+
+TEST(ShapeRects, RectangleWithWideOutlineAndLowerRightShadow)
+{
+    const TShapeRects r = CalcShapeRects(gstRectangle, soLowerRight, 100, 40, 3, 5);
+    EXPECT_EQ(r.Shape, Rect(1, 1, 93, 33));
+    EXPECT_EQ(r.Shadow, Rect(6, 6, 98, 38));
+}
+
+TEST(ShapeRects, PerKindAdjustments)
+{
+    // 50 x 30 control, outline 1 (h = 0, R = 50, B = 30), depth 4.
+    struct Case
+    {
+        TGPShapeType kind;
+        TShadowOrient orient;
+        TRect shape, shadow;
+    };
+    const Case cases[] = {
+        {gstRectangle, soNone, Rect(0, 0, 50, 30), Rect(0, 0, 0, 0)},
+        {gstRectangle, soUpperRight, Rect(0, 4, 46, 30), Rect(4, 0, 50, 26)},
+        {gstRectangle, soUpperLeft, Rect(4, 4, 50, 30), Rect(0, 0, 46, 26)},
+        {gstRectangle, soLowerLeft, Rect(4, 0, 50, 26), Rect(0, 4, 46, 30)},
+        // The diamond's shadow moves sideways only.
+        {gstDiamond, soLowerRight, Rect(0, 0, 46, 30), Rect(4, 0, 50, 30)},
+        {gstDiamond, soUpperRight, Rect(0, 0, 46, 30), Rect(4, 0, 50, 30)},
+        {gstDiamond, soUpperLeft, Rect(4, 0, 50, 30), Rect(0, 0, 46, 30)},
+        {gstDiamond, soLowerLeft, Rect(4, 0, 50, 30), Rect(0, 0, 46, 30)},
+        {gstDiamond, soNone, Rect(0, 0, 50, 30), Rect(0, 0, 0, 0)},
+        // Bullet and tab lose one pixel on the sides listed per orientation.
+        {gstBullet, soNone, Rect(0, 0, 50, 30), Rect(0, 0, 0, 0)},
+        {gstBullet, soLowerRight, Rect(0, 0, 46, 26), Rect(4, 4, 49, 29)},
+        {gstTopTab, soUpperRight, Rect(0, 4, 46, 29), Rect(4, 0, 49, 26)},
+        {gstBullet, soUpperLeft, Rect(4, 4, 49, 29), Rect(0, 0, 46, 26)},
+        {gstTopTab, soLowerLeft, Rect(4, 0, 49, 25), Rect(0, 4, 46, 29)},
+        // Dog ears lose the right and bottom pixel of both.
+        {gstTLDogEars, soLowerRight, Rect(0, 0, 45, 25), Rect(4, 4, 49, 29)},
+    };
+    for (const Case &c : cases) {
+        const TShapeRects r = CalcShapeRects(c.kind, c.orient, 50, 30, 1, 4);
+        EXPECT_EQ(r.Shape, c.shape) << int(c.kind) << "/" << int(c.orient);
+        EXPECT_EQ(r.Shadow, c.shadow) << int(c.kind) << "/" << int(c.orient);
+    }
+}
+
+TEST(ShapeGeometry, StarPointsRunClockwiseFromStartingAngle)
+{
+    // Box 0,0,100,100 gives centre (50, 50) and r = 46.
+    const auto p = CalcStarPoints(0, 0, 100, 100, 0, 0, 10, 56, 90);
+    ASSERT_EQ(p.size(), 10u);
+    EXPECT_EQ(p[0], (TPoint{50, 4})); // straight above the centre
+    const double inner = 46 * 0.44;
+    const double a = -54 * std::numbers::pi / 180; // 36 degrees clockwise from straight up
+    EXPECT_EQ(p[1], (TPoint{50 + int(std::lround(std::cos(a) * inner)),
+                            50 + int(std::lround(std::sin(a) * inner))}));
+    // Inner percent 0 makes a regular polygon: every point at the full radius.
+    for (const TPoint &q : CalcStarPoints(10, 20, 100, 100, 0, 0, 6, 0, 180))
+        EXPECT_NEAR(std::hypot(q.X - 60, q.Y - 70), 46, 0.75);
+    // Offsets move every point.
+    const auto moved = CalcStarPoints(0, 0, 100, 100, 7, -3, 10, 56, 90);
+    for (size_t i = 0; i < p.size(); ++i)
+        EXPECT_EQ(moved[i], (TPoint{p[i].X + 7, p[i].Y - 3}));
+}
+
+TEST(ShapeGeometry, TrianglesAndDiamondCorners)
+{
+    EXPECT_EQ(TrianglePoints(gstTriangleLeft, 2, 3, 10, 7), (std::vector<TPoint>{{11, 3}, {11, 9}, {2, 6}}));
+    EXPECT_EQ(TrianglePoints(gstTriangleRight, 2, 3, 10, 7), (std::vector<TPoint>{{2, 3}, {11, 6}, {2, 9}}));
+    EXPECT_EQ(TrianglePoints(gstTriangleUp, 2, 3, 10, 7), (std::vector<TPoint>{{7, 3}, {2, 9}, {11, 9}}));
+    EXPECT_EQ(TrianglePoints(gstTriangleDown, 2, 3, 10, 7), (std::vector<TPoint>{{2, 3}, {7, 9}, {11, 3}}));
+    EXPECT_EQ(DiamondPoints(2, 3, 10, 7), (std::vector<TPoint>{{7, 3}, {11, 6}, {7, 9}, {2, 6}}));
+}
+
+TEST(ShapeGeometry, DogEarCornersAndShortSides)
+{
+    EXPECT_EQ(DogEarSize(10, 40), 10);
+    EXPECT_EQ(DogEarSize(10, 19), 9); // too short for two cuts: half the side
+    const TRect r = Rect(0, 0, 40, 30);
+    EXPECT_EQ(DogEarPoints(gstDogEars, r, 10, 5),
+              (std::vector<TPoint>{
+                  {10, 0}, {30, 0}, {40, 5}, {40, 25}, {30, 30}, {10, 30}, {0, 25}, {0, 5}, {10, 0}}));
+    EXPECT_EQ(DogEarPoints(gstBRDogEars, r, 10, 5),
+              (std::vector<TPoint>{
+                  {0, 0}, {40, 0}, {40, 0}, {40, 25}, {30, 30}, {0, 30}, {0, 30}, {0, 0}, {0, 0}}));
+}
+
+TEST(ShapeGeometry, BulletHasSquareLeftEndAndRoundRightEnd)
+{
+    const auto p = CalcBulletPoints({0, 0}, {99, 39}, 25);
+    ASSERT_TRUE(p);
+    const auto &pt = *p;
+    // r = 25, ry = 19.5, m = nearest(19.5) = 20, e = 74.
+    EXPECT_EQ(pt[0], (TPoint{74, 39}));
+    EXPECT_EQ(pt[4], (TPoint{0, 39}));
+    EXPECT_EQ(pt[7], (TPoint{0, 0}));
+    EXPECT_EQ(pt[9], (TPoint{74, 0}));
+    EXPECT_EQ(pt[10], (TPoint{74 + 14, 0}));  // nearest(25 * 0.5522848) = 14
+    EXPECT_EQ(pt[11], (TPoint{99, 20 - 11})); // nearest(19.5 * 0.5522848) = 11
+    EXPECT_EQ(pt[12], (TPoint{99, 20}));
+    EXPECT_EQ(pt[13], (TPoint{99, 31}));
+    EXPECT_EQ(pt[15], pt[0]);
+    // The radius never exceeds the width; a half height under 4 builds nothing.
+    EXPECT_EQ((*CalcBulletPoints({10, 0}, {30, 39}, 100))[0], (TPoint{10, 39}));
+    EXPECT_FALSE(CalcBulletPoints({0, 0}, {99, 7}, 25));
+    EXPECT_TRUE(CalcBulletPoints({0, 0}, {99, 8}, 25));
+}
+
+TEST(ShapeGeometry, TabArchesToTwoBelowTheTop)
+{
+    const auto p = CalcTabPoints({0, 0}, {99, 39}, 20);
+    ASSERT_TRUE(p);
+    const auto &pt = *p;
+    // r = 20, rx = 49.5, m = nearest(49.5) = 50 (halves to even), t = 20, nearest(r * 0.9) = 18.
+    EXPECT_EQ(pt[0], (TPoint{99, 20}));
+    EXPECT_EQ(pt[4], (TPoint{99, 39}));
+    EXPECT_EQ(pt[7], (TPoint{0, 39}));
+    EXPECT_EQ(pt[9], (TPoint{0, 20}));
+    EXPECT_EQ(pt[10], (TPoint{0, 18}));
+    EXPECT_EQ(pt[11], (TPoint{50 - 45, 2})); // nearest(49.5 * 0.9) = 45
+    EXPECT_EQ(pt[12], (TPoint{50, 2}));      // the highest point
+    EXPECT_EQ(pt[13], (TPoint{95, 2}));
+    EXPECT_EQ(pt[14], (TPoint{99, 20}));
+    // The radius never exceeds the height.
+    EXPECT_EQ((*CalcTabPoints({0, 0}, {99, 10}, 100))[0], (TPoint{99, 10}));
+    EXPECT_FALSE(CalcTabPoints({0, 0}, {7, 39}, 25));
+    EXPECT_TRUE(CalcTabPoints({0, 0}, {8, 39}, 25));
+}

@@ -1,0 +1,378 @@
+#include "many_shape_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using enum TGPShapeType;
+
+TEST(ManyShapePaint, PaintToPlacesShapeAndRestoresTarget)
+{
+    TManyShape s;
+    s.SetBounds(5, 5, 20, 10);
+    s.SetBackColor(clRed);
+    TBitmap c = Surface(60, 60, clWhite);
+    s.PaintTo(c.Canvas(), 10, 20);
+    EXPECT_EQ(c.GetPixel(10, 20), clBlack); // outline corner
+    EXPECT_EQ(c.GetPixel(15, 25), clRed);
+    EXPECT_EQ(c.GetPixel(29, 29), clBlack);
+    EXPECT_EQ(c.GetPixel(9, 19), clWhite);
+    EXPECT_EQ(c.GetPixel(30, 30), clWhite);
+    EXPECT_EQ(c.Canvas().Origin(), (TPoint{0, 0}));
+    EXPECT_EQ(s.Origin(), (TPoint{5, 5}));
+
+    // The next plain paint goes to the control's own canvas again.
+    c.Canvas().SetOrigin(3, 3);
+    s.Paint();
+    EXPECT_EQ(s.Bitmap().GetPixel(5, 5), clRed);
+    EXPECT_EQ(c.Canvas().Origin(), (TPoint{3, 3}));
+    EXPECT_EQ(c.GetPixel(40, 40), clWhite);
+}
+
+TEST(ManyShapePaint, DitherFollowsDeviceCoordinates)
+{
+    // A 50 % surface ANDed with black leaves a checkerboard anchored at the target's (0, 0),
+    // whatever the shape's position: at an odd X the local pattern flips.
+    for (int x0 : {3, 4}) {
+        TManyShape s;
+        MakeBare(s, 16, 8);
+        s.SetSurfaceType(TSurfaceType::stBrush50PercentOpaque);
+        s.SetBackColor(clBlack);
+        TBitmap c = Surface(30, 20, clWhite);
+        s.PaintTo(c.Canvas(), x0, 5);
+        for (int y = 5; y < 13; ++y)
+            for (int x = x0; x < x0 + 16; ++x)
+                ASSERT_EQ(c.GetPixel(x, y), (x + y) % 2 == 0 ? clBlack : clWhite)
+                    << x0 << ": " << x << "," << y;
+        EXPECT_EQ(c.GetPixel(x0 - 1, 6), clWhite);
+    }
+
+    // The 25 % dither sets every other pixel of every other row.
+    TManyShape s;
+    MakeBare(s, 8, 4);
+    s.SetSurfaceType(TSurfaceType::stBrush25PercentOpaque);
+    s.SetBackColor(RGB(0, 255, 255)); // AND keeps green and blue
+    TBitmap c = Surface(8, 4, clWhite);
+    s.PaintTo(c.Canvas(), 0, 0);
+    EXPECT_EQ(c.GetPixel(0, 0), RGB(0, 255, 255));
+    EXPECT_EQ(c.GetPixel(1, 0), clWhite);
+    EXPECT_EQ(c.GetPixel(0, 1), clWhite);
+    EXPECT_EQ(c.GetPixel(2, 2), RGB(0, 255, 255));
+}
+
+TEST(ManyShapePaint, TransparentShadowShadesOrDithers)
+{
+    // 40 x 40, depth 10, lower right: the shadow alone covers (30..39, 10..39).
+    auto paint = [](bool blur, bool bright, TShadowFill fill) {
+        TManyShape s;
+        MakeBare(s, 40, 40);
+        s.SetShadowOrient(TShadowOrient::soLowerRight);
+        s.SetShadowDepth(10);
+        s.SetShadowFill(fill);
+        s.SetShadowBlur(blur);
+        s.SetShadowBright(bright);
+        s.SetShadowColor(RGB(0, 0, 255));
+        TBitmap c = Surface(40, 40, Gray(128));
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    EXPECT_EQ(paint(true, false, TShadowFill::sf50Percent).GetPixel(35, 35), Gray(28));
+    EXPECT_EQ(paint(true, true, TShadowFill::sf50Percent).GetPixel(35, 35), Gray(228));
+    EXPECT_EQ(paint(true, false, TShadowFill::sf25Percent).GetPixel(35, 35), Gray(78));
+    EXPECT_EQ(paint(true, false, TShadowFill::sf50Percent).GetPixel(5, 5), Gray(128)); // under the shape
+
+    const TBitmap dither = paint(false, false, TShadowFill::sf50Percent);
+    EXPECT_EQ(dither.GetPixel(34, 34), RGB(0, 0, 128));
+    EXPECT_EQ(dither.GetPixel(35, 34), Gray(128));
+
+    const TBitmap solid = paint(false, false, TShadowFill::sfSolid);
+    EXPECT_EQ(solid.GetPixel(35, 35), RGB(0, 0, 255));
+}
+
+namespace {
+
+TBitmap PaintGradient(TFillDirection dir, int w, int h, TColor from, TColor to)
+{
+    TManyShape s;
+    MakeBare(s, w, h);
+    s.SetSurfaceType(TSurfaceType::stGradientFill);
+    s.SetFillDirection(dir);
+    s.SetBackColor(from);
+    s.SetGradientToColor(to);
+    TBitmap c = Surface(w, h, clWhite);
+    s.PaintTo(c.Canvas(), 0, 0);
+    return c;
+}
+
+} // namespace
+
+TEST(ManyShapePaint, LinearGradientsHitBothColoursExactly)
+{
+    const TColor from = RGB(10, 200, 0), to = RGB(250, 0, 255);
+    const TBitmap up = PaintGradient(TFillDirection::gdUp, 4, 256, from, to);
+    EXPECT_EQ(up.GetPixel(2, 0), from);
+    EXPECT_EQ(up.GetPixel(2, 255), to);
+    EXPECT_EQ(up.GetPixel(2, 128), RGB(10 + 120, 200 - 100, 128)); // MulDiv(128, d, 255) rounded
+
+    const TBitmap down = PaintGradient(TFillDirection::gdDown, 4, 256, clRed, clBlue);
+    EXPECT_EQ(down.GetPixel(1, 0), clBlue);
+    EXPECT_EQ(down.GetPixel(1, 255), clRed);
+    // On other heights some steps get no row: 100 rows start at step 1.
+    EXPECT_EQ(PaintGradient(TFillDirection::gdDown, 4, 100, clRed, clBlue).GetPixel(1, 0), RGB(1, 0, 254));
+
+    const TBitmap left = PaintGradient(TFillDirection::gdLeft, 300, 3, from, to);
+    EXPECT_EQ(left.GetPixel(0, 1), from);
+    EXPECT_EQ(left.GetPixel(299, 1), to);
+}
+
+TEST(ManyShapePaint, CentreGradients)
+{
+    const TColor from = clBlack, to = RGB(200, 100, 40);
+    const TBitmap nine = PaintGradient(TFillDirection::gdVerticalCenter, 9, 5, from, to);
+    EXPECT_EQ(nine.GetPixel(0, 2), from);
+    EXPECT_EQ(nine.GetPixel(8, 2), from);
+    EXPECT_EQ(nine.GetPixel(4, 2), to);
+    EXPECT_EQ(nine.GetPixel(1, 2), nine.GetPixel(7, 2));
+    EXPECT_EQ(nine.GetPixel(2, 2), RGB(100, 50, 20));
+
+    // A side of one pixel gives no steps at all: the start colour, not a divide by zero.
+    EXPECT_EQ(PaintGradient(TFillDirection::gdVerticalCenter, 1, 5, from, to).GetPixel(0, 2), from);
+    EXPECT_EQ(PaintGradient(TFillDirection::gdHorizontalCenter, 5, 1, from, to).GetPixel(2, 0), from);
+
+    // The elliptic gradient ends in the end colour at its centre, (nearly) the start colour in
+    // the corners, which only the outermost ellipses reach.
+    const TBitmap ell = PaintGradient(TFillDirection::gdElliptic, 100, 40, from, to);
+    EXPECT_EQ(ell.GetPixel(51, 21), to);
+    EXPECT_LE(GetRValue(ell.GetPixel(0, 0)), 8);
+}
+
+TEST(ManyShapePaint, EveryGradientCoversTheShape)
+{
+    // No direction may leave holes in the middle of the control nor reach past its clip.
+    for (int d = 0; d <= int(TFillDirection::gdVerticalTube); ++d) {
+        TManyShape s;
+        MakeBare(s, 60, 30);
+        s.SetSurfaceType(TSurfaceType::stGradientFill);
+        s.SetFillDirection(TFillDirection(d));
+        s.SetBackColor(clRed);
+        s.SetGradientToColor(clBlue);
+        s.SetGradientHighlightColor(clLime);
+        s.SetGradientHighlightPosition(50);
+        TBitmap c = Surface(80, 50, clWhite);
+        s.PaintTo(c.Canvas(), 10, 10);
+        EXPECT_NE(c.GetPixel(40, 25), clWhite) << d;
+        EXPECT_EQ(c.GetPixel(9, 9), clWhite) << d;
+        EXPECT_EQ(c.GetPixel(70, 40), clWhite) << d;
+    }
+}
+
+TEST(ManyShapePaint, TubeSections)
+{
+    auto tube = [](int pos, TColor back, TColor high, TColor to) {
+        TManyShape s;
+        MakeBare(s, 100, 6);
+        s.SetSurfaceType(TSurfaceType::stGradientFill);
+        s.SetFillDirection(TFillDirection::gdVerticalTube);
+        s.SetGradientHighlightPosition(pos);
+        s.SetBackColor(back);
+        s.SetGradientHighlightColor(high);
+        s.SetGradientToColor(to);
+        TBitmap c = Surface(100, 6, clFuchsia);
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    // Split at 30: columns 0..29 run from black toward white, 30..99 from white toward red.
+    const TBitmap split = tube(30, clBlack, clWhite, clRed);
+    EXPECT_EQ(split.GetPixel(0, 3), clBlack);
+    EXPECT_EQ(split.GetPixel(30, 3), clWhite);
+    EXPECT_LT(GetRValue(split.GetPixel(29, 3)), 255);
+    EXPECT_GT(GetRValue(split.GetPixel(29, 3)), 200);
+    EXPECT_EQ(GetRValue(split.GetPixel(99, 3)), 255);
+    EXPECT_LT(GetGValue(split.GetPixel(99, 3)), 10);
+    for (int x = 1; x < 30; ++x)
+        EXPECT_GE(GetRValue(split.GetPixel(x, 3)), GetRValue(split.GetPixel(x - 1, 3))) << x;
+
+    // At 100 the end colour takes no part.
+    const TBitmap full = tube(100, clBlack, clWhite, clRed);
+    for (int x = 0; x < 100; ++x)
+        ASSERT_EQ(GetRValue(full.GetPixel(x, 3)), GetBValue(full.GetPixel(x, 3))) << x;
+    EXPECT_GT(GetRValue(full.GetPixel(99, 3)), 240);
+
+    // Equal colours fill plainly.
+    const TBitmap white = tube(40, clWhite, clWhite, clWhite);
+    for (int x = 0; x < 100; ++x)
+        ASSERT_EQ(white.GetPixel(x, 3), clWhite) << x;
+
+    // Positions outside 0..100 only move the split; what lands inside is still drawn.
+    EXPECT_EQ(tube(150, clBlack, clWhite, clRed).GetPixel(0, 3), clBlack);
+    EXPECT_EQ(tube(-50, clBlack, clWhite, clRed).GetPixel(99, 3) & 0xFF, 255);
+    EXPECT_EQ(tube(INT_MAX, clBlack, clWhite, clRed).GetPixel(0, 3), clBlack);
+    EXPECT_EQ(tube(INT_MIN, clBlack, clWhite, clRed).GetPixel(99, 3) & 0xFF, 255);
+}
+
+TEST(ManyShapePaint, BevelShadesEdgesToDepth)
+{
+    auto bevel = [](int depth, TBevelDir dir, TColor ground) {
+        TManyShape s;
+        MakeBare(s, 20, 10);
+        s.SetUseBevel(dir);
+        s.SetBevelDepth(depth);
+        TBitmap c = Surface(20, 10, ground);
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    for (int depth : {0, 1}) {
+        const TBitmap b = bevel(depth, TBevelDir::bvTopLeft, Gray(128));
+        EXPECT_EQ(b.GetPixel(10, 0), Gray(228)) << depth;
+        EXPECT_EQ(b.GetPixel(0, 5), Gray(228)) << depth;
+        EXPECT_EQ(b.GetPixel(10, 1), Gray(128)) << depth;
+        EXPECT_EQ(b.GetPixel(1, 5), Gray(128)) << depth;
+        EXPECT_EQ(b.GetPixel(19, 5), Gray(28)) << depth;
+        EXPECT_EQ(b.GetPixel(10, 9), Gray(28)) << depth;
+        EXPECT_EQ(b.GetPixel(18, 5), Gray(128)) << depth;
+    }
+    // Depth 3 lights +100, +105, +110 inward and darkens -100, -95, -90.
+    const TBitmap three = bevel(3, TBevelDir::bvTopLeft, Gray(128));
+    EXPECT_EQ(three.GetPixel(10, 0), Gray(228));
+    EXPECT_EQ(three.GetPixel(10, 1), Gray(233));
+    EXPECT_EQ(three.GetPixel(10, 2), Gray(238));
+    EXPECT_EQ(three.GetPixel(10, 3), Gray(128));
+    EXPECT_EQ(three.GetPixel(19, 5), Gray(28));
+    EXPECT_EQ(three.GetPixel(18, 5), Gray(33));
+    EXPECT_EQ(three.GetPixel(17, 5), Gray(38));
+    // The other direction swaps the sides.
+    const TBitmap br = bevel(1, TBevelDir::bvBottomRight, Gray(128));
+    EXPECT_EQ(br.GetPixel(10, 0), Gray(28));
+    EXPECT_EQ(br.GetPixel(10, 9), Gray(228));
+
+    // On white the corner is lit twice and stays at 254; the far corner is darkened twice.
+    const TBitmap white = bevel(3, TBevelDir::bvTopLeft, clWhite);
+    EXPECT_EQ(white.GetPixel(0, 0), Gray(254));
+    EXPECT_EQ(white.GetPixel(19, 9), Gray(255 - 100 - 100));
+}
+
+TEST(ManyShapePaint, DiamondBevelIsSwapped)
+{
+    auto top = [](TGPShapeType kind) {
+        TManyShape s;
+        MakeBare(s, 21, 21);
+        s.SetShape(kind);
+        s.SetUseBevel(TBevelDir::bvTopLeft);
+        s.SetBevelDepth(1);
+        TBitmap c = Surface(21, 21, Gray(128));
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c.GetPixel(10, 0);
+    };
+    // The apex is the first pixel of both the top and the left pass: lit twice for a
+    // triangle, darkened twice for the diamond.
+    EXPECT_EQ(top(gstTriangleUp), Gray(254));
+    EXPECT_EQ(top(gstDiamond), Gray(1));
+}
+
+TEST(ManyShapePaint, BlendSoftensInsideShapeRect)
+{
+    TManyShape s;
+    MakeBare(s, 40, 40);
+    s.SetOutlineWidth(3); // shape rectangle (1, 1, 38, 38): a white column and row before it
+    s.SetUseBevel(TBevelDir::bvTopLeft);
+    s.SetBevelDepth(1);
+    s.SetBlendBevel(true);
+    TBitmap c = Surface(60, 60, clBlack);
+    s.PaintTo(c.Canvas(), 10, 10);
+    // The black inside mixes with the white margin left of and above the shape...
+    EXPECT_GT(GetRValue(c.GetPixel(11, 20)), 40);
+    // ...but not far inside, and nothing outside the shape rectangle changes.
+    EXPECT_LT(GetRValue(c.GetPixel(30, 30)), 3);
+    EXPECT_EQ(c.GetPixel(9, 20), clBlack);
+    EXPECT_EQ(c.GetPixel(55, 55), clBlack);
+}
+
+TEST(ManyShapePaint, GlassColumnProfile)
+{
+    auto glass = [](int depth) {
+        TManyShape s;
+        MakeBare(s, 100, 40);
+        s.SetGlassDepth(depth);
+        TBitmap c = Surface(100, 40, Gray(128));
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    // Depth 50 on 40 rows: g = 20 for the highlight, 10 for the shade. The glass area is the
+    // shape shrunk by 5: rows 5..34.
+    const TBitmap c = glass(50);
+    const int x = 50;
+    const int top[] = {75, 80, 90, 105, 75, 73, 71};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(c.GetPixel(x, 5 + i), Gray(128 + top[i])) << i;
+    EXPECT_EQ(c.GetPixel(x, 23), Gray(128 + 75 - 2 * 14)); // the 19th pixel
+    EXPECT_EQ(c.GetPixel(x, 24), Gray(128));
+    const int bottom[] = {-45, -40, -30, -15, -45, -47};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(c.GetPixel(x, 34 - i), Gray(128 + bottom[i])) << i;
+    EXPECT_EQ(c.GetPixel(x, 26), Gray(128 - 45 - 2 * 4)); // the 9th pixel
+    EXPECT_EQ(c.GetPixel(x, 25), Gray(128));
+    EXPECT_EQ(c.GetPixel(x, 4), Gray(128));
+
+    const TBitmap none = glass(0);
+    for (int y = 0; y < 40; ++y)
+        ASSERT_EQ(none.GetPixel(x, y), Gray(128)) << y;
+}
+
+TEST(ManyShapePaint, PictureSurface)
+{
+    TBitmap pic = Surface(3, 2, clRed);
+    pic.SetPixel(1, 1, clBlue);
+    for (bool tiled : {true, false}) {
+        TManyShape s;
+        MakeBare(s, 10, 10);
+        s.SetSurfaceType(TSurfaceType::stBrushImage);
+        s.SetImage(&pic);
+        s.SetImageTiled(tiled);
+        s.SetOutlineWidth(2);
+        s.SetOutlineStyle(TPenStyle::psSolid);
+        s.SetOutlineColor(clLime);
+        TBitmap c = Surface(10, 10, clWhite);
+        s.PaintTo(c.Canvas(), 0, 0);
+        // A solid outline of 2 starts the tiles at (2, 2).
+        EXPECT_EQ(c.GetPixel(3, 3), clBlue) << tiled;
+        EXPECT_EQ(c.GetPixel(4, 3), clRed) << tiled;
+        EXPECT_EQ(c.GetPixel(6, 5), tiled ? clBlue : clWhite) << tiled;
+    }
+}
+
+TEST(ManyShapePaint, ExtremePropertiesStayInsideTheBitmap)
+{
+    // Whatever the numbers, painting touches only the target's pixels (the sanitizer build
+    // checks the accesses) and the target's canvas comes back at origin (0, 0).
+    for (int kind = 0; kind <= int(gstTopTab); ++kind) {
+        for (int variant = 0; variant < 3; ++variant) {
+            TManyShape s;
+            s.SetBounds(0, 0, 30, 20);
+            s.SetShape(TGPShapeType(kind));
+            s.SetShadowOrient(TShadowOrient(1 + variant));
+            s.SetShadowDepth(variant == 0 ? -40 : variant == 1 ? 10 : -5);
+            s.SetShadowFill(TShadowFill(variant));
+            s.SetShadowBlur(variant == 2);
+            s.SetOutlineWidth(variant == 0 ? 0 : variant == 1 ? -7 : 50);
+            s.SetSurfaceType(TSurfaceType(variant == 0 ? 3 : variant == 1 ? 4 : 1));
+            s.SetFillDirection(TFillDirection::gdVerticalTube);
+            s.SetGradientHighlightPosition(variant == 0 ? -1000 : 1000);
+            s.SetUseBevel(TBevelDir::bvTopLeft);
+            s.SetBevelDepth(variant == 0 ? -3 : 1000);
+            s.SetBlendBevel(true);
+            s.SetGlassDepth(variant == 1 ? 1000 : 30);
+            s.SetRoundPerc(variant == 0 ? -50 : 500);
+            s.SetHorzDogEar(-10);
+            TBitmap c = Surface(24, 16, clWhite);
+            EXPECT_NO_THROW(s.PaintTo(c.Canvas(), variant == 0 ? -7 : 5, variant == 2 ? -9 : 3));
+            EXPECT_EQ(c.Canvas().Origin(), (TPoint{0, 0}));
+        }
+    }
+    // A control with no area paints nothing and does not fail.
+    TManyShape empty;
+    empty.SetBounds(0, 0, 0, 0);
+    empty.SetUseBevel(TBevelDir::bvTopLeft);
+    empty.SetBlendBevel(true);
+    TBitmap c = Surface(4, 4, clWhite);
+    EXPECT_NO_THROW(empty.PaintTo(c.Canvas(), 0, 0));
+}
