@@ -1,0 +1,1108 @@
+#include "image/px_bitmap.h"
+
+#include "platform/bitmap.h"
+#include "platform/pascal_math.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int64_t GDefaultMemoryThreshold = -1;
+
+constexpr int64_t kFallbackThreshold = 33554432; // 32 MB
+
+// Trunc of a fill value, kept inside int64 so absurd or NaN values cannot overflow.
+int64_t TruncValue(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, -4.0e18, 4.0e18);
+    return Trunc(value);
+}
+
+TPixelFormat BitmapFormatFor(TPxPixelFormat format)
+{
+    switch (format) {
+    case TPxPixelFormat::px1g:
+        return TPixelFormat::pf1bit;
+    case TPxPixelFormat::px8p:
+    case TPxPixelFormat::px8g:
+    case TPxPixelFormat::px16g:
+        return TPixelFormat::pf8bit;
+    default:
+        return TPixelFormat::pf24bit;
+    }
+}
+
+void SetGrayRampPalette(TBitmap &bitmap)
+{
+    auto &pal = bitmap.Palette();
+    pal.resize(256);
+    for (int i = 0; i < 256; ++i)
+        pal[i] = TRGBQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+}
+
+// Copies the first `pixels` pixels of a row and nothing of the source's padding, so pixels that
+// are new in a wider destination stay zero.
+void CopyRowPixels(uint8_t *dst, const uint8_t *src, int64_t pixels, int bitCount)
+{
+    const int64_t bits = pixels * bitCount;
+    const int64_t whole = bits / 8;
+    std::memcpy(dst, src, size_t(whole));
+    if (bits % 8) {
+        const uint8_t keep = uint8_t(0xFF << (8 - bits % 8));
+        dst[whole] = uint8_t((dst[whole] & ~keep) | (src[whole] & keep));
+    }
+}
+
+} // namespace
+
+int PxBitCount(TPxPixelFormat format)
+{
+    switch (format) {
+    case TPxPixelFormat::pxNone:
+        return 0;
+    case TPxPixelFormat::px1g:
+        return 1;
+    case TPxPixelFormat::px8p:
+    case TPxPixelFormat::px8g:
+        return 8;
+    case TPxPixelFormat::px16g:
+        return 16;
+    case TPxPixelFormat::px24RGB:
+        return 24;
+    case TPxPixelFormat::px32f:
+        return 32;
+    }
+    return 0;
+}
+
+int64_t MemoryThresholdFromMeminfo(const QByteArray &meminfo)
+{
+    for (const QByteArray &line : meminfo.split('\n')) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> parts = line.mid(13).simplified().split(' ');
+        bool ok = false;
+        const qint64 kb = parts.isEmpty() ? 0 : parts[0].toLongLong(&ok);
+        if (!ok || kb <= 0 || kb > (int64_t(1) << 50))
+            return kFallbackThreshold;
+        return kb * 1024 / 2;
+    }
+    return kFallbackThreshold;
+}
+
+int64_t TPxBitmap::DefaultMemoryThreshold()
+{
+    return GDefaultMemoryThreshold;
+}
+
+void TPxBitmap::SetDefaultMemoryThreshold(int64_t value)
+{
+    GDefaultMemoryThreshold = value;
+}
+
+TPxBitmap::TPxBitmap() : FFileBuffer(std::make_unique<TPxFileBuffer>())
+{
+    if (GDefaultMemoryThreshold != -1) {
+        FMemoryThreshold = GDefaultMemoryThreshold;
+    } else {
+        // Read once: the figure only steers where big images go, it need not track the system.
+        static const int64_t available = [] {
+            QFile file(QStringLiteral("/proc/meminfo"));
+            if (!file.open(QIODevice::ReadOnly))
+                return kFallbackThreshold;
+            return MemoryThresholdFromMeminfo(file.readAll());
+        }();
+        FMemoryThreshold = available;
+    }
+}
+
+TPxBitmap::~TPxBitmap()
+{
+    FreeImage();
+}
+
+std::unique_ptr<TPxBitmap> TPxBitmap::CreateAsAlphaChannel(int width, int height, TPxLocation location)
+{
+    auto alpha = std::make_unique<TPxBitmap>();
+    alpha->FIsAlphaChannel = true;
+    alpha->FLocation = location == TPxLocation::pxTBitmap ? TPxLocation::pxMemory : location;
+    alpha->Allocate(width, height, TPxPixelFormat::px8g);
+    alpha->Fill(255);
+    return alpha;
+}
+
+int TPxBitmap::ComputeRowLen(int width, int bitCount) const
+{
+    // A TBitmap's rows are always 32-bit aligned, whatever this image was asked for.
+    const int64_t align = FLocation == TPxLocation::pxTBitmap ? 32 : FRowAlignment;
+    const int64_t bits = int64_t(std::max(width, 0)) * bitCount;
+    return int((align / 8) * ((bits + align - 1) / align));
+}
+
+void TPxBitmap::SetRowAlignment(int bits)
+{
+    if (bits > 0 && bits % 8 == 0 && bits <= 1024)
+        FRowAlignment = bits;
+}
+
+bool TPxBitmap::HasStorage() const
+{
+    switch (FLocation) {
+    case TPxLocation::pxMemory:
+        return FMemory != nullptr;
+    case TPxLocation::pxFile:
+        return FFileBuffer->IsOpen();
+    case TPxLocation::pxTBitmap:
+        return FBitmap != nullptr && !FBitmap->Empty();
+    }
+    return false;
+}
+
+// --- fields -------------------------------------------------------------------------------------
+
+void TPxBitmap::SyncWithVclBitmap() const
+{
+    if (FLocation != TPxLocation::pxTBitmap || !FBitmap)
+        return;
+    auto *self = const_cast<TPxBitmap *>(this);
+    TBitmap &b = *FBitmap;
+    TPxPixelFormat implied;
+    switch (b.PixelFormat()) {
+    case TPixelFormat::pf1bit:
+        implied = TPxPixelFormat::px1g;
+        break;
+    case TPixelFormat::pf8bit:
+        implied = FIsAlphaChannel ? TPxPixelFormat::px8g : TPxPixelFormat::px8p;
+        break;
+    case TPixelFormat::pf24bit:
+        implied = TPxPixelFormat::px24RGB;
+        break;
+    default:
+        // 4-, 15-, 16- and 32-bit rows cannot be read as 24-bit pixels without running past
+        // their end, so such a bitmap is brought to 24 bits first.
+        b.SetPixelFormat(TPixelFormat::pf24bit);
+        implied = TPxPixelFormat::px24RGB;
+        break;
+    }
+    if (b.Width() != FWidth || b.Height() != FHeight || implied != FPixelFormat) {
+        self->FWidth = b.Width();
+        self->FHeight = b.Height();
+        self->FPixelFormat = implied;
+        self->FBitCount = PxBitCount(implied);
+        self->FRowLen = ComputeRowLen(FWidth, FBitCount);
+        if (implied == TPxPixelFormat::px8p) {
+            if (!FPalette) {
+                self->FPalette = std::make_unique<TRgbRecord[]>(256);
+                const auto &pal = b.Palette();
+                for (int i = 0; i < std::min<int>(256, int(pal.size())); ++i)
+                    self->FPalette[i] = TRgbRecord{pal[i].rgbBlue, pal[i].rgbGreen, pal[i].rgbRed};
+            }
+            self->FPaletteCount = 256;
+        } else {
+            self->FPalette.reset();
+            self->FPaletteCount = 0;
+        }
+        if (FAlpha && (FAlpha->Width() != FWidth || FAlpha->Height() != FHeight)) {
+            FAlpha->Allocate(FWidth, FHeight, TPxPixelFormat::px8g);
+            FAlpha->Fill(255);
+        }
+        self->BuildRowTable();
+    }
+    if (FHeight > 0 && !b.Empty() && (FRowTable.empty() || FRowTable[0] != b.ScanLine(0)))
+        self->BuildRowTable();
+}
+
+void TPxBitmap::BuildRowTable()
+{
+    FRowTable.clear();
+    if (!FBitmap || FBitmap->Empty())
+        return;
+    FRowTable.reserve(size_t(FBitmap->Height()));
+    for (int y = 0; y < FBitmap->Height(); ++y)
+        FRowTable.push_back(FBitmap->ScanLine(y));
+}
+
+int TPxBitmap::Width() const
+{
+    SyncWithVclBitmap();
+    return FWidth;
+}
+
+int TPxBitmap::Height() const
+{
+    SyncWithVclBitmap();
+    return FHeight;
+}
+
+int TPxBitmap::BitCount() const
+{
+    SyncWithVclBitmap();
+    return FBitCount;
+}
+
+TPxPixelFormat TPxBitmap::PixelFormat() const
+{
+    SyncWithVclBitmap();
+    return FPixelFormat;
+}
+
+int TPxBitmap::RowLen() const
+{
+    SyncWithVclBitmap();
+    return FRowLen;
+}
+
+int TPxBitmap::PaletteCount() const
+{
+    SyncWithVclBitmap();
+    return FPaletteCount;
+}
+
+// --- storage ------------------------------------------------------------------------------------
+
+void TPxBitmap::ReleaseStorage()
+{
+    FFileBuffer->Close();
+    FCurrentRowView = nullptr;
+    FRowViews.clear();
+    FOwnedMemory.reset();
+    FMemory = nullptr;
+    FOwnedBitmap.reset();
+    FBitmap = nullptr;
+    FRowTable.clear();
+    FBitmapNotOwned = false;
+    FMemoryNotOwned = false;
+}
+
+void TPxBitmap::FreeImage()
+{
+    FAlpha.reset();
+    FPalette.reset();
+    ReleaseStorage();
+    FWidth = FHeight = FBitCount = FRowLen = FPaletteCount = 0;
+    FFullyOpaque = false;
+}
+
+void TPxBitmap::Allocate(int width, int height, TPxPixelFormat format)
+{
+    if (width < 0 || height < 0)
+        throw EPxImageError("Image size cannot be negative");
+    if (int64_t(width) * height > MaxPixels)
+        throw EPxImageError("Image too large");
+    if (FLocation == TPxLocation::pxTBitmap && format == TPxPixelFormat::px32f)
+        throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
+    if (FBitmapNotOwned && FLocation == TPxLocation::pxTBitmap) {
+        // The caller's bitmap is re-shaped, not freed.
+        FAlpha.reset();
+        FPalette.reset();
+        FPaletteCount = 0;
+    } else {
+        FreeImage();
+    }
+    FWidth = width;
+    FHeight = height;
+    FPixelFormat = format;
+    AllocateStorage();
+}
+
+void TPxBitmap::AllocateStorage()
+{
+    FFullyOpaque = false;
+    FBitCount = PxBitCount(FPixelFormat);
+    FRowLen = ComputeRowLen(FWidth, FBitCount);
+    if (FWidth <= 0 || FHeight <= 0 || FPixelFormat == TPxPixelFormat::pxNone)
+        return;
+    if (FPixelFormat == TPxPixelFormat::px8p) {
+        FPalette = std::make_unique<TRgbRecord[]>(256); // zero-filled
+        FPaletteCount = 256;
+    }
+    if (FLocation == TPxLocation::pxTBitmap) {
+        if (FPixelFormat == TPxPixelFormat::px32f)
+            throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
+        if (!FBitmap) {
+            FOwnedBitmap = std::make_unique<TBitmap>();
+            FBitmap = FOwnedBitmap.get();
+            FBitmapNotOwned = false;
+        }
+        FBitmap->SetSize(1, 1);
+        FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
+        if (FPixelFormat == TPxPixelFormat::px16g)
+            FPixelFormat = TPxPixelFormat::px8g;
+        FBitCount = PxBitCount(FPixelFormat);
+        FRowLen = ComputeRowLen(FWidth, FBitCount);
+        FBitmap->SetSize(FWidth, FHeight);
+        // A reused bitmap keeps its old corner pixel through the 1 x 1 step; new images start black.
+        for (int y = 0; y < FHeight; ++y)
+            std::memset(FBitmap->ScanLine(y), 0, size_t(FBitmap->RowBytes()));
+        if (FPixelFormat == TPxPixelFormat::px8g)
+            SetGrayRampPalette(*FBitmap);
+        else if (FPixelFormat == TPxPixelFormat::px8p)
+            PushPaletteToBitmap();
+        BuildRowTable();
+        return;
+    }
+    const int64_t size = int64_t(FRowLen) * FHeight;
+    if (FLocation == TPxLocation::pxFile && size < FMemoryThreshold)
+        FLocation = TPxLocation::pxMemory;
+    else if (FLocation == TPxLocation::pxMemory && size > FMemoryThreshold)
+        FLocation = TPxLocation::pxFile;
+    if (FLocation == TPxLocation::pxFile && !FFileBuffer->AllocateFile(size))
+        FLocation = TPxLocation::pxMemory;
+    if (FLocation == TPxLocation::pxMemory) {
+        FOwnedMemory.reset(new uint8_t[size_t(size)]()); // zero-filled
+        FMemory = FOwnedMemory.get();
+        FMemoryNotOwned = false;
+    }
+}
+
+uint8_t *TPxBitmap::ScanLine(int row)
+{
+    const int height = Height();
+    if (row < 0 || row >= height || !HasStorage())
+        throw std::out_of_range("Image row out of range");
+    switch (FLocation) {
+    case TPxLocation::pxMemory:
+        return FMemory + int64_t(height - 1 - row) * FRowLen;
+    case TPxLocation::pxFile:
+        if (FCurrentRowView) {
+            uint8_t *view = FCurrentRowView;
+            FCurrentRowView = nullptr;
+            FFileBuffer->Release(view);
+        }
+        FCurrentRowView = FFileBuffer->Map(int64_t(row) * FRowLen, FRowLen, FAccess);
+        return FCurrentRowView;
+    case TPxLocation::pxTBitmap:
+        return FRowTable[size_t(row)];
+    }
+    return nullptr;
+}
+
+uint8_t *TPxBitmap::GetRow(int row)
+{
+    if (FLocation != TPxLocation::pxFile)
+        return ScanLine(row);
+    if (row < 0 || row >= FHeight || !HasStorage())
+        throw std::out_of_range("Image row out of range");
+    uint8_t *view = FFileBuffer->Map(int64_t(row) * FRowLen, FRowLen, FAccess);
+    FRowViews.push_back(view);
+    return view;
+}
+
+void TPxBitmap::FreeRow(int index)
+{
+    if (FLocation != TPxLocation::pxFile || index < 0 || index >= int(FRowViews.size()))
+        return;
+    uint8_t *view = FRowViews[size_t(index)];
+    FRowViews.erase(FRowViews.begin() + index);
+    FFileBuffer->Release(view);
+}
+
+void TPxBitmap::PushPaletteToBitmap()
+{
+    if (FLocation != TPxLocation::pxTBitmap || !FBitmap || !FPalette)
+        return;
+    auto &pal = FBitmap->Palette();
+    pal.resize(size_t(FPaletteCount));
+    for (int i = 0; i < FPaletteCount; ++i)
+        pal[size_t(i)] = TRGBQuad{FPalette[i].Blue, FPalette[i].Green, FPalette[i].Red, 0};
+}
+
+void TPxBitmap::MoveContentTo(TPxBitmap &dest)
+{
+    if (&dest == this)
+        return;
+    dest.FreeImage();
+    dest.FWidth = FWidth;
+    dest.FHeight = FHeight;
+    dest.FBitCount = FBitCount;
+    dest.FCurrentRowView = FCurrentRowView;
+    dest.FRowLen = FRowLen;
+    dest.FPixelFormat = FPixelFormat;
+    dest.FPalette = std::move(FPalette);
+    dest.FPaletteCount = FPaletteCount;
+    dest.FAlpha = std::move(FAlpha);
+    dest.FIsAlphaChannel = FIsAlphaChannel;
+    dest.FMemory = FMemory;
+    dest.FOwnedMemory = std::move(FOwnedMemory);
+    dest.FBitmap = FBitmap;
+    dest.FOwnedBitmap = std::move(FOwnedBitmap);
+    dest.FRowTable = std::move(FRowTable);
+    dest.FLocation = FLocation;
+    dest.FFullyOpaque = FFullyOpaque;
+    dest.FBitmapNotOwned = FBitmapNotOwned;
+    dest.FMemoryNotOwned = FMemoryNotOwned;
+    dest.FFileBuffer = std::move(FFileBuffer);
+    dest.FRowViews = std::move(FRowViews);
+    dest.FBWConversion = FBWConversion;
+    dest.FRowAlignment = FRowAlignment;
+
+    FFileBuffer = std::make_unique<TPxFileBuffer>();
+    FRowViews.clear();
+    FRowTable.clear();
+    FWidth = FHeight = FBitCount = FRowLen = FPaletteCount = 0;
+    FCurrentRowView = nullptr;
+    FPixelFormat = TPxPixelFormat::pxNone;
+    FMemory = nullptr;
+    FBitmap = nullptr;
+    FFullyOpaque = FBitmapNotOwned = FMemoryNotOwned = false;
+    FIsAlphaChannel = false;
+}
+
+void TPxBitmap::SetLocation(TPxLocation location)
+{
+    if (location == FLocation)
+        return;
+    if (location == TPxLocation::pxTBitmap) {
+        if (PixelFormat() == TPxPixelFormat::px32f)
+            throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
+        // A TBitmap has no 16-bit grey; the values come across as their high byte.
+        if (PixelFormat() == TPxPixelFormat::px16g)
+            ConvertToPixelFormat(TPxPixelFormat::px8g);
+    }
+    const uint8_t bw = FBWConversion;
+    const int align = FRowAlignment;
+    TPxBitmap temp;
+    MoveContentTo(temp);
+    FBWConversion = bw;
+    FRowAlignment = align;
+    FLocation = location;
+    Allocate(temp.Width(), temp.Height(), temp.PixelFormat());
+    if (HasStorage() && temp.HasStorage()) {
+        TPxAccessGuard guard(temp, *this);
+        const int bytes = std::min(RowLen(), temp.RowLen());
+        for (int y = 0; y < FHeight; ++y) {
+            uint8_t *dst = ScanLine(y);
+            std::memcpy(dst, temp.ScanLine(y), size_t(bytes));
+        }
+        if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
+            uint8_t *view = FCurrentRowView;
+            FCurrentRowView = nullptr;
+            FFileBuffer->Release(view);
+        }
+    }
+    if (FPalette && temp.FPalette) {
+        std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
+        PushPaletteToBitmap();
+    }
+    FIsAlphaChannel = temp.FIsAlphaChannel;
+    FAlpha = std::move(temp.FAlpha);
+    FFullyOpaque = false;
+}
+
+TBitmap *TPxBitmap::VclBitmap()
+{
+    SetLocation(TPxLocation::pxTBitmap);
+    if (!FBitmap) {
+        // An empty image still hands out a bitmap callers can size and draw on.
+        FOwnedBitmap = std::make_unique<TBitmap>();
+        FBitmap = FOwnedBitmap.get();
+        FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
+    }
+    return FBitmap;
+}
+
+TCanvas &TPxBitmap::Canvas()
+{
+    return VclBitmap()->Canvas();
+}
+
+void TPxBitmap::WrapTBitmap(TBitmap *bitmap, bool freeFirst)
+{
+    if (freeFirst)
+        FreeImage();
+    if (!bitmap)
+        return;
+    if (!freeFirst)
+        ReleaseStorage();
+    FBitmap = bitmap;
+    FBitmapNotOwned = true;
+    FLocation = TPxLocation::pxTBitmap;
+    FWidth = -1; // forces the next read to take every field from the bitmap
+    SyncWithVclBitmap();
+}
+
+void TPxBitmap::WrapMemory(void *buffer, int width, int height, TPxPixelFormat format, bool freeFirst)
+{
+    if (freeFirst)
+        FreeImage();
+    if (!buffer)
+        return;
+    if (width < 0 || height < 0 || int64_t(width) * height > MaxPixels)
+        throw EPxImageError("Image too large");
+    if (!freeFirst)
+        ReleaseStorage();
+    FLocation = TPxLocation::pxMemory;
+    FWidth = width;
+    FHeight = height;
+    FPixelFormat = format;
+    FBitCount = PxBitCount(format);
+    FRowLen = ComputeRowLen(width, FBitCount);
+    if (format == TPxPixelFormat::px8p && !FPalette) {
+        FPalette = std::make_unique<TRgbRecord[]>(256);
+        FPaletteCount = 256;
+    }
+    FMemory = static_cast<uint8_t *>(buffer);
+    FMemoryNotOwned = true;
+}
+
+// --- copies between images ----------------------------------------------------------------------
+
+void TPxBitmap::Assign(TPxBaseBitmap *source)
+{
+    if (auto *px = dynamic_cast<TPxBitmap *>(source))
+        Assign(*px);
+}
+
+void TPxBitmap::Assign(TPxBitmap &source)
+{
+    AssignFrom(source, true);
+}
+
+void TPxBitmap::AssignImage(TPxBitmap &source)
+{
+    AssignFrom(source, false);
+    FFullyOpaque = false;
+}
+
+void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
+{
+    if (&source == this)
+        return;
+    const TPxPixelFormat sourceFormat = source.PixelFormat();
+    if (FLocation == TPxLocation::pxTBitmap) {
+        // A TBitmap holds neither 16-bit grey nor floats: both arrive as 8-bit grey, converted
+        // row by row, rather than as rows twice or four times the bitmap's length.
+        TPxPixelFormat format = sourceFormat;
+        if (format == TPxPixelFormat::px16g || format == TPxPixelFormat::px32f)
+            format = TPxPixelFormat::px8g;
+        FWidth = source.Width();
+        FHeight = source.Height();
+        FPixelFormat = format;
+        FRowAlignment = source.FRowAlignment;
+        FPalette.reset();
+        FPaletteCount = 0;
+        AllocateStorage();
+        FFullyOpaque = source.FFullyOpaque;
+    } else {
+        FreeImage();
+        FWidth = source.Width();
+        FHeight = source.Height();
+        FPixelFormat = sourceFormat;
+        FRowAlignment = source.FRowAlignment;
+        AllocateStorage();
+    }
+    if (HasStorage() && source.HasStorage()) {
+        TPxAccessGuard guard(source, *this);
+        if (FLocation == TPxLocation::pxFile && source.FLocation == TPxLocation::pxFile) {
+            FCurrentRowView = nullptr;
+            FRowViews.clear();
+            FFileBuffer->ReleaseAll();
+            source.FCurrentRowView = nullptr;
+            source.FRowViews.clear();
+            source.FFileBuffer->ReleaseAll();
+            FFileBuffer->CopyFrom(*source.FFileBuffer, int64_t(FRowLen) * FHeight);
+        } else {
+            const TPxPixelFormat destFormat = FPixelFormat;
+            const int bytes = std::min(FRowLen, source.RowLen());
+            for (int y = 0; y < FHeight; ++y) {
+                const uint8_t *src = source.ScanLine(y);
+                uint8_t *dst = ScanLine(y);
+                if (destFormat == sourceFormat || destFormat != TPxPixelFormat::px8g) {
+                    std::memcpy(dst, src, size_t(bytes));
+                } else if (sourceFormat == TPxPixelFormat::px16g) {
+                    for (int x = 0; x < FWidth; ++x)
+                        dst[x] = src[2 * x + 1];
+                } else {
+                    for (int x = 0; x < FWidth; ++x) {
+                        float f;
+                        std::memcpy(&f, src + 4 * x, 4);
+                        dst[x] = uint8_t(Trunc(std::isnan(f) ? 0.0 : std::clamp(double(f), 0.0, 1.0) * 255));
+                    }
+                }
+            }
+            if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
+                uint8_t *view = FCurrentRowView;
+                FCurrentRowView = nullptr;
+                FFileBuffer->Release(view);
+            }
+        }
+    }
+    if (withAlphaAndSettings && !FIsAlphaChannel && source.FAlpha)
+        AlphaChannel()->Assign(*source.FAlpha);
+    if (FPalette && source.FPalette) {
+        std::memcpy(FPalette.get(), source.FPalette.get(),
+                    sizeof(TRgbRecord) * size_t(std::min(FPaletteCount, source.FPaletteCount)));
+        PushPaletteToBitmap();
+    }
+    if (withAlphaAndSettings)
+        FBWConversion = source.FBWConversion;
+}
+
+// --- size changes -------------------------------------------------------------------------------
+
+void TPxBitmap::SetWidth(int newWidth)
+{
+    if (newWidth == Width())
+        return;
+    ChangeSize(newWidth, FHeight);
+}
+
+void TPxBitmap::SetHeight(int newHeight)
+{
+    if (newHeight == Height())
+        return;
+    ChangeSize(FWidth, newHeight);
+}
+
+void TPxBitmap::ChangeSize(int newWidth, int newHeight)
+{
+    if (newWidth < 0 || newHeight < 0)
+        throw EPxImageError("Image size cannot be negative");
+    if (int64_t(newWidth) * newHeight > MaxPixels)
+        throw EPxImageError("Image too large");
+    if (FAlpha)
+        FAlpha->ChangeSize(newWidth, newHeight);
+    if (FLocation == TPxLocation::pxTBitmap) {
+        if (!FBitmap) {
+            FOwnedBitmap = std::make_unique<TBitmap>();
+            FBitmap = FOwnedBitmap.get();
+            FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
+        }
+        FBitmap->SetSize(newWidth, newHeight);
+        SyncWithVclBitmap();
+        return;
+    }
+    if (FPixelFormat == TPxPixelFormat::pxNone || (newWidth != FWidth ? FHeight : FWidth) < 1) {
+        FWidth = newWidth;
+        FHeight = newHeight;
+        FRowLen = ComputeRowLen(FWidth, FBitCount);
+        return;
+    }
+    const uint8_t bw = FBWConversion;
+    const int align = FRowAlignment;
+    TPxBitmap temp;
+    MoveContentTo(temp);
+    FBWConversion = bw;
+    FRowAlignment = align;
+    FLocation = temp.FLocation;
+    Allocate(newWidth, newHeight, temp.FPixelFormat);
+    if (HasStorage() && temp.HasStorage()) {
+        TPxAccessGuard guard(temp, *this);
+        const int rows = std::min(temp.FHeight, FHeight);
+        const int pixels = std::min(temp.FWidth, FWidth);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t *src = temp.ScanLine(y);
+            // A write-only row would lose the zeros of the new pixels' bytes; map it whole.
+            SetAccess(paReadWrite);
+            CopyRowPixels(ScanLine(y), src, pixels, FBitCount);
+        }
+        if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
+            uint8_t *view = FCurrentRowView;
+            FCurrentRowView = nullptr;
+            FFileBuffer->Release(view);
+        }
+    }
+    if (FPalette && temp.FPalette)
+        std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
+    FIsAlphaChannel = temp.FIsAlphaChannel;
+    FAlpha = std::move(temp.FAlpha);
+    FFullyOpaque = false;
+}
+
+void TPxBitmap::MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, int fill)
+{
+    // Only the part of the rectangle inside the image moves; the destination shifts with it.
+    const int w = Width(), h = Height();
+    if (x1 < 0) {
+        dstX += -x1;
+        x1 = 0;
+    }
+    if (y1 < 0) {
+        dstY += -y1;
+        y1 = 0;
+    }
+    x2 = std::min(x2, w - 1);
+    y2 = std::min(y2, h - 1);
+    if (x2 < x1 || y2 < y1)
+        return;
+    TPxBitmap temp;
+    temp.Allocate(x2 - x1 + 1, y2 - y1 + 1, PixelFormat());
+    CopyRectTo(temp, x1, y1, 0, 0, x2 - x1 + 1, y2 - y1 + 1);
+    FillRect(x1, y1, x2, y2, fill);
+    temp.CopyRectTo(*this, 0, 0, dstX, dstY, x2 - x1 + 1, y2 - y1 + 1);
+}
+
+void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int horizAlign, int vertAlign)
+{
+    if (newWidth < 0 || newHeight < 0)
+        throw EPxImageError("Image size cannot be negative");
+    const int w0 = Width(), h0 = Height();
+    auto shrink = [&](TPxBitmap &img, int value) {
+        if (newWidth < w0) {
+            const int d = (w0 - newWidth) / 2;
+            if (horizAlign == 1)
+                img.MoveRegion(d, 0, d + newWidth - 1, h0 - 1, 0, 0, value);
+            else if (horizAlign == 2)
+                img.MoveRegion(w0 - newWidth, 0, w0 - 1, h0 - 1, 0, 0, value);
+        }
+        if (newHeight < h0) {
+            const int d = (h0 - newHeight) / 2;
+            if (vertAlign == 1)
+                img.MoveRegion(0, d, w0 - 1, d + newHeight - 1, 0, 0, value);
+            else if (vertAlign == 2)
+                img.MoveRegion(0, h0 - newHeight, w0 - 1, h0 - 1, 0, 0, value);
+        }
+    };
+    shrink(*this, fill);
+    if (FAlpha)
+        shrink(*FAlpha, alphaFill);
+    SetWidth(newWidth);
+    SetHeight(newHeight);
+    const int w = Width(), h = Height();
+    auto grow = [&](TPxBitmap &img, int value) {
+        if (w0 < w) {
+            img.FillRect(w0, 0, w - 1, h - 1, value);
+            if (horizAlign == 1)
+                img.MoveRegion(0, 0, w0 - 1, h0 - 1, (w - w0) / 2, 0, value);
+            else if (horizAlign == 2)
+                img.MoveRegion(0, 0, w0 - 1, h0 - 1, w - w0, 0, value);
+        }
+        if (h0 < h) {
+            img.FillRect(0, h0, w - 1, h - 1, value);
+            if (vertAlign == 1)
+                img.MoveRegion(0, 0, w - 1, h0 - 1, 0, (h - h0) / 2, value);
+            else if (vertAlign == 2)
+                img.MoveRegion(0, 0, w - 1, h0 - 1, 0, h - h0, value);
+        }
+    };
+    grow(*this, fill);
+    if (FAlpha)
+        grow(*FAlpha, alphaFill);
+}
+
+void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcX, int srcY, int dstX, int dstY, int width, int height)
+{
+    if (dstX < 0) {
+        width += dstX;
+        srcX -= dstX;
+        dstX = 0;
+    }
+    if (dstY < 0) {
+        height += dstY;
+        srcY -= dstY;
+        dstY = 0;
+    }
+    const int sw = Width(), sh = Height(), dw = dest.Width(), dh = dest.Height();
+    // A destination that lies wholly outside receives nothing (rather than a clamp onto its edge).
+    if (dstX >= dw || dstY >= dh || sw <= 0 || sh <= 0)
+        return;
+    srcX = std::clamp(srcX, 0, sw - 1);
+    srcY = std::clamp(srcY, 0, sh - 1);
+    width = std::min({width, sw - srcX, dw - dstX});
+    height = std::min({height, sh - srcY, dh - dstY});
+    if (width <= 0 || height <= 0 || !HasStorage() || !dest.HasStorage())
+        return;
+    const TPxPixelFormat sf = PixelFormat(), df = dest.PixelFormat();
+    int bytesPerPixel = 0;
+    if (sf == df) {
+        switch (sf) {
+        case TPxPixelFormat::px8p:
+        case TPxPixelFormat::px8g:
+            bytesPerPixel = 1;
+            break;
+        case TPxPixelFormat::px16g:
+            bytesPerPixel = 2;
+            break;
+        case TPxPixelFormat::px24RGB:
+            bytesPerPixel = 3;
+            break;
+        case TPxPixelFormat::px32f:
+            bytesPerPixel = 4;
+            break;
+        default:
+            break;
+        }
+    }
+    const bool bits = sf == TPxPixelFormat::px1g && df == TPxPixelFormat::px1g;
+    const bool bitsTo24 = sf == TPxPixelFormat::px1g && df == TPxPixelFormat::px24RGB;
+    if (!bytesPerPixel && !bits && !bitsTo24)
+        return;
+    // The source row is copied out first so that a copy within one image, or between rows of one
+    // temporary file, never reads a row the write already changed or released.
+    std::vector<uint8_t> row(static_cast<size_t>(RowLen()));
+    for (int k = 0; k < height; ++k) {
+        std::memcpy(row.data(), ScanLine(srcY + k), row.size());
+        uint8_t *dst = dest.ScanLine(dstY + k);
+        if (bytesPerPixel) {
+            std::memcpy(dst + size_t(dstX) * bytesPerPixel, row.data() + size_t(srcX) * bytesPerPixel,
+                        size_t(width) * bytesPerPixel);
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const int sx = srcX + i, dx = dstX + i;
+                const bool set = (row[size_t(sx >> 3)] >> (7 - (sx & 7))) & 1;
+                if (bits) {
+                    const uint8_t mask = uint8_t(0x80 >> (dx & 7));
+                    dst[dx >> 3] = set ? uint8_t(dst[dx >> 3] | mask) : uint8_t(dst[dx >> 3] & ~mask);
+                } else {
+                    std::memset(dst + size_t(dx) * 3, set ? 255 : 0, 3);
+                }
+            }
+        }
+    }
+    if (dest.FLocation == TPxLocation::pxFile && dest.FCurrentRowView) {
+        uint8_t *view = dest.FCurrentRowView;
+        dest.FCurrentRowView = nullptr;
+        dest.FFileBuffer->Release(view);
+    }
+}
+
+// --- fills --------------------------------------------------------------------------------------
+
+void TPxBitmap::Fill(double value)
+{
+    const int64_t v = TruncValue(value);
+    const TPxPixelFormat format = PixelFormat();
+    const int w = Width(), h = Height();
+    switch (format) {
+    case TPxPixelFormat::px1g:
+        FFullyOpaque = v != 0;
+        break;
+    case TPxPixelFormat::px8p:
+    case TPxPixelFormat::px8g:
+        FFullyOpaque = v == 255;
+        break;
+    case TPxPixelFormat::px16g:
+        FFullyOpaque = v == 65535;
+        break;
+    case TPxPixelFormat::px24RGB:
+        FFullyOpaque = ColorToRgbRecord(TColor(v)) == TRgbRecord{255, 255, 255};
+        break;
+    case TPxPixelFormat::px32f:
+        FFullyOpaque = value == 1.0;
+        break;
+    case TPxPixelFormat::pxNone:
+        return;
+    }
+    if (!HasStorage())
+        return;
+    const TRgbRecord color = ColorToRgbRecord(TColor(v));
+    const float f = float(value);
+    const uint8_t saved = FAccess;
+    FAccess = paWrite; // every byte is overwritten, so rows need not be read
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = ScanLine(y);
+        switch (format) {
+        // Any non-zero value sets every bit; a negative one would otherwise leave gaps.
+        case TPxPixelFormat::px1g:
+            std::memset(row, v != 0 ? 0xFF : 0, size_t(FRowLen));
+            break;
+        case TPxPixelFormat::px8p:
+        case TPxPixelFormat::px8g:
+            std::memset(row, int(v & 0xFF), size_t(FRowLen));
+            break;
+        case TPxPixelFormat::px16g:
+            for (int x = 0; x < w; ++x) {
+                row[2 * x] = uint8_t(v);
+                row[2 * x + 1] = uint8_t(v >> 8);
+            }
+            break;
+        case TPxPixelFormat::px24RGB:
+            for (int x = 0; x < w; ++x)
+                std::memcpy(row + 3 * x, &color, 3);
+            break;
+        case TPxPixelFormat::px32f:
+            for (int x = 0; x < w; ++x)
+                std::memcpy(row + 4 * x, &f, 4);
+            break;
+        case TPxPixelFormat::pxNone:
+            break;
+        }
+    }
+    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
+        uint8_t *view = FCurrentRowView;
+        FCurrentRowView = nullptr;
+        FFileBuffer->Release(view);
+    }
+    FAccess = saved;
+}
+
+void TPxBitmap::FillRect(int x1, int y1, int x2, int y2, double value)
+{
+    const int64_t v = TruncValue(value);
+    const TPxPixelFormat format = PixelFormat();
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, Width() - 1);
+    y2 = std::min(y2, Height() - 1);
+    if (x2 < x1 || y2 < y1 || !HasStorage())
+        return;
+    const TRgbRecord color = ColorToRgbRecord(TColor(v));
+    const float f = float(v);
+    for (int y = y1; y <= y2; ++y) {
+        uint8_t *row = ScanLine(y);
+        for (int x = x1; x <= x2; ++x) {
+            switch (format) {
+            case TPxPixelFormat::px1g: {
+                const uint8_t mask = uint8_t(0x80 >> (x & 7));
+                row[x >> 3] = v != 0 ? uint8_t(row[x >> 3] | mask) : uint8_t(row[x >> 3] & ~mask);
+                break;
+            }
+            case TPxPixelFormat::px8p:
+            case TPxPixelFormat::px8g:
+                row[x] = uint8_t(v);
+                break;
+            case TPxPixelFormat::px16g:
+                row[2 * x] = uint8_t(v);
+                row[2 * x + 1] = uint8_t(v >> 8);
+                break;
+            case TPxPixelFormat::px24RGB:
+                std::memcpy(row + 3 * x, &color, 3);
+                break;
+            case TPxPixelFormat::px32f:
+                std::memcpy(row + 4 * x, &f, 4);
+                break;
+            case TPxPixelFormat::pxNone:
+                break;
+            }
+        }
+    }
+    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
+        uint8_t *view = FCurrentRowView;
+        FCurrentRowView = nullptr;
+        FFileBuffer->Release(view);
+    }
+}
+
+// --- pixels, alpha and palette ------------------------------------------------------------------
+
+uint8_t TPxBitmap::GetPixel8(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || BitCount() != 8 || !HasStorage())
+        return 0;
+    return ScanLine(y)[x];
+}
+
+TRgbRecord TPxBitmap::GetRgbPixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || !HasStorage())
+        return TRgbRecord{};
+    const uint8_t *row = ScanLine(y);
+    switch (FPixelFormat) {
+    case TPxPixelFormat::px1g: {
+        const uint8_t g = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+        return TRgbRecord{g, g, g};
+    }
+    case TPxPixelFormat::px8p:
+        return FPalette ? FPalette[row[x]] : TRgbRecord{};
+    case TPxPixelFormat::px8g:
+        return TRgbRecord{row[x], row[x], row[x]};
+    case TPxPixelFormat::px16g:
+        return TRgbRecord{row[2 * x + 1], row[2 * x + 1], row[2 * x + 1]};
+    case TPxPixelFormat::px24RGB:
+        return TRgbRecord{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+    case TPxPixelFormat::px32f: {
+        float f;
+        std::memcpy(&f, row + 4 * x, 4);
+        const uint8_t g = uint8_t(Trunc(std::isnan(f) ? 0.0 : std::clamp(double(f), 0.0, 1.0) * 255));
+        return TRgbRecord{g, g, g};
+    }
+    case TPxPixelFormat::pxNone:
+        break;
+    }
+    return TRgbRecord{};
+}
+
+TPxBitmap *TPxBitmap::AlphaChannel()
+{
+    if (FIsAlphaChannel)
+        return nullptr;
+    if (!FAlpha)
+        FAlpha = CreateAsAlphaChannel(Width(), Height(), FLocation);
+    return FAlpha.get();
+}
+
+uint8_t TPxBitmap::GetAlpha(int x, int y)
+{
+    if (FIsAlphaChannel)
+        return GetPixel8(x, y);
+    TPxBitmap *alpha = AlphaChannel();
+    if (x < 0 || y < 0 || x >= alpha->Width() || y >= alpha->Height())
+        return 255;
+    return alpha->GetPixel8(x, y);
+}
+
+void TPxBitmap::SetAlpha(int x, int y, int value)
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || BitCount() != 8 || !HasStorage())
+        return;
+    ScanLine(y)[x] = uint8_t(value);
+    if (value < 255)
+        FFullyOpaque = false;
+}
+
+void TPxBitmap::RemoveAlphaChannel()
+{
+    if (!FIsAlphaChannel)
+        FAlpha.reset();
+}
+
+void TPxBitmap::SyncFullyOpaque()
+{
+    if (!HasStorage()) {
+        FFullyOpaque = false;
+        return;
+    }
+    const int h = Height(), len = RowLen();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *row = ScanLine(y);
+        for (int i = 0; i < len; ++i)
+            if (row[i] != 255) {
+                FFullyOpaque = false;
+                return;
+            }
+    }
+    FFullyOpaque = true;
+}
+
+void TPxBitmap::GetPaletteColor(int index, TRgbRecord &color) const
+{
+    if (FPalette && index >= 0 && index < PaletteCount())
+        color = FPalette[index];
+}
+
+void TPxBitmap::SetPaletteColor(int index, const TRgbRecord &color)
+{
+    if (!FPalette || index < 0 || index >= PaletteCount())
+        return;
+    FPalette[index] = color;
+    PushPaletteToBitmap();
+}
+
+bool TPxBitmap::IsGrayScale()
+{
+    switch (PixelFormat()) {
+    case TPxPixelFormat::px8p:
+        for (int i = 0; i < FPaletteCount; ++i)
+            if (FPalette[i].Red != FPalette[i].Green || FPalette[i].Green != FPalette[i].Blue)
+                return false;
+        return true;
+    case TPxPixelFormat::px24RGB:
+        if (!HasStorage())
+            return true;
+        for (int y = 0; y < FHeight; ++y) {
+            const uint8_t *row = ScanLine(y);
+            for (int x = 0; x < FWidth; ++x, row += 3)
+                if (row[0] != row[1] || row[1] != row[2])
+                    return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,492 @@
+#include "image/px_bitmap.h"
+
+#include "platform/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using PF = TPxPixelFormat;
+using Loc = TPxLocation;
+
+const PF kAllFormats[] = {PF::px1g, PF::px8p, PF::px8g, PF::px16g, PF::px24RGB, PF::px32f};
+const int kOddWidths[] = {1, 7, 8, 9, 33};
+
+// Makes every image created in the test go to a temporary file, and restores the default after.
+struct ForceFileStorage
+{
+    ForceFileStorage() { TPxBitmap::SetDefaultMemoryThreshold(1); }
+    ~ForceFileStorage() { TPxBitmap::SetDefaultMemoryThreshold(-1); }
+};
+
+// Writes a pattern that depends on position into every pixel byte (never into the padding).
+void WritePattern(TPxBitmap &img)
+{
+    const int bytes = (img.Width() * img.BitCount() + 7) / 8;
+    for (int y = 0; y < img.Height(); ++y) {
+        uint8_t *row = img.ScanLine(y);
+        for (int i = 0; i < bytes; ++i)
+            row[i] = uint8_t(i * 7 + y * 13 + 1);
+    }
+}
+
+std::vector<uint8_t> RowsOf(TPxBitmap &img)
+{
+    std::vector<uint8_t> out;
+    const int bytes = (img.Width() * img.BitCount() + 7) / 8;
+    for (int y = 0; y < img.Height(); ++y) {
+        const uint8_t *row = img.ScanLine(y);
+        out.insert(out.end(), row, row + bytes);
+    }
+    return out;
+}
+
+std::vector<TRgbRecord> PixelsOf(TPxBitmap &img)
+{
+    std::vector<TRgbRecord> out;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+            out.push_back(img.GetRgbPixel(x, y));
+    return out;
+}
+
+} // namespace
+
+TEST(PxBitmap, RowLengthAndTopRowFirstForEveryFormatAndOddWidth)
+{
+    for (PF format : kAllFormats) {
+        for (int width : kOddWidths) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " width " << width);
+            TPxBitmap img;
+            img.SetLocation(Loc::pxMemory);
+            img.Allocate(width, 3, format);
+            EXPECT_EQ(img.RowLen(), ((width * PxBitCount(format) + 31) / 32) * 4);
+            EXPECT_EQ(img.RowLen() % 4, 0);
+            // Memory rows are stored bottom-up: row 0 is the last row of the block.
+            EXPECT_EQ(img.ScanLine(0) - img.ScanLine(1), img.RowLen());
+            EXPECT_EQ(img.ScanLine(2), img.ScanLine(0) - 2 * img.RowLen());
+            // Fresh pixels, padding included, are zero.
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < img.RowLen(); ++i)
+                    ASSERT_EQ(img.ScanLine(y)[i], 0);
+            if (format == PF::px8p) {
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ(img.Palette()[i], TRgbRecord{});
+            }
+        }
+    }
+}
+
+TEST(PxBitmap, OneBitPixelsRunFromTheHighBit)
+{
+    TPxBitmap img;
+    img.Allocate(10, 1, PF::px1g);
+    img.FillRect(0, 0, 0, 0, 1);
+    img.FillRect(9, 0, 9, 0, 1);
+    EXPECT_EQ(img.ScanLine(0)[0], 0x80);
+    EXPECT_EQ(img.ScanLine(0)[1], 0x40);
+    EXPECT_EQ(img.GetRgbPixel(9, 0), (TRgbRecord{255, 255, 255}));
+    EXPECT_EQ(img.GetRgbPixel(8, 0), (TRgbRecord{0, 0, 0}));
+}
+
+TEST(PxBitmap, MemoryOrFileChoiceAtTheThreshold)
+{
+    // A 4 x 4 8-bit grey image is 16 bytes.
+    struct Case
+    {
+        int64_t threshold;
+        Loc asked;
+        Loc expected;
+    } cases[] = {
+        {16, Loc::pxMemory, Loc::pxMemory}, {16, Loc::pxFile, Loc::pxFile},
+        {15, Loc::pxMemory, Loc::pxFile},   {17, Loc::pxFile, Loc::pxMemory},
+        {15, Loc::pxFile, Loc::pxFile},     {17, Loc::pxMemory, Loc::pxMemory},
+    };
+    for (const Case &c : cases) {
+        TPxBitmap img;
+        img.SetMemoryThreshold(c.threshold);
+        img.SetLocation(c.asked);
+        img.Allocate(4, 4, PF::px8g);
+        EXPECT_EQ(img.Location(), c.expected) << "threshold " << c.threshold << " asked " << int(c.asked);
+    }
+}
+
+TEST(PxBitmap, MemoryThresholdIsHalfTheAvailableMemoryIn64Bits)
+{
+    // 8 GB free: the threshold is 4 GB, which a signed 32-bit reading would turn negative.
+    EXPECT_EQ(MemoryThresholdFromMeminfo("MemTotal: 16000000 kB\nMemAvailable:    8000000 kB\n"),
+              int64_t(8000000) * 1024 / 2);
+    EXPECT_EQ(MemoryThresholdFromMeminfo("MemTotal: 1 kB\n"), 33554432);
+    EXPECT_EQ(MemoryThresholdFromMeminfo("MemAvailable: 0 kB\n"), 33554432);
+    TPxBitmap img;
+    EXPECT_GT(img.MemoryThreshold(), 0);
+}
+
+TEST(PxBitmap, ImpossibleSizesAreRefused)
+{
+    TPxBitmap img;
+    EXPECT_THROW(img.Allocate(-1, 5, PF::px8g), EPxImageError);
+    EXPECT_THROW(img.Allocate(1 << 15, 1 << 14, PF::px24RGB), EPxImageError);
+    img.Allocate(0, 5, PF::px24RGB);
+    EXPECT_EQ(img.Width(), 0);
+    EXPECT_THROW(img.ScanLine(0), std::out_of_range);
+    img.SetLocation(Loc::pxTBitmap);
+    EXPECT_THROW(img.Allocate(2, 2, PF::px32f), EPxImageError);
+}
+
+TEST(PxBitmap, FreeImageKeepsFormatAndLocation)
+{
+    TPxBitmap img;
+    img.Allocate(5, 5, PF::px24RGB);
+    img.FreeImage();
+    EXPECT_EQ(img.Width(), 0);
+    EXPECT_EQ(img.Height(), 0);
+    EXPECT_EQ(img.PixelFormat(), PF::px24RGB);
+}
+
+TEST(PxBitmap, FillSetsEveryPixelAndFullyOpaque)
+{
+    struct Case
+    {
+        PF format;
+        double value;
+        TRgbRecord pixel;
+        bool opaque;
+    } cases[] = {
+        {PF::px1g, -2, {255, 255, 255}, true}, // any non-zero value sets every bit
+        {PF::px1g, 0, {0, 0, 0}, false},           {PF::px8g, 255, {255, 255, 255}, true},
+        {PF::px8g, 300, {44, 44, 44}, false}, // low byte
+        {PF::px16g, 65535, {255, 255, 255}, true}, {PF::px24RGB, clWhite, {255, 255, 255}, true},
+        {PF::px24RGB, clRed, {0, 0, 255}, false},  {PF::px32f, 1.0, {255, 255, 255}, true},
+    };
+    for (const Case &c : cases) {
+        for (int width : {1, 9}) {
+            TPxBitmap img;
+            img.Allocate(width, 2, c.format);
+            img.Fill(c.value);
+            SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " value " << c.value);
+            EXPECT_EQ(img.FullyOpaque(), c.opaque);
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(img.GetRgbPixel(x, 1), c.pixel);
+        }
+    }
+}
+
+TEST(PxBitmap, FillRectClipsAndLeavesFullyOpaque)
+{
+    TPxBitmap img;
+    img.Allocate(4, 3, PF::px8g);
+    img.Fill(255);
+    img.FillRect(-5, 1, 2, 99, 7);
+    EXPECT_TRUE(img.FullyOpaque());
+    const uint8_t expected[3][4] = {{255, 255, 255, 255}, {7, 7, 7, 255}, {7, 7, 7, 255}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(img.GetPixel8(x, y), expected[y][x]) << x << "," << y;
+    img.FillRect(3, 0, 2, 2, 0); // empty range
+    EXPECT_EQ(img.GetPixel8(3, 0), 255);
+}
+
+// Source 4 x 3, pixel value 10 * y + x; destination 3 x 3 filled with 99.
+TEST(PxBitmap, CopyRectClipsNegativeOffsetsAndEdges)
+{
+    struct Case
+    {
+        int srcX, srcY, dstX, dstY, w, h;
+        std::vector<int> expected; // destination rows, top first
+    } cases[] = {
+        {0, 0, 0, 0, 9, 9, {0, 1, 2, 10, 11, 12, 20, 21, 22}},
+        {0, 0, -2, 0, 3, 1, {2, 99, 99, 99, 99, 99, 99, 99, 99}}, // starts at source column 2
+        {-2, 0, 1, 1, 2, 1, {99, 99, 99, 99, 0, 1, 99, 99, 99}},  // source moved to 0, destination unchanged
+        {1, 1, 2, 2, 5, 5, {99, 99, 99, 99, 99, 99, 99, 99, 11}}, // cut at the destination's corner
+        {0, 0, 3, 0, 2, 2, {99, 99, 99, 99, 99, 99, 99, 99, 99}}, // destination entirely to the right
+        {0, 0, 0, 3, 2, 2, {99, 99, 99, 99, 99, 99, 99, 99, 99}}, // entirely below
+        {0, 0, -3, -3, 3, 3, {99, 99, 99, 99, 99, 99, 99, 99, 99}}, // entirely above-left
+    };
+    for (const Case &c : cases) {
+        for (PF format : {PF::px8g, PF::px24RGB, PF::px16g, PF::px32f}) {
+            TPxBitmap src, dst;
+            src.Allocate(4, 3, PF::px8g);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x)
+                    src.ScanLine(y)[x] = uint8_t(10 * y + x);
+            src.ConvertToPixelFormat(format);
+            dst.Allocate(3, 3, PF::px8g);
+            dst.Fill(99);
+            dst.ConvertToPixelFormat(format);
+            src.CopyRectTo(dst, c.srcX, c.srcY, c.dstX, c.dstY, c.w, c.h);
+            std::vector<int> got;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 3; ++x)
+                    got.push_back(dst.GetRgbPixel(x, y).Green);
+            EXPECT_EQ(got, c.expected) << "format " << int(format) << " case " << c.srcX << "," << c.srcY
+                                       << " -> " << c.dstX << "," << c.dstY;
+        }
+    }
+}
+
+TEST(PxBitmap, CopyRectBetweenOneBitAndToRgb)
+{
+    TPxBitmap src, bits, rgb;
+    src.Allocate(9, 1, PF::px1g);
+    src.FillRect(1, 0, 1, 0, 1);
+    src.FillRect(8, 0, 8, 0, 1);
+    bits.Allocate(9, 1, PF::px1g);
+    src.CopyRectTo(bits, 1, 0, 0, 0, 8, 1);
+    EXPECT_EQ(bits.ScanLine(0)[0], 0x81);
+    rgb.Allocate(3, 1, PF::px24RGB);
+    rgb.Fill(clRed);
+    src.CopyRectTo(rgb, 0, 0, 0, 0, 3, 1);
+    EXPECT_EQ(rgb.GetRgbPixel(0, 0), (TRgbRecord{0, 0, 0}));
+    EXPECT_EQ(rgb.GetRgbPixel(1, 0), (TRgbRecord{255, 255, 255}));
+}
+
+TEST(PxBitmap, ResizeWithAlignments)
+{
+    auto make = [](int n) {
+        auto img = std::make_unique<TPxBitmap>();
+        img->Allocate(n, n, PF::px8g);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                img->ScanLine(y)[x] = uint8_t(10 * y + x + 1);
+        return img;
+    };
+    auto shrunk = make(4);
+    shrunk->Resize(2, 2, 0, 255, 1, 1);
+    EXPECT_EQ(shrunk->GetPixel8(0, 0), 12);
+    EXPECT_EQ(shrunk->GetPixel8(1, 1), 23);
+
+    auto grown = make(4);
+    grown->AlphaChannel()->SetAlpha(0, 0, 10);
+    grown->Resize(6, 6, 200, 50, 2, 2);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool old = x >= 2 && y >= 2;
+            EXPECT_EQ(grown->GetPixel8(x, y), old ? 10 * (y - 2) + (x - 2) + 1 : 200) << x << "," << y;
+            EXPECT_EQ(grown->GetAlpha(x, y), old ? (x == 2 && y == 2 ? 10 : 255) : 50) << x << "," << y;
+        }
+}
+
+TEST(PxBitmap, ResizeKeepsPaletteAndNewPixelsAreBlack)
+{
+    TPxBitmap img;
+    img.Allocate(3, 2, PF::px8p);
+    img.SetPaletteColor(5, TRgbRecord{1, 2, 3});
+    img.Fill(5);
+    img.SetWidth(40);
+    TRgbRecord c;
+    img.GetPaletteColor(5, c);
+    EXPECT_EQ(c, (TRgbRecord{1, 2, 3}));
+    EXPECT_EQ(img.GetPixel8(2, 1), 5);
+    EXPECT_EQ(img.GetPixel8(3, 1), 0); // not the old row's padding
+    TRgbRecord untouched{9, 9, 9};
+    img.GetPaletteColor(256, untouched);
+    EXPECT_EQ(untouched, (TRgbRecord{9, 9, 9}));
+
+    TPxBitmap bits;
+    bits.Allocate(3, 1, PF::px1g);
+    bits.Fill(1);
+    bits.SetWidth(12);
+    EXPECT_EQ(bits.ScanLine(0)[0], 0xE0);
+}
+
+TEST(PxBitmap, MoveRegionWithOverlap)
+{
+    TPxBitmap img;
+    img.Allocate(5, 1, PF::px8g);
+    for (int x = 0; x < 5; ++x)
+        img.ScanLine(0)[x] = uint8_t(x + 1);
+    img.MoveRegion(0, 0, 2, 0, 1, 0, 0);
+    const uint8_t expected[5] = {0, 1, 2, 3, 5};
+    EXPECT_EQ(std::memcmp(img.ScanLine(0), expected, 5), 0);
+}
+
+TEST(PxBitmap, AlphaChannelLifecycle)
+{
+    TPxBitmap img;
+    img.Allocate(3, 3, PF::px24RGB);
+    EXPECT_FALSE(img.HasAlphaChannel());
+    EXPECT_EQ(img.GetAlpha(1, 1), 255);
+    EXPECT_TRUE(img.HasAlphaChannel());
+    TPxBitmap *alpha = img.AlphaChannel();
+    EXPECT_TRUE(alpha->FullyOpaque());
+    EXPECT_EQ(alpha->AlphaChannel(), nullptr);
+    alpha->SetAlpha(0, 0, 255);
+    EXPECT_TRUE(alpha->FullyOpaque());
+    alpha->SetAlpha(0, 0, 254);
+    EXPECT_FALSE(alpha->FullyOpaque());
+    alpha->SetAlpha(0, 0, 255);
+    alpha->SyncFullyOpaque();
+    EXPECT_TRUE(alpha->FullyOpaque());
+    alpha->ScanLine(2)[3] = 0; // padding of a 3-pixel row
+    alpha->SyncFullyOpaque();
+    EXPECT_FALSE(alpha->FullyOpaque());
+
+    // A copy's alpha has the same values but must be re-checked before it counts as opaque.
+    img.AlphaChannel()->Fill(255);
+    TPxBitmap copy;
+    copy.Assign(img);
+    ASSERT_TRUE(copy.HasAlphaChannel());
+    EXPECT_FALSE(copy.AlphaChannel()->FullyOpaque());
+    EXPECT_EQ(copy.GetAlpha(2, 2), 255);
+    img.RemoveAlphaChannel();
+    EXPECT_FALSE(img.HasAlphaChannel());
+}
+
+TEST(PxBitmap, IsGrayScaleLooksAtTheWholePalette)
+{
+    TPxBitmap img;
+    img.Allocate(2, 2, PF::px8p);
+    EXPECT_TRUE(img.IsGrayScale());
+    img.SetPaletteColor(200, TRgbRecord{0, 0, 255}); // unused but coloured
+    EXPECT_FALSE(img.IsGrayScale());
+    TPxBitmap rgb;
+    rgb.Allocate(2, 2, PF::px24RGB);
+    rgb.Fill(clGray);
+    EXPECT_TRUE(rgb.IsGrayScale());
+    rgb.FillRect(1, 1, 1, 1, clRed);
+    EXPECT_FALSE(rgb.IsGrayScale());
+}
+
+// The same operations on a memory image and on one forced into a temporary file give the same pixels.
+TEST(PxBitmap, FileStorageMatchesMemory)
+{
+    const std::function<void(TPxBitmap &)> steps[] = {
+        [](TPxBitmap &img) { WritePattern(img); },
+        [](TPxBitmap &img) { img.FillRect(2, 1, 5, 3, 77); },
+        [](TPxBitmap &img) { img.CopyRectTo(img, 0, 0, 3, 2, 4, 4); },
+        [](TPxBitmap &img) { img.Resize(12, 5, 33, 255, 1, 2); },
+        [](TPxBitmap &img) { img.SetPixelFormat(PF::px24RGB); },
+        [](TPxBitmap &img) { img.SetPixelFormat(PF::px8p); },
+    };
+    TPxBitmap memory;
+    memory.SetLocation(Loc::pxMemory);
+    memory.Allocate(9, 7, PF::px8g);
+    ForceFileStorage force;
+    TPxBitmap file;
+    file.Allocate(9, 7, PF::px8g);
+    ASSERT_EQ(file.Location(), Loc::pxFile);
+    for (const auto &step : steps) {
+        step(memory);
+        step(file);
+        ASSERT_EQ(PixelsOf(memory), PixelsOf(file));
+    }
+    EXPECT_EQ(file.Location(), Loc::pxFile);
+
+    // Rows held with GetRow stay valid together; copies file to file keep every byte.
+    uint8_t *a = file.GetRow(0);
+    uint8_t *b = file.GetRow(1);
+    a[0] = 1;
+    b[0] = 2;
+    file.FreeRow(1);
+    file.FreeRow(0);
+    TPxBitmap copy;
+    copy.Assign(file);
+    EXPECT_EQ(copy.Location(), Loc::pxFile);
+    EXPECT_EQ(RowsOf(copy), RowsOf(file));
+    EXPECT_EQ(copy.ScanLine(0)[0], 1);
+    EXPECT_EQ(copy.ScanLine(1)[0], 2);
+
+    copy.SetLocation(Loc::pxMemory);
+    EXPECT_EQ(RowsOf(copy), RowsOf(file));
+}
+
+TEST(PxBitmap, LocationChangesKeepPixels)
+{
+    for (PF format : {PF::px1g, PF::px8p, PF::px8g, PF::px24RGB}) {
+        for (int width : kOddWidths) {
+            TPxBitmap img;
+            img.Allocate(width, 4, format);
+            WritePattern(img);
+            if (format == PF::px8p)
+                img.SetPaletteColor(3, TRgbRecord{4, 5, 6});
+            const auto before = PixelsOf(img);
+            img.SetLocation(Loc::pxTBitmap);
+            EXPECT_EQ(img.Location(), Loc::pxTBitmap);
+            EXPECT_EQ(PixelsOf(img), before);
+            EXPECT_EQ(img.VclBitmap()->Width(), width);
+            img.SetLocation(Loc::pxFile);
+            EXPECT_EQ(PixelsOf(img), before) << "format " << int(format) << " width " << width;
+        }
+    }
+}
+
+TEST(PxBitmap, FloatCannotLiveInABitmap)
+{
+    TPxBitmap img;
+    img.Allocate(2, 2, PF::px32f);
+    img.Fill(0.5);
+    EXPECT_THROW(img.SetLocation(Loc::pxTBitmap), EPxImageError);
+    EXPECT_EQ(img.PixelFormat(), PF::px32f);
+    EXPECT_EQ(img.GetRgbPixel(1, 1).Red, 127);
+}
+
+TEST(PxBitmap, AssigningSixteenBitOrFloatIntoABitmapImageConverts)
+{
+    TPxBitmap gray16, gray32;
+    gray16.Allocate(33, 3, PF::px16g);
+    gray16.Fill(0x8040);
+    gray32.Allocate(33, 3, PF::px32f);
+    gray32.Fill(2.0); // saturates
+    for (TPxBitmap *source : {&gray16, &gray32}) {
+        TPxBitmap dest;
+        dest.SetLocation(Loc::pxTBitmap);
+        dest.Assign(*source);
+        EXPECT_EQ(dest.VclBitmap()->PixelFormat(), TPixelFormat::pf8bit);
+        EXPECT_EQ(dest.Width(), 33);
+        const uint8_t expected = source == &gray16 ? 0x80 : 255;
+        for (int x = 0; x < 33; ++x)
+            EXPECT_EQ(dest.GetRgbPixel(x, 2).Red, expected);
+    }
+}
+
+TEST(PxBitmap, BitmapImageFollowsItsBitmap)
+{
+    TBitmap bitmap(5, 4, TPixelFormat::pf24bit);
+    bitmap.SetPixel(1, 2, clRed);
+    TPxBitmap img;
+    img.WrapTBitmap(&bitmap);
+    EXPECT_EQ(img.PixelFormat(), PF::px24RGB);
+    EXPECT_EQ(img.GetRgbPixel(1, 2), (TRgbRecord{0, 0, 255}));
+    bitmap.SetSize(9, 6); // someone else resizes the wrapped bitmap
+    EXPECT_EQ(img.Width(), 9);
+    EXPECT_EQ(img.GetRgbPixel(1, 2), (TRgbRecord{0, 0, 255}));
+    bitmap.SetPixelFormat(TPixelFormat::pf16bit); // rows now shorter than 24-bit ones
+    EXPECT_EQ(img.RowLen(), 28);
+    EXPECT_EQ(img.GetRgbPixel(1, 2).Red, 255);
+    img.FreeImage();
+    EXPECT_EQ(bitmap.Width(), 9); // not ours to free
+}
+
+TEST(PxBitmap, WrapMemoryUsesTheCallersRows)
+{
+    std::vector<uint8_t> block(8 * 2, 0);
+    block[0] = 42; // first byte of the block is the bottom row
+    {
+        TPxBitmap img;
+        img.WrapMemory(block.data(), 5, 2, PF::px8g);
+        EXPECT_EQ(img.RowLen(), 8);
+        EXPECT_EQ(img.GetPixel8(0, 1), 42);
+        EXPECT_TRUE(img.MemoryNotOwned());
+    }
+    EXPECT_EQ(block[0], 42);
+}
+
+TEST(PxBitmap, MoveContentToLeavesTheSourceEmpty)
+{
+    TPxBitmap a, b;
+    a.Allocate(3, 3, PF::px8p);
+    a.SetPaletteColor(1, TRgbRecord{1, 1, 1});
+    a.AlphaChannel();
+    a.MoveContentTo(b);
+    EXPECT_EQ(a.Width(), 0);
+    EXPECT_EQ(a.PixelFormat(), PF::pxNone);
+    EXPECT_FALSE(a.HasAlphaChannel());
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_TRUE(b.HasAlphaChannel());
+    EXPECT_EQ(b.PaletteCount(), 256);
+}
