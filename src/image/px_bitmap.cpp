@@ -228,6 +228,15 @@ void TPxBitmap::BuildRowTable()
         FRowTable.push_back(FBitmap->ScanLine(y));
 }
 
+void TPxBitmap::ReleaseRowView()
+{
+    if (FLocation != TPxLocation::pxFile || !FCurrentRowView)
+        return;
+    uint8_t *view = FCurrentRowView;
+    FCurrentRowView = nullptr;
+    FFileBuffer->Release(view);
+}
+
 int TPxBitmap::Width() const
 {
     SyncWithVclBitmap();
@@ -370,11 +379,7 @@ uint8_t *TPxBitmap::ScanLine(int row)
     case TPxLocation::pxMemory:
         return FMemory + int64_t(height - 1 - row) * FRowLen;
     case TPxLocation::pxFile:
-        if (FCurrentRowView) {
-            uint8_t *view = FCurrentRowView;
-            FCurrentRowView = nullptr;
-            FFileBuffer->Release(view);
-        }
+        ReleaseRowView();
         FCurrentRowView = FFileBuffer->Map(int64_t(row) * FRowLen, FRowLen, FAccess);
         return FCurrentRowView;
     case TPxLocation::pxTBitmap:
@@ -480,11 +485,7 @@ void TPxBitmap::SetLocation(TPxLocation location)
             uint8_t *dst = ScanLine(y);
             std::memcpy(dst, temp.ScanLine(y), size_t(bytes));
         }
-        if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-            uint8_t *view = FCurrentRowView;
-            FCurrentRowView = nullptr;
-            FFileBuffer->Release(view);
-        }
+        ReleaseRowView();
     }
     if (FPalette && temp.FPalette) {
         std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
@@ -626,11 +627,7 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
                     }
                 }
             }
-            if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-                uint8_t *view = FCurrentRowView;
-                FCurrentRowView = nullptr;
-                FFileBuffer->Release(view);
-            }
+            ReleaseRowView();
         }
     }
     if (withAlphaAndSettings && !FIsAlphaChannel && source.FAlpha)
@@ -702,11 +699,7 @@ void TPxBitmap::ChangeSize(int newWidth, int newHeight)
             SetAccess(paReadWrite);
             CopyRowPixels(ScanLine(y), src, pixels, FBitCount);
         }
-        if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-            uint8_t *view = FCurrentRowView;
-            FCurrentRowView = nullptr;
-            FFileBuffer->Release(view);
-        }
+        ReleaseRowView();
     }
     if (FPalette && temp.FPalette)
         std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
@@ -855,11 +848,7 @@ void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcX, int srcY, int dstX, int ds
             }
         }
     }
-    if (dest.FLocation == TPxLocation::pxFile && dest.FCurrentRowView) {
-        uint8_t *view = dest.FCurrentRowView;
-        dest.FCurrentRowView = nullptr;
-        dest.FFileBuffer->Release(view);
-    }
+    dest.ReleaseRowView();
 }
 
 // --- fills --------------------------------------------------------------------------------------
@@ -924,11 +913,7 @@ void TPxBitmap::Fill(double value)
             break;
         }
     }
-    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-        uint8_t *view = FCurrentRowView;
-        FCurrentRowView = nullptr;
-        FFileBuffer->Release(view);
-    }
+    ReleaseRowView();
     FAccess = saved;
 }
 
@@ -972,11 +957,7 @@ void TPxBitmap::FillRect(int x1, int y1, int x2, int y2, double value)
             }
         }
     }
-    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-        uint8_t *view = FCurrentRowView;
-        FCurrentRowView = nullptr;
-        FFileBuffer->Release(view);
-    }
+    ReleaseRowView();
 }
 
 // --- pixels, alpha and palette ------------------------------------------------------------------

@@ -181,6 +181,8 @@ private:
     void ConvertBitmapLocation(TPxPixelFormat format);
     int ComputeRowLen(int width, int bitCount) const;
     bool HasStorage() const;
+    // Hands the file row mapped by the last ScanLine back to the store, writing it out.
+    void ReleaseRowView();
 
     std::unique_ptr<TPxFileBuffer> FFileBuffer;
     int FWidth = 0;

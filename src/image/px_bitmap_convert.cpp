@@ -268,11 +268,7 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
             }
         }
     }
-    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-        uint8_t *view = FCurrentRowView;
-        FCurrentRowView = nullptr;
-        FFileBuffer->Release(view);
-    }
+    ReleaseRowView();
 }
 
 // A TBitmap-backed image is converted through a memory copy and written back into its own
@@ -474,11 +470,7 @@ void TPxBitmap::CopyFromTBitmap(TBitmap &bitmap)
             break;
         }
     }
-    if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-        uint8_t *view = FCurrentRowView;
-        FCurrentRowView = nullptr;
-        FFileBuffer->Release(view);
-    }
+    ReleaseRowView();
     FAccess = saved;
 }
 
@@ -498,11 +490,7 @@ void TPxBitmap::CopyFromTPxMask(TPxMask *mask)
         const int bytes = std::min(RowLen(), mask->RowLen());
         for (int y = 0; y < Height(); ++y)
             std::memcpy(ScanLine(y), mask->ScanLine(y), size_t(bytes));
-        if (FLocation == TPxLocation::pxFile && FCurrentRowView) {
-            uint8_t *view = FCurrentRowView;
-            FCurrentRowView = nullptr;
-            FFileBuffer->Release(view);
-        }
+        ReleaseRowView();
     }
     FFullyOpaque = mask->Full();
 }
