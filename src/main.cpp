@@ -1,8 +1,3 @@
-#include <QApplication>
+#include "app/application.h"
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    app.setApplicationName("Quillora");
-    return 0;
-}
+int main(int argc, char **argv) { return RunApplication(argc, argv); }

@@ -1,0 +1,56 @@
+#include "app/application.h"
+
+#include "app/long_lived_forms.h"
+#include "app/main_form.h"
+#include "app/splash_form.h"
+#include "model/startup_rules.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTime>
+
+#include <memory>
+
+void CreateLongLivedForms(TForm1 *mainForm)
+{
+    // Owned by the main form, so that they go with it; the tool windows stay windows of their own.
+    new TTemplateForm(mainForm);
+    new TPixelEditorForm(mainForm);
+    new TAnimateObjectForm(mainForm);
+    new TScreenShotForm(mainForm);
+    new TFrameSplitterForm(mainForm);
+    // The options dialog is made anew by each Options... command, around the settings it edits.
+    new TObjectOptionsForm(mainForm);
+    new TObjectPositionForm(mainForm);
+    new TPreviewImageForm(mainForm);
+}
+
+int RunApplication(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->show();
+    splash->repaint();
+    // Let the window system put the splash on screen; no input is taken yet.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const int shownAt = SecondsOfDay(QTime::currentTime());
+
+    QStringList params = QCoreApplication::arguments();
+    if (!params.isEmpty())
+        params.removeFirst();
+    auto mainForm = std::make_unique<TForm1>(params);
+    CreateLongLivedForms(mainForm.get());
+
+    while (!SplashWaitOver(shownAt, SecondsOfDay(QTime::currentTime())))
+        QThread::msleep(50);
+    splash->hide();
+    splash.reset();
+
+    mainForm->show();
+    const int result = app.exec();
+    mainForm.reset();
+    return result;
+}

@@ -1,0 +1,589 @@
+#include "app/main_form.h"
+
+#include "app/long_lived_forms.h"
+#include "app/options_form.h"
+#include "app/orvel_helper.h"
+#include "model/base_page.h"
+#include "model/startup_rules.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "render/many_shape.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/tips_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TForm1 *Form1 = nullptr;
+
+std::function<bool(TColor &)> TForm1::ScreenColorPicker;
+std::function<bool(TColor &)> TForm1::HtmlColorDialog;
+std::function<Qt::KeyboardModifiers()> TForm1::KeyboardModifiers = [] {
+    return QGuiApplication::queryKeyboardModifiers();
+};
+
+namespace {
+
+const QStringList &DesignedTips()
+{
+    static const QStringList tips = {
+        "If you have an object selected in the edit window press ESCAPE to select the object behind it. Press "
+        "SHIFT + ESCAPE to select the object in front of it.",
+        "To move an object select it and use the mouse or use the ARROW keys. Press CONTROL + ARROW to increment "
+        "the movement by 5 spaces.",
+        "To resize an object select it and use the mouse or use the ARROW keys while depressing the SHIFT key. "
+        "Pressing the CONTROL key will increment the resize by 5 spaces.",
+        "Use the toolbars to quickly access button and object attributes.",
+        "Objects must appear within the base graphic to appear when generated. Objects outside can be moved and "
+        "saved but will not appear.",
+        "If you like a particular frame but still want to tweek it try duplicating it and editing the new frame. "
+        "This leaves your original frame untouched.",
+        "To use a custom color from the color selectors in the toolbars scroll down to the last one that reads "
+        "\"Custom Color...\" and select this one.",
+        "If you like a particular image from a web site simply drag it from your browser to the program to copy "
+        "it to your frame.",
+        "If you are going to normally create animated buttons you may wish to toggle on the setting that adds the "
+        "animation setting from the options menu.",
+        "If you export your image you cannot load and edit it, you must save it as a template.",
+        "To quickly delete an object right click on it and select the delete menu item or press the DELETE key.",
+        "To quickly resize the base click on it and drag the grab handle to the size you wish it to be.",
+        "To resize a base with an image fill and keep it in exact multiples in size hold down the CTRL key and "
+        "drag the sizer grips.",
+        "If you change the caption in a text object you can right click on the object and click the Auto Adjust "
+        "menu item to have the region resized to fit the text.",
+        "To adjust the properties of an exported image click on the Properties|Image Properties menu and select "
+        "the output type you wish to modify.",
+        "To force a caption to appear on multiple lines use the | character where you want the line break to "
+        "occur. Such as \"Line 1|Line 2\".",
+        "If you want to use the character & in your caption you will need to enter && for the text. Such as "
+        "\"This && That\".",
+    };
+    return tips;
+}
+
+}  // namespace
+
+TForm1::TForm1(const QStringList &params, QWidget *parent) : QMainWindow(parent)
+{
+    Form1 = this;
+    setObjectName("Form1");
+    setMinimumHeight(350);
+    FDesign = std::make_unique<TDesign>(true);
+    FButtonBase = std::make_unique<TManyShape>();
+    FButtonBase->SetName(QStringLiteral("ButtonBase"));
+    FTipsDlg1 = new TTipsDlg(this);
+    FOrvelHelper1 = new TOrvelHelper(this);
+    BuildHandlers();
+    BuildLayout();
+    BuildMenus();
+    FormCreate(params);
+}
+
+TForm1::~TForm1()
+{
+    // The grids watch the design's rows; let them go before the design does.
+    if (FPageControl1) {
+        for (TPropGrid *grid : FPageControl1->findChildren<TPropGrid *>())
+            grid->SetModel(nullptr);
+    }
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+TPropGrid *TForm1::AttachGrid(TPropGridModel *grid, QWidget *page)
+{
+    auto *widget = new TPropGrid(page);
+    widget->setObjectName(grid->Name());
+    page->layout()->addWidget(widget);
+    widget->SetHandlers(&FHandlers);
+    widget->SetModel(grid);
+    // Grid events are bound by the names the grid carries.
+    if (grid->OnEdited() == QLatin1String("GeneralInspectorEdited"))
+        widget->OnEdited = [this](TPropGrid &g) { GeneralInspectorEdited(g); };
+    if (grid->OnDblClick() == QLatin1String("ButtonBaseInspectorDblClick"))
+        widget->OnDblClick = [this](TPropGrid &g) { ButtonBaseInspectorDblClick(g); };
+    if (grid->OnMouseUp() == QLatin1String("InspectorMouseUp"))
+        widget->OnMouseUp = [this](TPropGrid &g, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+            InspectorMouseUp(g, b, s, x, y);
+        };
+    if (grid->OnGetEditColor() == QLatin1String("ButtonBaseInspectorGetEditColor"))
+        widget->OnGetEditColor = [this](TPropGrid &, TPropGridTextRow &row, QColor &c) {
+            ButtonBaseInspectorGetEditColor(row, c);
+        };
+    return widget;
+}
+
+void TForm1::BuildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName("Splitter1");
+
+    FPageControl1 = new QTabWidget(splitter);
+    FPageControl1->setObjectName("PageControl1");
+    FPageControl1->setMinimumWidth(175);
+    // Hidden as designed; FormCreate shows it.
+    FPageControl1->setVisible(false);
+    auto *basePage = new QWidget;
+    basePage->setObjectName("ButtonBaseTabSheet");
+    basePage->setLayout(new QVBoxLayout);
+    basePage->layout()->setContentsMargins(0, 0, 0, 0);
+    FButtonBaseInspector = AttachGrid(FDesign->BaseGrid(), basePage);
+    FPageControl1->addTab(basePage, FDesign->Page(0)->Caption());
+
+    FFrameTV = new QTreeWidget(splitter);
+    FFrameTV->setObjectName("FrameTV");
+    FFrameTV->setHeaderHidden(true);
+    FFrameTV->setFixedWidth(145);
+    FFrameTV->hide();
+
+    auto *work = new QWidget(splitter);
+    work->setObjectName("PositionPage");
+    auto *workLayout = new QHBoxLayout(work);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    auto *canvas = new QScrollArea(work);
+    canvas->setObjectName("BackgroundScrollBox");
+    workLayout->addWidget(canvas, 1);
+    FImageScrollBox = new QScrollArea(work);
+    FImageScrollBox->setObjectName("ImageScrollBox");
+    FImageScrollBox->setFixedWidth(48);
+    workLayout->addWidget(FImageScrollBox);
+    splitter->setStretchFactor(2, 1);
+    // The grids' width is the user's choice; it is kept as the splitter leaves it.
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { Ini.Splitter = FPageControl1->width(); });
+
+    FAnimatedCellScrollBox = new QScrollArea(central);
+    FAnimatedCellScrollBox->setObjectName("AnimatedCellScrollBox");
+    FAnimatedCellScrollBox->setMinimumHeight(35);
+    FAnimatedCellScrollBox->setFixedHeight(55);
+
+    outer->addWidget(splitter, 1);
+    outer->addWidget(FAnimatedCellScrollBox);
+    setCentralWidget(central);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName("myStatusBar1");
+    setStatusBar(status);
+
+    FInspectorPopup = new QMenu(this);
+    FInspectorPopup->setObjectName("InspectorPopup");
+    QAction *insert = FInspectorPopup->addAction(tr("Insert Object"));
+    insert->setObjectName("InsertObjectPop");
+    connect(FPageControl1, &QTabWidget::currentChanged, this, [this] { SetEnabledStatus(); });
+}
+
+QAction *TForm1::AddAction(QMenu *menu, const QString &name, const QString &caption, bool checkable, bool checked)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setCheckable(checkable);
+    action->setChecked(checked);
+    return action;
+}
+
+QAction *TForm1::Action(const QString &objectName) const { return findChild<QAction *>(objectName); }
+
+QToolBar *TForm1::ToolBar(const QString &objectName) const { return findChild<QToolBar *>(objectName); }
+
+void TForm1::BuildMenus()
+{
+    auto addBar = [this](const char *name, const QString &title) {
+        auto *bar = addToolBar(title);
+        bar->setObjectName(QString::fromLatin1(name));
+        return bar;
+    };
+    QToolBar *general = addBar("GeneralToolBar", tr("General"));
+    addBar("ObjectToolBar", tr("Object"));
+    addBar("FrameToolBar", tr("Frame"));
+    QToolBar *buttonOptions = addBar("ButtonOptionsToolbar", tr("Button Options"));
+    addBar("ObjectOptionsToolbar", tr("Object Options"));
+
+    FStartingColorCBx = new QComboBox(buttonOptions);
+    FStartingColorCBx->setObjectName("StartingColorCBx");
+    FStartingColorCBx->setToolTip(QStringLiteral("Solid color or initial gradient color"));
+    FStartingColorCBx->setMinimumWidth(90);
+    buttonOptions->addWidget(FStartingColorCBx);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction *saveAs = AddAction(file, "SaveAsMenu", QStringLiteral("Save As..."));
+    connect(saveAs, &QAction::triggered, this, [this] { SaveAsMenuClick(); });
+    file->addSeparator();
+    QAction *exit = AddAction(file, "ExitMenu", QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &TForm1::ExitMenuClick);
+    QAction *exitButton = general->addAction(QStringLiteral("Exit"));
+    exitButton->setObjectName("ExitBtn");
+    exitButton->setToolTip(QStringLiteral("Exit program"));
+    connect(exitButton, &QAction::triggered, this, &TForm1::ExitMenuClick);
+    QAction *refreshButton = general->addAction(QStringLiteral("Refresh"));
+    refreshButton->setObjectName("RefreshBtn");
+    refreshButton->setToolTip(QStringLiteral("Refresh button using default settings"));
+    connect(refreshButton, &QAction::triggered, this, &TForm1::RefreshFrameMenuClick);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction *refresh = AddAction(view, "RefreshFrameMenu", QStringLiteral("Refresh Frame"));
+    refresh->setShortcut(Qt::Key_F5);
+    connect(refresh, &QAction::triggered, this, &TForm1::RefreshFrameMenuClick);
+    view->addSeparator();
+    const struct
+    {
+        const char *Action;
+        const char *Caption;
+        const char *Bar;
+    } bars[] = {{"GeneralToolbarMenu", "General Toolbar", "GeneralToolBar"},
+                {"ObjectToolbarMenu", "Object Toolbar", "ObjectToolBar"},
+                {"ButtonOptionsToolbarMenu", "Button Options Toolbar", "ButtonOptionsToolbar"},
+                {"ObjectOptionsToolbarMenu", "Object Options Toolbar", "ObjectOptionsToolbar"},
+                {"FrameToolbarMenu", "Frame Toolbar", "FrameToolBar"}};
+    for (const auto &b : bars) {
+        QAction *action = AddAction(view, QString::fromLatin1(b.Action), QString::fromLatin1(b.Caption), true, true);
+        QToolBar *bar = ToolBar(QString::fromLatin1(b.Bar));
+        connect(action, &QAction::toggled, bar, &QToolBar::setVisible);
+    }
+    QAction *captions = AddAction(view, "ToolbarCaptionsMenu", QStringLiteral("Toolbar Captions"), true, true);
+    connect(captions, &QAction::toggled, this, [this](bool on) {
+        for (const char *name : {"GeneralToolBar", "ObjectToolBar", "FrameToolBar"})
+            if (QToolBar *bar = ToolBar(QString::fromLatin1(name)))
+                bar->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    });
+    QAction *speedbar = AddAction(view, "ImageSpeedbarMenu", QStringLiteral("Image Speedbar"), true, true);
+    connect(speedbar, &QAction::toggled, FImageScrollBox, &QWidget::setVisible);
+    QAction *cells = AddAction(view, "AnimatedCellViewMenu", QStringLiteral("Animated Cell View"), true, true);
+    connect(cells, &QAction::toggled, FAnimatedCellScrollBox, &QWidget::setVisible);
+    view->addSeparator();
+    connect(AddAction(view, "PreviewWindowMenu", QStringLiteral("Preview Window")), &QAction::triggered, this,
+            &TForm1::PreviewWindowMenuClick);
+    connect(AddAction(view, "PositionWindowMenu", QStringLiteral("Position Window")), &QAction::triggered, this,
+            &TForm1::PositionWindowMenuClick);
+
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    AddAction(options, "FontSmoothingMenu", QStringLiteral("Font Smoothing"), true, true);
+    QAction *hints = AddAction(options, "ShowHintsMenu", QStringLiteral("Show Hints"), true, true);
+    connect(hints, &QAction::toggled, this, [this](bool on) { FShowHints = on; });
+    QAction *advanced = AddAction(options, "AdvancedModeMenu", QStringLiteral("Advanced Mode"), true, true);
+    advanced->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(advanced, &QAction::triggered, this, [this] {
+        if (!Action("AdvancedModeMenu")->isChecked() && FPageControl1->currentIndex() == 0 &&
+            FPageControl1->count() > 1) {
+            FPageControl1->setCurrentIndex(1);
+            FormatFrameObjects(false);
+        }
+        ApplyAdvancedMode();
+    });
+    options->addSeparator();
+    connect(AddAction(options, "OptionsMenu", QStringLiteral("Options...")), &QAction::triggered, this,
+            &TForm1::OptionsMenuClick);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    connect(AddAction(help, "ShowTipsMenu", QStringLiteral("Show Tips...")), &QAction::triggered, this,
+            &TForm1::ShowTipsMenuClick);
+    connect(AddAction(help, "ShowHelperMenu", QStringLiteral("Show Helper Window...")), &QAction::triggered, this,
+            [this] { FOrvelHelper1->ShowHelper(); });
+}
+
+void TForm1::FormCreate(const QStringList &params)
+{
+    FCommandLineFile = CommandLineBanFile(params);
+    FTipsDlg1->SetHeaderCaption(QStringLiteral("TessarineTips"));
+    FTipsDlg1->SetTitleCaption(QStringLiteral("Tessarine Tips and Tricks"));
+    FTipsDlg1->Tips() = DesignedTips();
+    FTipsDlg1->Tips() << QStringLiteral("Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
+    FPageControl1->setVisible(true);
+    FActivated = false;
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessarine"));
+    setWindowTitle(QStringLiteral("Tessarine: "));
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+        // Activation may not be reported on every platform; the first one runs once either way.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == WMDeferredRefreshEvent) {
+        WMDeferredRefresh(*static_cast<TDeferredRefreshEvent *>(event));
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && FShown && !FActivated)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    return QMainWindow::event(event);
+}
+
+void TForm1::FormShow()
+{
+    FImageScrollBox->setVisible(true);
+    FImageMapLines.emplace();
+    TPropGridModel &base = *FDesign->BaseGrid();
+    FillBasePickLists(base);
+    SetBaseStartValues(base);
+    if (TPropGridTextRow *start = base.RowByName("Btn_Fill_StartingColor"))
+        ShowStartingColor(start->Text());
+    ReadINI();
+    if (FPageControl1->count() > 1)
+        FPageControl1->setCurrentIndex(1);
+    RefreshFrameMenuClick();
+    FButtonBaseInspector->SetDivider(105);
+    FormatButtonBase(false);
+    FOrvelHelper1->SetBaseForm(this);
+    FOrvelHelper1->SetHelperFilename(ProgramFolder() + QStringLiteral("helper.hp"));
+    FOrvelHelper1->SetINIFilename(SettingsFile(QString::fromLatin1(TessarineIniName)));
+}
+
+void TForm1::FormActivate()
+{
+    if (FActivated || !FShown)
+        return;
+    FActivated = true;
+    ApplyAdvancedMode();
+
+    {
+        const TIniFile ini(SettingsFile(QString::fromLatin1(TessarineIniName)));
+        ReadTessarineIniAtActivation(ini, Ini);
+    }
+    if (!isMaximized())
+        resize(Ini.MainWidthAtActivate, height());
+
+    if (PreviewImageForm) {
+        // The preview fits the base with a small margin.
+        auto rowInt = [this](const char *name, int def) {
+            const TPropGridTextRow *row = FDesign->BaseGrid()->RowByName(QString::fromLatin1(name));
+            bool ok = false;
+            const int v = row ? row->TextString().trimmed().toInt(&ok) : 0;
+            return ok && v > 0 && v <= 16384 ? v : def;
+        };
+        PreviewImageForm->resize(rowInt("Btn_Width", 468) + 10, rowInt("Btn_Height", 60) + 10);
+    }
+    if (Ini.PreviewWindowVisible)
+        PreviewWindowMenuClick();
+    if (Ini.PositionWindowVisible)
+        PositionWindowMenuClick();
+
+    FTipsDlg1->SetShowAtStart(G.ShowTips);
+    FTipsDlg1->SetMode(TTipsDlg::TTipsMode::tmStartup);
+    FTipsDlg1->Execute();
+    G.ShowTips = FTipsDlg1->ShowAtStart();
+
+    if (FOrvelHelper1->FirstTime() && !FOrvelHelper1->StopShowing()) {
+        const QString text = QStringLiteral("We have a built-in helper window that can guide\r\n"
+                                            "you through many features of Tessarine.\r\n"
+                                            "Would you like to open it now?");
+        if (TDialogRunner::Message(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            FOrvelHelper1->SetDlgTop(y() + 65);
+            FOrvelHelper1->SetDlgLeft(x() + 275);
+            FOrvelHelper1->ShowHelper();
+        } else {
+            FOrvelHelper1->SetStopShowing(true);
+        }
+    } else if (!FOrvelHelper1->FirstTime() && !FOrvelHelper1->StopShowing()) {
+        FOrvelHelper1->ShowHelper();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FClosed) {
+        event->accept();
+        return;
+    }
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    FClosed = true;
+    event->accept();
+    // Tool windows belong to the main window's life; closing it ends the program.
+    for (QWidget *w : {static_cast<QWidget *>(ObjectOptionsForm), static_cast<QWidget *>(ObjectPositionForm),
+                       static_cast<QWidget *>(PreviewImageForm)})
+        if (w)
+            w->hide();
+    QCoreApplication::quit();
+}
+
+void TForm1::FormCloseQuery(bool &canClose)
+{
+    canClose = true;
+    if (!G.TemplateModified)
+        return;
+    const auto answer = TDialogRunner::Message(
+        this, QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Current template has been modified. Do you wish to save your changes before exiting?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    switch (answer) {
+    case QMessageBox::Yes:
+        // Closing after a save that did not happen would lose the design.
+        canClose = SaveAsMenuClick();
+        break;
+    case QMessageBox::No:
+        break;
+    default:
+        canClose = false;
+        break;
+    }
+}
+
+void TForm1::FormClose()
+{
+    FImageMapLines.reset();
+    SaveINI();
+}
+
+TPropGrid *TForm1::GetFrameObjectInspector(int pageIndex) const
+{
+    QWidget *page = FPageControl1->widget(pageIndex);
+    if (!page)
+        return nullptr;
+    const QList<TPropGrid *> grids = page->findChildren<TPropGrid *>(Qt::FindDirectChildrenOnly);
+    return grids.isEmpty() ? nullptr : grids.last();
+}
+
+TPropGrid *TForm1::GetActiveObjectInspector() const
+{
+    return FPageControl1->currentIndex() < 0 ? nullptr : GetFrameObjectInspector(FPageControl1->currentIndex());
+}
+
+TPropGrid *TForm1::GridWidgetOf(const TPropGridModel *grid) const
+{
+    if (!grid)
+        return nullptr;
+    for (TPropGrid *widget : FPageControl1->findChildren<TPropGrid *>())
+        if (widget->Model() == grid)
+            return widget;
+    return nullptr;
+}
+
+void TForm1::AddFrame(bool withObjects)
+{
+    Q_UNUSED(withObjects);  // default objects come with the object builders
+    TDesignPage *page = FDesign->AddFramePage();
+    if (!page)
+        return;
+    auto *tab = new QWidget;
+    tab->setLayout(new QVBoxLayout);
+    tab->layout()->setContentsMargins(0, 0, 0, 0);
+    AttachGrid(page->Grid(), tab);
+    FPageControl1->addTab(tab, QString());
+    RenumberFrames();
+    G.TemplateModified = true;
+}
+
+void TForm1::RenumberFrames()
+{
+    for (int i = 1; i < FPageControl1->count(); ++i) {
+        const QString caption = QStringLiteral("Frame %1").arg(i);
+        FPageControl1->setTabText(i, caption);
+        if (TDesignPage *page = FDesign->Page(i))
+            page->SetCaption(caption);
+    }
+}
+
+void TForm1::RefreshFrameMenuClick()
+{
+    FormatButtonBase(false);
+    FormatFrameObjects(false);
+    if (OnRefreshFrame)
+        OnRefreshFrame();
+}
+
+// The formatting of rows into the canvas controls comes with the renderers' glue.
+void TForm1::FormatButtonBase(bool) {}
+void TForm1::FormatFrameObjects(bool) {}
+
+bool TForm1::SaveAsMenuClick() { return SaveAsHandler ? SaveAsHandler() : false; }
+
+void TForm1::OptionsMenuClick()
+{
+    TOptionsForm options(G, this);
+    options.Execute();
+}
+
+void TForm1::ShowTipsMenuClick()
+{
+    FTipsDlg1->SetShowAtStart(G.ShowTips);
+    FTipsDlg1->SetMode(TTipsDlg::TTipsMode::tmNormal);
+    FTipsDlg1->Execute();
+    G.ShowTips = FTipsDlg1->ShowAtStart();
+}
+
+void TForm1::ExitMenuClick() { close(); }
+
+void TForm1::PreviewWindowMenuClick()
+{
+    if (!PreviewImageForm)
+        return;
+    if (PreviewImageForm->isHidden()) {
+        PreviewImageForm->show();
+        RefreshFrameMenuClick();
+    } else {
+        PreviewImageForm->hide();
+    }
+}
+
+void TForm1::PositionWindowMenuClick()
+{
+    if (!ObjectPositionForm)
+        return;
+    ObjectPositionForm->setVisible(ObjectPositionForm->isHidden());
+}
+
+void TForm1::ApplyAdvancedMode()
+{
+    if (!FActivated)
+        return;
+    const bool advanced = Action("AdvancedModeMenu")->isChecked();
+    FPageControl1->setVisible(advanced);
+    FFrameTV->setVisible(!advanced);
+    for (const char *name : {"ObjectOptionsToolbarMenu", "ButtonOptionsToolbarMenu"})
+        if (QAction *a = Action(QString::fromLatin1(name)))
+            a->setVisible(advanced);
+    if (QToolBar *bar = ToolBar("ObjectOptionsToolbar"))
+        bar->setVisible(advanced && Action("ObjectOptionsToolbarMenu")->isChecked());
+    if (QToolBar *bar = ToolBar("ButtonOptionsToolbar"))
+        bar->setVisible(advanced && Action("ButtonOptionsToolbarMenu")->isChecked());
+    if (ObjectOptionsForm)
+        ObjectOptionsForm->setVisible(!advanced);
+}
+
+void TForm1::SetEnabledStatus()
+{
+    // Only the commands that exist so far have states to follow.
+    if (QAction *insert = FInspectorPopup->findChild<QAction *>("InsertObjectPop"))
+        insert->setEnabled(FPageControl1->currentIndex() > 0);
+}
+
+void TForm1::ShowStartingColor(const QByteArray &colorText)
+{
+    TColor color = 0;
+    if (!TryStringToColor(QString::fromUtf8(colorText), color))
+        return;
+    color = ColorToRGB(color);
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    FStartingColorCBx->clear();
+    FStartingColorCBx->addItem(QIcon(swatch), ColorToString(color));
+}

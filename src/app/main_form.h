@@ -1,0 +1,187 @@
+#pragma once
+
+#include "model/design.h"
+#include "model/global_settings.h"
+#include "model/tessarine_ini.h"
+#include "platform/color.h"
+#include "widgets/prop_grid.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class TManyShape;
+class TOrvelHelper;
+class TTipsDlg;
+
+// The private message that defers the refresh after a drop-down choice: the main window posts it to
+// itself, so that it is handled after the grid has taken the chosen item. Its number keeps the old
+// message number (WM_USER + 2 = 1026) above QEvent::User.
+inline constexpr int WM_USER = 0x0400;
+inline const QEvent::Type WMDeferredRefreshEvent = static_cast<QEvent::Type>(QEvent::User + WM_USER + 2);
+
+class TDeferredRefreshEvent : public QEvent
+{
+public:
+    // The row travels by name: it may be gone (a frame deleted) by the time the event arrives.
+    TDeferredRefreshEvent(const QString &rowName) : QEvent(WMDeferredRefreshEvent), RowName(rowName) {}
+    QString RowName;
+};
+
+// The main editor window: owns the design, shows it in the page control of property grids, and
+// brings the program up (settings, start-up design, tips, helper) and down (close question, settings).
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // params: the command-line arguments without the program itself.
+    explicit TForm1(const QStringList &params, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Replaceable collaborators, for parts of the program that come later and for automated runs.
+    // Ctrl held at a colour button: the screen colour picker; true when a colour was picked.
+    static std::function<bool(TColor &color)> ScreenColorPicker;
+    // Shift held: the HTML colour dialog, opened with the row's colour; true on OK.
+    static std::function<bool(TColor &color)> HtmlColorDialog;
+    // The keys held at this moment.
+    static std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
+    // The Save As command; true when the design was saved.
+    std::function<bool()> SaveAsHandler;
+    // Reads a project into the design; false when it cannot be read (the design is then untouched).
+    std::function<bool(const QString &fileName)> LoadProjectHandler;
+    // Called at the end of every Refresh Frame command.
+    std::function<void()> OnRefreshFrame;
+
+    // Global settings and the modified flag.
+    TGlobalSettings G;
+    // The settings file as last read, updated at exit from the windows and controls.
+    TTessarineIni Ini;
+
+    TDesign &Design() { return *FDesign; }
+    QTabWidget *PageControl1() const { return FPageControl1; }
+    TPropGrid *ButtonBaseInspector() const { return FButtonBaseInspector; }
+    TTipsDlg *TipsDlg1() const { return FTipsDlg1; }
+    TOrvelHelper *OrvelHelper1() const { return FOrvelHelper1; }
+    TManyShape &ButtonBase() { return *FButtonBase; }
+    QMenu *InspectorPopup() const { return FInspectorPopup; }
+    QComboBox *StartingColorCBx() const { return FStartingColorCBx; }
+    QAction *Action(const QString &objectName) const;
+    QToolBar *ToolBar(const QString &objectName) const;
+
+    QString CommandLineFile() const { return FCommandLineFile; }
+    bool Activated() const { return FActivated; }
+    bool SavedFirstTemplate() const { return FSavedFirstTemplate; }
+    void SetSavedFirstTemplate(bool v) { FSavedFirstTemplate = v; }
+    // The project file name held by the project save dialog.
+    QString ProjectFileName() const { return FProjectFileName; }
+    QStringList *ImageMapLines() { return FImageMapLines ? &*FImageMapLines : nullptr; }
+    QStringList &CustomColors() { return Ini.CustomColors; }
+    bool ShowHints() const { return FShowHints; }
+
+    // Form events.
+    void FormCreate(const QStringList &params);
+    void FormShow();
+    void FormActivate();
+    void FormCloseQuery(bool &canClose);
+    void FormClose();
+    void ReadINI();
+    void SaveINI();
+
+    // Pages and grids.
+    TPropGrid *GetActiveObjectInspector() const;
+    TPropGrid *GetFrameObjectInspector(int pageIndex) const;
+    TPropGrid *GridWidgetOf(const TPropGridModel *grid) const;
+    // Appends a frame page; withObjects adds the default objects the settings ask for.
+    void AddFrame(bool withObjects);
+    void RenumberFrames();
+
+    // Commands.
+    void RefreshFrameMenuClick();
+    bool SaveAsMenuClick();
+    void OptionsMenuClick();
+    void ShowTipsMenuClick();
+    void ExitMenuClick();
+    void PreviewWindowMenuClick();
+    void PositionWindowMenuClick();
+    void ApplyAdvancedMode();
+    void SetEnabledStatus();
+    void FormatButtonBase(bool mouseOver);
+    void FormatFrameObjects(bool mouseOver);
+
+    // The edit road.
+    void GeneralInspectorEdited(TPropGrid &grid);
+    void GeneralPickRowCloseUp(TPropGridTextRow &row);
+    void WMDeferredRefresh(const TDeferredRefreshEvent &message);
+    void GeneralCheckBoxRowToggleClick(TPropGridTextRow &row);
+    void Btn_ValueValidate(TPropGridTextRow &row, const QByteArray &text);
+    void Btn_Fill_ImageValidate(TPropGridTextRow &row, const QByteArray &bytes);
+    void Btn_ShapeCloseUp(TPropGridTextRow &row, const QByteArray &choice);
+    void Btn_Shadow_DirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice);
+    void Btn_Shadow_StyleCloseUp(TPropGridTextRow &row, const QByteArray &choice);
+    void Btn_Bevel_LightingDirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice);
+    void Btn_Outline_DrawToggleClick(bool state);
+    void Btn_Shadow_OutlineToggleClick(bool state);
+    void Btn_Fill_Image_TiledToggleClick(bool state);
+    void Btn_Bevel_BlurToggleClick(bool state);
+    void ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row);
+    void Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRow &row);
+    void Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row);
+    void ColorDrawValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
+    void DefaultsInspectorCategoryRowDrawCaption(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
+    void ButtonBaseInspectorGetEditColor(TPropGridTextRow &row, QColor &color);
+    void ButtonBaseInspectorDblClick(TPropGrid &grid);
+    void InspectorMouseUp(TPropGrid &grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void BuildHandlers();
+    TPropGrid *AttachGrid(TPropGridModel *grid, QWidget *page);
+    QAction *AddAction(QMenu *menu, const QString &name, const QString &caption, bool checkable = false,
+                       bool checked = false);
+    void ShowStartingColor(const QByteArray &colorText);
+    TTessarineIniContext IniContext() const;
+    void ReadParameterFile();
+    bool WriteParameterFile();
+
+    std::unique_ptr<TDesign> FDesign;
+    std::unique_ptr<TManyShape> FButtonBase;
+    TPropGridHandlers FHandlers;
+    QTabWidget *FPageControl1 = nullptr;
+    TPropGrid *FButtonBaseInspector = nullptr;
+    QTreeWidget *FFrameTV = nullptr;
+    QScrollArea *FAnimatedCellScrollBox = nullptr;
+    QWidget *FImageScrollBox = nullptr;
+    QComboBox *FStartingColorCBx = nullptr;
+    QMenu *FInspectorPopup = nullptr;
+    TTipsDlg *FTipsDlg1 = nullptr;
+    TOrvelHelper *FOrvelHelper1 = nullptr;
+
+    QString FCommandLineFile;
+    bool FActivated = false;
+    bool FShown = false;
+    bool FClosed = false;
+    bool FSavedFirstTemplate = false;
+    bool FShowHints = true;
+    QString FProjectFileName;
+    std::optional<QStringList> FImageMapLines;
+};
+
+// The main form, as the other windows reach it; nullptr before it is created and after it is gone.
+extern TForm1 *Form1;

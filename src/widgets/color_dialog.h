@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The colour dialog of the program: opened with a colour and the 16 custom colours kept in the
+// settings ("ColorA=..." ... "ColorP=..."); on OK the chosen colour and the custom colours as the
+// user left them come back. Replaceable, like every modal dialog, for automated runs.
+class TColorDialog
+{
+public:
+    using TExecuteFn = std::function<bool(QWidget *parent, TColor &color, QStringList &customColors)>;
+
+    static bool Execute(QWidget *parent, TColor &color, QStringList &customColors);
+    static void SetExecutor(TExecuteFn executor);
+
+    // A colour as the dialog gives it back: 24-bit $00BBGGRR, or $FFFFFFFF for "no colour".
+    static TColor FromQColor(const class QColor &color);
+};

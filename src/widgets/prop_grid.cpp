@@ -1,0 +1,831 @@
+#include "widgets/prop_grid.h"
+
+#include "model/prop_grid_model.h"
+#include "widgets/dialog_runner.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int ValueColumn = 1;
+
+// Editors are small composite widgets; these names let the grid find their parts again.
+const char *const LineEditName = "PropGridLineEdit";
+const char *const ComboName = "PropGridCombo";
+const char *const CheckName = "PropGridCheck";
+
+class TPropGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TPropGridDelegate(TPropGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QTreeWidget *tree = FGrid->Tree();
+        TPropGridTextRow *row = FGrid->RowOfItem(tree->itemFromIndex(index));
+        if (!row) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        if (row->IsCategory()) {
+            if (index.column() != 0)
+                return;
+            painter->save();
+            // Categories sit on a dark band so that their (white) captions stand out.
+            painter->fillRect(option.rect, QColor(0x80, 0x80, 0x80));
+            painter->restore();
+            painter->save();
+            if (!FGrid->PaintCaption(*row, *painter, option.rect)) {
+                QFont font = option.font;
+                font.setBold(true);
+                painter->setFont(font);
+                painter->setPen(option.palette.color(QPalette::WindowText));
+                painter->drawText(option.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                  row->Caption());
+            }
+            painter->restore();
+            return;
+        }
+        if (index.column() == ValueColumn) {
+            painter->save();
+            const bool painted = FGrid->PaintValue(*row, *painter, option.rect);
+            painter->restore();
+            if (painted)
+                return;
+        } else {
+            painter->save();
+            const bool painted = FGrid->PaintCaption(*row, *painter, option.rect);
+            painter->restore();
+            if (painted)
+                return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        // Grid lines between the cells, as property grids draw them.
+        painter->save();
+        painter->setPen(QColor(0x80, 0x80, 0x80));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        if (index.column() == 0)
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    TPropGrid *FGrid;
+};
+
+template <class Map>
+auto FindHandler(const TPropGridHandlers *handlers, Map TPropGridHandlers::*map, const QString &name)
+    -> const typename Map::mapped_type *
+{
+    if (!handlers || name.isEmpty())
+        return nullptr;
+    const auto &m = handlers->*map;
+    const auto it = m.find(name);
+    if (it == m.end() || !it->second)
+        return nullptr;
+    return &it->second;
+}
+
+QByteArray ImageToBmpBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        return QByteArray();
+    return bytes;
+}
+
+}  // namespace
+
+TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
+{
+    FTree = new QTreeWidget(this);
+    FTree->setObjectName("PropGridTree");
+    FTree->setColumnCount(2);
+    FTree->setHeaderHidden(true);
+    FTree->setUniformRowHeights(true);
+    FTree->setRootIsDecorated(true);
+    FTree->setIndentation(12);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTree->setItemDelegate(new TPropGridDelegate(this));
+    FTree->header()->setStretchLastSection(true);
+    FTree->setColumnWidth(0, FDivider);
+    FTree->viewport()->installEventFilter(this);
+    FTree->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTree);
+
+    connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { CurrentItemChanged(); });
+    connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (TPropGridTextRow *row = RowOfItem(item); row && !FRebuilding)
+            row->SetExpanded(true);
+    });
+    connect(FTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (TPropGridTextRow *row = RowOfItem(item); row && !FRebuilding)
+            row->SetExpanded(false);
+    });
+    // The editor lives on the viewport over the value cell; keep it there when the rows move.
+    auto follow = [this] {
+        if (FEditor && FEditorRow)
+            FEditor->setGeometry(ValueRect(FEditorRow).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
+    };
+    connect(FTree->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(FTree, &QTreeWidget::itemExpanded, this, follow);
+    connect(FTree, &QTreeWidget::itemCollapsed, this, follow);
+    connect(FTree->header(), &QHeaderView::sectionResized, this, follow);
+}
+
+TPropGrid::~TPropGrid()
+{
+    if (FModel && FObserverId >= 0)
+        FModel->RemoveObserver(FObserverId);
+}
+
+void TPropGrid::SetModel(TPropGridModel *model)
+{
+    if (FModel == model)
+        return;
+    CancelEditor();
+    if (FModel && FObserverId >= 0)
+        FModel->RemoveObserver(FObserverId);
+    FObserverId = -1;
+    FModel = model;
+    if (FModel) {
+        FDivider = FModel->DividerPosition();
+        FTree->setColumnWidth(0, FDivider);
+        setToolTip(FModel->Hint());
+        FObserverId = FModel->AddObserver([this](TPropGridTextRow *row, TRowChange change) {
+            switch (change) {
+            case TRowChange::rcValue:
+            case TRowChange::rcProperties:
+                UpdateRow(row);
+                break;
+            case TRowChange::rcExpanded:
+                if (QTreeWidgetItem *item = ItemOfRow(row); item && !FRebuilding)
+                    item->setExpanded(row->Expanded());
+                break;
+            case TRowChange::rcAboutToRemove: {
+                // Forget the leaving rows before they are destroyed.
+                for (const TPropGridTextRow *r = FEditorRow; r; r = r->Parent())
+                    if (r == row) {
+                        CancelEditor();
+                        break;
+                    }
+                if (QTreeWidgetItem *item = ItemOfRow(row)) {
+                    FRebuilding = true;
+                    std::vector<QTreeWidgetItem *> stack{item};
+                    while (!stack.empty()) {
+                        QTreeWidgetItem *it = stack.back();
+                        stack.pop_back();
+                        FItemOfRow.remove(FRowOfItem.value(it));
+                        FRowOfItem.remove(it);
+                        for (int i = 0; i < it->childCount(); ++i)
+                            stack.push_back(it->child(i));
+                    }
+                    delete item;
+                    FRebuilding = false;
+                }
+                break;
+            }
+            case TRowChange::rcVisibility:
+            case TRowChange::rcChildren:
+            case TRowChange::rcReset:
+                Rebuild();
+                break;
+            }
+        });
+    }
+    Rebuild();
+}
+
+void TPropGrid::AddItems(QTreeWidgetItem *parentItem, const std::vector<TPropGridTextRow *> &rows)
+{
+    for (TPropGridTextRow *row : rows) {
+        if (!row->Visible())
+            continue;
+        auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(FTree);
+        FRowOfItem.insert(item, row);
+        FItemOfRow.insert(row, item);
+        item->setText(0, row->Caption());
+        item->setText(ValueColumn, DisplayText(*row));
+        if (row->ShowHint() || !row->Hint().isEmpty())
+            item->setToolTip(0, row->Hint());
+        std::vector<TPropGridTextRow *> children;
+        for (int i = 0; i < row->ChildCount(); ++i)
+            children.push_back(row->Child(i));
+        AddItems(item, children);
+        if (row->IsCategory())
+            item->setFirstColumnSpanned(true);
+        item->setExpanded(row->Expanded());
+    }
+}
+
+void TPropGrid::Rebuild()
+{
+    TPropGridTextRow *focused = FocusedNode();
+    TPropGridTextRow *editing = FEditorRow;
+    const QByteArray pending = FEditor ? EditorText() : QByteArray();
+    const bool dirty = FEditor && editing && pending != editing->Text();
+    CancelEditor();
+
+    FRebuilding = true;
+    FTree->clear();
+    FRowOfItem.clear();
+    FItemOfRow.clear();
+    if (FModel) {
+        std::vector<TPropGridTextRow *> top;
+        for (int i = 0; i < FModel->TopCount(); ++i)
+            top.push_back(FModel->TopRow(i));
+        AddItems(nullptr, top);
+    }
+    if (QTreeWidgetItem *item = ItemOfRow(focused))
+        FTree->setCurrentItem(item);
+    FRebuilding = false;
+
+    // Keep what the user was typing when the rows around it changed.
+    if (editing && ItemOfRow(editing) && FocusedNode() == editing) {
+        OpenEditor(editing);
+        if (dirty)
+            SetEditorText(pending);
+    }
+}
+
+void TPropGrid::UpdateRow(TPropGridTextRow *row)
+{
+    QTreeWidgetItem *item = ItemOfRow(row);
+    if (!item)
+        return;
+    item->setText(0, row->Caption());
+    item->setText(ValueColumn, DisplayText(*row));
+    item->setToolTip(0, row->Hint());
+    // A value stored by the program while the editor is open replaces what the editor shows.
+    if (FEditor && FEditorRow == row && !FPosting)
+        SetEditorText(row->Text());
+    FTree->viewport()->update();
+}
+
+TPropGridTextRow *TPropGrid::RowOfItem(QTreeWidgetItem *item) const { return item ? FRowOfItem.value(item) : nullptr; }
+
+QTreeWidgetItem *TPropGrid::ItemOfRow(TPropGridTextRow *row) const { return row ? FItemOfRow.value(row) : nullptr; }
+
+TPropGridTextRow *TPropGrid::FocusedNode() const { return RowOfItem(FTree->currentItem()); }
+
+void TPropGrid::SetFocusedNode(TPropGridTextRow *row)
+{
+    QTreeWidgetItem *item = ItemOfRow(row);
+    if (!item)
+        return;
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    if (FTree->currentItem() == item) {
+        // Focusing the focused row again brings its editor back after a post.
+        if (FEditorRow != row)
+            OpenEditor(row);
+    } else {
+        FTree->setCurrentItem(item);
+    }
+    FTree->scrollToItem(item);
+}
+
+TPropGridTextRow *TPropGrid::NodeAt(const QPoint &point) const
+{
+    const QPoint inViewport = FTree->viewport()->mapFrom(this, point);
+    if (!FTree->viewport()->rect().contains(inViewport))
+        return nullptr;
+    return RowOfItem(FTree->itemAt(inViewport));
+}
+
+QRect TPropGrid::ValueRect(TPropGridTextRow *row) const
+{
+    QTreeWidgetItem *item = ItemOfRow(row);
+    if (!item)
+        return QRect();
+    QRect r = FTree->visualItemRect(item);
+    if (r.isEmpty())
+        return QRect();
+    r.setLeft(FTree->columnViewportPosition(ValueColumn));
+    r.setWidth(std::max(FTree->viewport()->width() - r.left(), 20));
+    return r.translated(FTree->viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+QRect TPropGrid::CaptionRect(TPropGridTextRow *row) const
+{
+    QTreeWidgetItem *item = ItemOfRow(row);
+    if (!item)
+        return QRect();
+    QRect r = FTree->visualItemRect(item);
+    if (!row->IsCategory())
+        r.setRight(FTree->columnViewportPosition(ValueColumn) - 1);
+    return r.translated(FTree->viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+void TPropGrid::SetDivider(int value)
+{
+    FDivider = std::max(value, 10);
+    if (FModel)
+        FModel->SetDividerPosition(FDivider);
+    FTree->setColumnWidth(0, FDivider);
+}
+
+QString TPropGrid::DisplayText(TPropGridTextRow &row) const
+{
+    switch (row.Kind()) {
+    case TRowKind::rkCategory:
+        return QString();
+    case TRowKind::rkGraphic:
+        return row.Text().isEmpty() ? tr("(None)") : tr("(Bitmap)");
+    default:
+        return row.TextString();
+    }
+}
+
+bool TPropGrid::PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect)
+{
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::DrawValue, row.OnDrawValue())) {
+        try {
+            (*handler)(*this, row, painter, rect);
+        } catch (const std::exception &) {
+            // A value that cannot be painted as the handler wants is shown as plain text.
+            return false;
+        }
+        return true;
+    }
+    if (row.Kind() == TRowKind::rkCheck) {
+        QStyleOptionButton box;
+        box.rect = QRect(rect.left() + 2, rect.top() + (rect.height() - 13) / 2, 13, 13);
+        box.state = QStyle::State_Enabled |
+                    (static_cast<TPropGridTextCheckRow &>(row).Checked() ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, row.TextString());
+        return true;
+    }
+    return false;
+}
+
+bool TPropGrid::PaintCaption(TPropGridTextRow &row, QPainter &painter, const QRect &rect)
+{
+    const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::DrawCaption, row.OnDrawCaption());
+    if (!handler)
+        return false;
+    (*handler)(*this, row, painter, rect);
+    return true;
+}
+
+void TPropGrid::CurrentItemChanged()
+{
+    if (FRebuilding)
+        return;
+    PostEditor();
+    if (TPropGridTextRow *row = FocusedNode())
+        OpenEditor(row);
+}
+
+void TPropGrid::EditFocused()
+{
+    if (TPropGridTextRow *row = FocusedNode(); row && FEditorRow != row) {
+        PostEditor();
+        OpenEditor(row);
+    }
+}
+
+void TPropGrid::OpenEditor(TPropGridTextRow *row)
+{
+    if (!row || row->IsCategory() || row->ReadOnly() || !ItemOfRow(row))
+        return;
+    CancelEditor();
+
+    auto *editor = new QWidget(FTree->viewport());
+    editor->setObjectName("PropGridEditor");
+    editor->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QColor editColor = palette().color(QPalette::Base);
+    if (OnGetEditColor)
+        OnGetEditColor(*this, *row, editColor);
+    auto applyColor = [&](QWidget *w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, editColor);
+        p.setColor(QPalette::Window, editColor);
+        w->setPalette(p);
+    };
+
+    auto addButton = [&](const QString &caption, const QString &name, auto slot) {
+        auto *button = new QToolButton(editor);
+        button->setText(caption);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, slot);
+        layout->addWidget(button);
+        return button;
+    };
+    auto addLineEdit = [&]() {
+        auto *edit = new QLineEdit(editor);
+        edit->setObjectName(LineEditName);
+        edit->setFrame(false);
+        edit->setText(row->TextString());
+        if (row->MaxLength() > 0)
+            edit->setMaxLength(row->MaxLength());
+        applyColor(edit);
+        connect(edit, &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
+        layout->addWidget(edit, 1);
+        return edit;
+    };
+
+    switch (row->Kind()) {
+    case TRowKind::rkCategory:
+        break;
+    case TRowKind::rkText:
+        addLineEdit();
+        break;
+    case TRowKind::rkPick:
+    case TRowKind::rkPickFreeText: {
+        auto *pick = static_cast<TPropGridTextPickRow *>(row);
+        auto *combo = new QComboBox(editor);
+        combo->setObjectName(ComboName);
+        combo->setEditable(row->Kind() == TRowKind::rkPickFreeText);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(pick->Items());
+        const int index = pick->ItemIndexOfText();
+        combo->setCurrentIndex(index);
+        if (combo->isEditable()) {
+            combo->setEditText(row->TextString());
+            if (row->MaxLength() > 0)
+                combo->lineEdit()->setMaxLength(row->MaxLength());
+            connect(combo->lineEdit(), &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
+        }
+        applyColor(combo);
+        connect(combo, &QComboBox::activated, this, [this](int i) { ChoosePickItem(i); });
+        layout->addWidget(combo, 1);
+        break;
+    }
+    case TRowKind::rkSpin:
+        addLineEdit();
+        addButton(QStringLiteral("\u25B2"), "SpinUp", [this] { StepSpin(+1); });
+        addButton(QStringLiteral("\u25BC"), "SpinDown", [this] { StepSpin(-1); });
+        break;
+    case TRowKind::rkCheck: {
+        auto *check = new QCheckBox(editor);
+        check->setObjectName(CheckName);
+        auto *checkRow = static_cast<TPropGridTextCheckRow *>(row);
+        check->setChecked(checkRow->Checked());
+        check->setText(row->TextString());
+        applyColor(check);
+        // The grid decides what a click means, so the box only shows the state.
+        check->setAttribute(Qt::WA_TransparentForMouseEvents);
+        editor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(check, 1);
+        break;
+    }
+    case TRowKind::rkColor:
+    case TRowKind::rkFileName: {
+        QLineEdit *edit = addLineEdit();
+        if (static_cast<TPropGridTextButtonRow *>(row)->HideEditCursor())
+            edit->setReadOnly(true);
+        addButton(QStringLiteral("..."), "EllipsisButton", [this] { PressEditButton(); });
+        break;
+    }
+    case TRowKind::rkGraphic: {
+        auto *graphic = static_cast<TPropGridTextGraphicRow *>(row);
+        auto *label = new QLabel(DisplayText(*row), editor);
+        applyColor(label);
+        layout->addWidget(label, 1);
+        const QStringList buttons = graphic->PopupToolBarButtons();
+        int custom = 0;
+        for (const QString &b : buttons) {
+            if (b.compare("pbCut", Qt::CaseInsensitive) == 0)
+                addButton(tr("Cut"), "pbCut", [this] { PictureCut(); });
+            else if (b.compare("pbCopy", Qt::CaseInsensitive) == 0)
+                addButton(tr("Copy"), "pbCopy", [this] { PictureCopy(); });
+            else if (b.compare("pbPaste", Qt::CaseInsensitive) == 0)
+                addButton(tr("Paste"), "pbPaste", [this] { PicturePaste(); });
+            else if (b.compare("pbDelete", Qt::CaseInsensitive) == 0)
+                addButton(tr("Delete"), "pbDelete", [this] { PictureDelete(); });
+            else if (b.compare("pbCustom", Qt::CaseInsensitive) == 0) {
+                const int index = custom++;
+                addButton(graphic->PopupToolBarCustomButtonCaption(), "pbCustom",
+                          [this, index] { PressCustomButton(index); });
+            }
+        }
+        break;
+    }
+    }
+
+    FEditor = editor;
+    FEditorRow = row;
+    editor->setGeometry(ValueRect(row).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
+    editor->show();
+    // Escape in any part of the editor drops what was typed.
+    for (QWidget *part : editor->findChildren<QWidget *>())
+        part->installEventFilter(this);
+    if (auto *edit = editor->findChild<QLineEdit *>(LineEditName))
+        edit->setFocus();
+    else if (auto *combo = editor->findChild<QComboBox *>(ComboName))
+        combo->setFocus();
+}
+
+void TPropGrid::CloseEditor()
+{
+    FEditorRow = nullptr;
+    if (QWidget *editor = FEditor.data()) {
+        FEditor = nullptr;
+        // The editor may be the sender of the signal that is closing it.
+        editor->hide();
+        editor->deleteLater();
+    }
+}
+
+void TPropGrid::CancelEditor() { CloseEditor(); }
+
+QByteArray TPropGrid::EditorText() const
+{
+    if (!FEditor || !FEditorRow)
+        return QByteArray();
+    if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName))
+        return edit->text().toUtf8();
+    if (auto *combo = FEditor->findChild<QComboBox *>(ComboName))
+        return combo->currentText().toUtf8();
+    if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
+        auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
+        // A never-set row stays empty until the box is actually toggled.
+        if (check->isChecked() == row->Checked())
+            return row->Text();
+        return (check->isChecked() ? row->ValueChecked() : row->ValueUnchecked()).toUtf8();
+    }
+    return FEditorRow->Text();
+}
+
+void TPropGrid::SetEditorText(const QByteArray &text)
+{
+    if (!FEditor || !FEditorRow)
+        return;
+    if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName)) {
+        edit->setText(QString::fromUtf8(text));
+    } else if (auto *combo = FEditor->findChild<QComboBox *>(ComboName)) {
+        const QString value = QString::fromUtf8(text);
+        if (combo->isEditable())
+            combo->setEditText(value);
+        else
+            combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
+    } else if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
+        auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
+        check->setChecked(QString::fromUtf8(text) == row->ValueChecked());
+        check->setText(QString::fromUtf8(text));
+    } else if (auto *label = FEditor->findChild<QLabel *>()) {
+        label->setText(text.isEmpty() ? tr("(None)") : tr("(Bitmap)"));
+    }
+}
+
+bool TPropGrid::Validate(TPropGridTextRow &row, const QByteArray &text)
+{
+    const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::Validate, row.OnValidate());
+    if (!handler)
+        return true;
+    try {
+        (*handler)(*this, row, text);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TPropGrid::ShowError(const QString &message)
+{
+    TDialogRunner::Message(this, QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok);
+}
+
+void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)
+{
+    if (row.Text() == text)
+        return;
+    if (!Validate(row, text))
+        return;
+    row.SetText(text);
+    if (OnEdited)
+        OnEdited(*this);
+}
+
+void TPropGrid::PostEditor()
+{
+    if (!FEditor || !FEditorRow || FPosting)
+        return;
+    TPropGridTextRow *row = FEditorRow;
+    QByteArray text = EditorText();
+    if (row->Kind() == TRowKind::rkSpin && text != row->Text()) {
+        // Typed numbers obey the editor's limits; anything else goes to validation as typed.
+        bool ok = false;
+        const long long value = QString::fromUtf8(text).trimmed().toLongLong(&ok);
+        if (ok) {
+            auto *spin = static_cast<TPropGridTextSpinRow *>(row);
+            text = QByteArray::number(SpinEditorLimit(value, spin->MinValue(), spin->MaxValue()));
+        }
+    }
+    FPosting = true;
+    CloseEditor();
+    StoreText(*row, text);
+    FPosting = false;
+}
+
+void TPropGrid::ChoosePickItem(int index)
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || (row->Kind() != TRowKind::rkPick && row->Kind() != TRowKind::rkPickFreeText))
+        return;
+    const QStringList items = static_cast<TPropGridTextPickRow *>(row)->Items();
+    if (index < 0 || index >= items.size())
+        return;
+    const QByteArray choice = items.at(index).toUtf8();
+    if (FEditorRow == row)
+        SetEditorText(choice);
+    // The close-up handler sees the row as it was; the grid takes the choice when it returns.
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::CloseUp,
+                                          static_cast<TPropGridTextPickRow *>(row)->OnCloseUp()))
+        (*handler)(*this, *row, choice);
+    if (FEditorRow == row) {
+        SetEditorText(choice);
+        PostEditor();
+    } else if (row->Grid() == FModel) {
+        StoreText(*row, choice);
+    }
+}
+
+void TPropGrid::ToggleCheck()
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || row->Kind() != TRowKind::rkCheck || row->ReadOnly())
+        return;
+    auto *checkRow = static_cast<TPropGridTextCheckRow *>(row);
+    if (FEditorRow != row)
+        OpenEditor(row);
+    const bool state = !(QString::fromUtf8(EditorText()) == checkRow->ValueChecked());
+    const QByteArray text = (state ? checkRow->ValueChecked() : checkRow->ValueUnchecked()).toUtf8();
+    SetEditorText(text);
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::Toggle, checkRow->OnToggleClick()))
+        (*handler)(*this, *row, state);
+    if (FEditorRow == row)
+        PostEditor();
+    else if (row->Grid() == FModel && row->Text() != text)
+        StoreText(*row, text);
+    // The box stays ready for the next click.
+    if (FocusedNode() == row && !FEditor)
+        OpenEditor(row);
+}
+
+void TPropGrid::StepSpin(int direction)
+{
+    if (!FEditorRow || FEditorRow->Kind() != TRowKind::rkSpin || direction == 0)
+        return;
+    auto *spin = static_cast<TPropGridTextSpinRow *>(FEditorRow);
+    bool ok = false;
+    long long value = QString::fromUtf8(EditorText()).trimmed().toLongLong(&ok);
+    if (!ok)
+        value = 0;
+    SetEditorText(QByteArray::number(
+        SpinEditorStep(value, spin->Increment(), direction > 0, spin->MinValue(), spin->MaxValue())));
+}
+
+void TPropGrid::PressEditButton()
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || (row->Kind() != TRowKind::rkColor && row->Kind() != TRowKind::rkFileName))
+        return;
+    // What was typed counts before the button's own choice.
+    PostEditor();
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::EditButton,
+                                          static_cast<TPropGridTextButtonRow *>(row)->OnEditButtonClick()))
+        (*handler)(*this, *row);
+}
+
+void TPropGrid::PressCustomButton(int index)
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || row->Kind() != TRowKind::rkGraphic)
+        return;
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::CustomButton,
+                                          static_cast<TPropGridTextGraphicRow *>(row)->OnCustomClick()))
+        (*handler)(*this, *row, index);
+}
+
+void TPropGrid::PictureCopy()
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || row->Kind() != TRowKind::rkGraphic || row->Text().isEmpty())
+        return;
+    QImage image;
+    if (image.loadFromData(row->Text(), "BMP"))
+        QApplication::clipboard()->setImage(image);
+}
+
+void TPropGrid::PictureCut()
+{
+    PictureCopy();
+    PictureDelete();
+}
+
+void TPropGrid::PicturePaste()
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || row->Kind() != TRowKind::rkGraphic)
+        return;
+    const QImage image = QApplication::clipboard()->image();
+    if (image.isNull())
+        return;
+    const QByteArray bytes = ImageToBmpBytes(image);
+    if (!bytes.isEmpty())
+        StoreText(*row, bytes);
+}
+
+void TPropGrid::PictureDelete()
+{
+    TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
+    if (!row || row->Kind() != TRowKind::rkGraphic)
+        return;
+    StoreText(*row, QByteArray());
+}
+
+bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FTree->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            // Right clicks never move the focus by themselves; the mouse-up handler decides.
+            if (me->button() == Qt::RightButton)
+                return true;
+            if (me->button() == Qt::LeftButton) {
+                QTreeWidgetItem *item = FTree->itemAt(me->position().toPoint());
+                TPropGridTextRow *row = RowOfItem(item);
+                if (row && item == FTree->currentItem() &&
+                    me->position().x() >= FTree->columnViewportPosition(ValueColumn)) {
+                    if (row->Kind() == TRowKind::rkCheck) {
+                        ToggleCheck();
+                        return true;
+                    }
+                    if (FEditorRow != row)
+                        OpenEditor(row);
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (OnMouseUp) {
+                const QPoint p = FTree->viewport()->mapTo(this, me->position().toPoint());
+                OnMouseUp(*this, me->button(), me->modifiers(), p.x(), p.y());
+            }
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (OnDblClick) {
+                OnDblClick(*this);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (FEditor && event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               FEditor->isAncestorOf(static_cast<QWidget *>(watched))) {
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            CancelEditor();
+            FTree->setFocus();
+            return true;
+        }
+    } else if (watched == FTree && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            EditFocused();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Space && FocusedNode() && FocusedNode()->Kind() == TRowKind::rkCheck) {
+            ToggleCheck();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+#include "model/prop_grid_rows.h"
+
+class TPropGridModel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QStyleOptionViewItem;
+class TPropGrid;
+
+// The handlers a form offers to its grids, by the names the rows carry. A row whose handler name is
+// empty or unknown simply has no handler for that event.
+struct TPropGridHandlers
+{
+    // A pick row's drop-down closed on a choice; the row still holds its old text.
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &choice)>> CloseUp;
+    // A check row was toggled; State is the new state, the row still holds its old text.
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, bool state)>> Toggle;
+    // The in-place editor's text is about to be stored; throwing rejects it (the message is shown
+    // and the row keeps its text).
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &text)>> Validate;
+    // The ellipsis button of a button row.
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row)>> EditButton;
+    // A custom button of a picture row's tool bar (index among the custom buttons).
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, int index)>> CustomButton;
+    // Paints the value cell; the handler draws everything in Rect.
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter, const QRect &rect)>>
+        DrawValue;
+    // Paints the caption; the band behind it is drawn already.
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter, const QRect &rect)>>
+        DrawCaption;
+};
+
+// The property grid: shows the row tree of one model grid as caption and value columns, with an
+// in-place editor for the focused row that fits the row's kind.
+class TPropGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPropGrid(QWidget *parent = nullptr);
+    ~TPropGrid() override;
+
+    TPropGridModel *Model() const { return FModel; }
+    // Shows the rows of Model (not owned; it must outlive the grid or be detached with nullptr).
+    void SetModel(TPropGridModel *model);
+    void SetHandlers(const TPropGridHandlers *handlers) { FHandlers = handlers; }
+
+    // Rebuilds the tree from the model (structure changes) or repaints it (value changes).
+    void Rebuild();
+    void UpdateRow(TPropGridTextRow *row);
+
+    TPropGridTextRow *FocusedNode() const;
+    void SetFocusedNode(TPropGridTextRow *row);
+    // The row shown at Point (grid coordinates); nullptr over empty space.
+    TPropGridTextRow *NodeAt(const QPoint &point) const;
+    // The rectangle of a row's value cell, in grid coordinates.
+    QRect ValueRect(TPropGridTextRow *row) const;
+    QRect CaptionRect(TPropGridTextRow *row) const;
+
+    int Divider() const { return FDivider; }
+    void SetDivider(int value);
+
+    // Opens the in-place editor on the focused row (no effect on categories).
+    void EditFocused();
+    // Stores the in-place editor's value into its row and closes the editor.
+    void PostEditor();
+    // Closes the editor without storing its value.
+    void CancelEditor();
+    QWidget *Editor() const { return FEditor; }
+    TPropGridTextRow *EditorRow() const { return FEditorRow; }
+
+    // The editor's text as it stands (what PostEditor would store).
+    QByteArray EditorText() const;
+    // Puts text into the open editor as if typed (test and automation hook).
+    void SetEditorText(const QByteArray &text);
+
+    // Actions of the in-place editors, callable without mouse (also used by the editors):
+    void ChoosePickItem(int index);  // a drop-down choice on the focused pick row
+    void ToggleCheck();              // the check box of the focused check row
+    void StepSpin(int direction);    // the spin buttons: +1 up, -1 down
+    void PressEditButton();          // the ellipsis button
+    void PressCustomButton(int index);
+    void PictureCut();
+    void PictureCopy();
+    void PicturePaste();
+    void PictureDelete();
+
+    // Grid events.
+    std::function<void(TPropGrid &grid)> OnEdited;
+    std::function<void(TPropGrid &grid)> OnDblClick;
+    std::function<void(TPropGrid &grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>
+        OnMouseUp;
+    std::function<void(TPropGrid &grid, TPropGridTextRow &row, QColor &color)> OnGetEditColor;
+
+    QTreeWidget *Tree() const { return FTree; }
+    TPropGridTextRow *RowOfItem(QTreeWidgetItem *item) const;
+    QTreeWidgetItem *ItemOfRow(TPropGridTextRow *row) const;
+
+    // Used by the painting delegate.
+    bool PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
+    bool PaintCaption(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void AddItems(QTreeWidgetItem *parentItem, const std::vector<TPropGridTextRow *> &rows);
+    void CurrentItemChanged();
+    void OpenEditor(TPropGridTextRow *row);
+    void CloseEditor();
+    void StoreText(TPropGridTextRow &row, const QByteArray &text);
+    bool Validate(TPropGridTextRow &row, const QByteArray &text);
+    QString DisplayText(TPropGridTextRow &row) const;
+    void ShowError(const QString &message);
+
+    TPropGridModel *FModel = nullptr;
+    const TPropGridHandlers *FHandlers = nullptr;
+    QTreeWidget *FTree;
+    QHash<QTreeWidgetItem *, TPropGridTextRow *> FRowOfItem;
+    QHash<TPropGridTextRow *, QTreeWidgetItem *> FItemOfRow;
+    int FDivider = 111;
+    QPointer<QWidget> FEditor;
+    TPropGridTextRow *FEditorRow = nullptr;
+    bool FPosting = false;
+    bool FRebuilding = false;
+    int FObserverId = -1;
+};

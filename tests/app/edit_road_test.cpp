@@ -1,0 +1,302 @@
+#include "main_form_fixture.h"
+
+#include "render/many_shape.h"
+#include "widgets/color_dialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class EditRoadTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        Start();
+        Base = Form->ButtonBaseInspector();
+        Form->PageControl1()->setCurrentIndex(0);
+        Form->OnRefreshFrame = [this] { ++Refreshes; };
+        Form->G.TemplateModified = false;
+        Messages.clear();
+        Dialogs.clear();
+    }
+    void TearDown() override
+    {
+        TColorDialog::SetExecutor(nullptr);
+        TForm1::ScreenColorPicker = nullptr;
+        TForm1::HtmlColorDialog = nullptr;
+        TForm1::KeyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+        MainFormTest::TearDown();
+    }
+    TPropGridTextRow *Row(const char *name) { return Form->Design().BaseGrid()->RowByName(name); }
+    TPropGridTextRow *Focus(const char *name)
+    {
+        TPropGridTextRow *row = Row(name);
+        Base->SetFocusedNode(row);
+        return row;
+    }
+
+    TPropGrid *Base = nullptr;
+    int Refreshes = 0;
+};
+
+}  // namespace
+
+TEST_F(EditRoadTest, EditingABaseRowSetsModifiedAndAppliesTypedValues)
+{
+    TPropGridTextRow *width = Focus("Btn_Width");
+    ASSERT_EQ(Base->EditorRow(), width);
+    Base->SetEditorText("500");  // no upper limit for the width
+    Base->PostEditor();
+    EXPECT_EQ(width->Text(), "500");
+    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_EQ(Form->ButtonBase().Width(), 500);
+    EXPECT_EQ(Refreshes, 0);  // an edit formats; only the refresh command composes
+}
+
+TEST_F(EditRoadTest, NonIntegerSpinTextIsRejectedWithAMessage)
+{
+    TPropGridTextRow *height = Focus("Btn_Height");
+    Form->ButtonBase().SetHeight(60);
+    Base->SetEditorText("6o");
+    Base->PostEditor();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("'6o' is not a valid integer value"));
+    EXPECT_EQ(height->Text(), "60");
+    EXPECT_EQ(Form->ButtonBase().Height(), 60);
+    EXPECT_FALSE(Form->G.TemplateModified);
+}
+
+TEST_F(EditRoadTest, DropDownChoiceRefreshesOnlyAfterTheRowHoldsTheChoice)
+{
+    TPropGridTextRow *direction = Focus("Btn_Gradient_Direction");
+    QStringList seen;
+    Form->OnRefreshFrame = [&] { seen << direction->TextString(); };
+    Base->ChoosePickItem(1);
+    EXPECT_TRUE(seen.isEmpty());  // deferred
+    EXPECT_EQ(direction->TextString(), "Bottom/Top");
+    EXPECT_TRUE(Form->G.TemplateModified);
+    QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
+    EXPECT_EQ(seen, QStringList{"Bottom/Top"});
+}
+
+TEST_F(EditRoadTest, DeferredRefreshForARowThatIsGoneStillRefreshes)
+{
+    QCoreApplication::postEvent(Form.get(), new TDeferredRefreshEvent("Btn_NoSuchRow"));
+    QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
+    EXPECT_EQ(Refreshes, 1);
+}
+
+TEST_F(EditRoadTest, ColourButtonChoosesTheSourceByTheKeysHeld)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers Keys;
+        const char *Source;
+    };
+    const Case cases[] = {{Qt::NoModifier, "dialog"},
+                          {Qt::ControlModifier, "picker"},
+                          {Qt::ShiftModifier, "html"},
+                          {Qt::ControlModifier | Qt::ShiftModifier, "picker"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Source);
+        QString used;
+        TForm1::KeyboardModifiers = [&] { return c.Keys; };
+        TForm1::ScreenColorPicker = [&](TColor &color) {
+            used = "picker";
+            color = clRed;
+            return true;
+        };
+        TForm1::HtmlColorDialog = [&](TColor &color) {
+            used = "html";
+            EXPECT_EQ(color, clWhite);  // opened with the row's colour
+            color = clLime;
+            return true;
+        };
+        TColorDialog::SetExecutor([&](QWidget *, TColor &color, QStringList &) {
+            used = "dialog";
+            color = clNavy;
+            return true;
+        });
+        TPropGridTextRow *row = Focus("Btn_Fill_StartingColor");
+        row->SetTextString("clWhite");
+        Refreshes = 0;
+        Form->G.TemplateModified = false;
+        Base->PressEditButton();
+        EXPECT_EQ(used, c.Source);
+        EXPECT_TRUE(Form->G.TemplateModified);
+        EXPECT_EQ(Refreshes, 1);
+        EXPECT_EQ(Form->StartingColorCBx()->currentText(), row->TextString());
+    }
+}
+
+TEST_F(EditRoadTest, ColourDialogResults)
+{
+    struct Case
+    {
+        bool Ok;
+        TColor Result;
+        const char *Stored;
+    };
+    const Case cases[] = {{true, static_cast<TColor>(0xFFFFFFFFu), "clBlack"},
+                          {true, 0x006666FF, "$006666FF"},
+                          {false, clRed, "clsilver"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Stored);
+        TPropGridTextRow *row = Focus("Btn_BackgroundColor");
+        row->SetTextString("clsilver");
+        Form->G.TemplateModified = false;
+        TColorDialog::SetExecutor([&](QWidget *, TColor &color, QStringList &) {
+            EXPECT_EQ(color, clSilver);
+            color = c.Result;
+            return c.Ok;
+        });
+        Base->PressEditButton();
+        EXPECT_EQ(row->TextString(), c.Stored);
+        EXPECT_EQ(Form->G.TemplateModified, c.Ok);
+    }
+}
+
+TEST_F(EditRoadTest, DedicatedBaseHandlersApplyToTheBaseShape)
+{
+    Form->Btn_ShapeCloseUp(*Row("Btn_Shape"), "Dog Ears");
+    EXPECT_EQ(Form->ButtonBase().Shape(), [] {
+        TManyShape s;
+        s.SetShapeByIndex(16);
+        return s.Shape();
+    }());
+    Form->Btn_Shadow_DirectionCloseUp(*Row("Btn_Shadow_Direction"), "Upper Left");
+    EXPECT_EQ(Form->ButtonBase().ShadowOrient(), TShadowOrient::soUpperLeft);
+    Form->Btn_Shadow_StyleCloseUp(*Row("Btn_Shadow_Style"), "Dark Transparent");
+    EXPECT_EQ(Form->ButtonBase().ShadowFill(), TShadowFill::sf50Percent);
+    Form->Btn_Shadow_StyleCloseUp(*Row("Btn_Shadow_Style"), "Not a style");
+    EXPECT_EQ(Form->ButtonBase().ShadowFill(), TShadowFill::sf50Percent);
+    Form->Btn_Bevel_LightingDirectionCloseUp(*Row("Btn_Bevel_LightingDirection"), "Lower Right");
+    EXPECT_EQ(Form->ButtonBase().UseBevel(), TBevelDir::bvBottomRight);
+    Form->Btn_ValueValidate(*Row("Btn_RoundedCorner"), "35");
+    EXPECT_EQ(Form->ButtonBase().RoundPerc(), 35);
+    EXPECT_EQ(Form->ButtonBase().HorzDogEar(), 35);
+    EXPECT_EQ(Form->ButtonBase().VertDogEar(), 35);
+    EXPECT_FALSE(Form->G.TemplateModified);
+}
+
+TEST_F(EditRoadTest, CheckRowToggleAppliesOutline)
+{
+    TPropGridTextRow *draw = Focus("Btn_Outline_Draw");
+    ASSERT_EQ(draw->TextString(), "True");
+    Base->ToggleCheck();
+    EXPECT_EQ(draw->TextString(), "False");
+    EXPECT_EQ(Form->ButtonBase().OutlineStyle(), TPenStyle::psClear);
+    EXPECT_TRUE(Form->G.TemplateModified);
+}
+
+TEST_F(EditRoadTest, FillImageRowLoadsBitmapsAndKeepsThePictureOnBadBytes)
+{
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("red.png");
+    ASSERT_TRUE(image.save(file));
+    OnDialog = [&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    // Double-clicking the picture row loads a picture; any other row does nothing.
+    Focus("Btn_Width");
+    Form->ButtonBaseInspectorDblClick(*Base);
+    EXPECT_TRUE(Dialogs.isEmpty());
+    TPropGridTextRow *fill = Focus("Btn_Fill_Image");
+    Form->ButtonBaseInspectorDblClick(*Base);
+    EXPECT_EQ(Dialogs, QStringList{"QFileDialog"});
+    EXPECT_TRUE(fill->Text().startsWith("BM"));
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 3);
+
+    EXPECT_THROW(Form->Btn_Fill_ImageValidate(*fill, "BM not really"), std::exception);
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 3);
+}
+
+TEST_F(EditRoadTest, BackgroundImageButtonStoresTheFullPath)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("back.bmp");
+    QImage(2, 2, QImage::Format_RGB888).save(file);
+    OnDialog = [&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    TPropGridTextRow *row = Focus("Btn_BackgroundImage");
+    Base->PressEditButton();
+    EXPECT_EQ(row->TextString(), file);
+    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_EQ(Refreshes, 1);
+}
+
+TEST_F(EditRoadTest, RightClickOnEmptyFrameGridAreaKeepsTheFocusAndOpensThePopup)
+{
+    Form->PageControl1()->setCurrentIndex(1);
+    TPropGrid *frame = Form->GetActiveObjectInspector();
+    ASSERT_NE(frame, Base);
+    auto row = std::make_unique<TPropGridTextRow>();
+    row->SetName("Frame_Test_Row");
+    row->SetCaption("Test");
+    TPropGridTextRow *added = frame->Model()->AddRow(std::move(row));
+    ASSERT_NE(added, nullptr);
+    frame->resize(200, 300);
+    frame->SetFocusedNode(nullptr);
+    const QPoint empty(20, 280);
+    ASSERT_EQ(frame->NodeAt(empty), nullptr);
+    Form->InspectorMouseUp(*frame, Qt::RightButton, Qt::NoModifier, empty.x(), empty.y());
+    EXPECT_EQ(frame->FocusedNode(), nullptr);
+    EXPECT_TRUE(Form->InspectorPopup()->isVisible());
+    Form->InspectorPopup()->hide();
+
+    const QPoint onRow = frame->CaptionRect(added).center();
+    Form->InspectorMouseUp(*frame, Qt::RightButton, Qt::NoModifier, onRow.x(), onRow.y());
+    EXPECT_EQ(frame->FocusedNode(), added);
+    Form->InspectorPopup()->hide();
+}
+
+TEST_F(EditRoadTest, ColourValuePaintsTheColourWithAContrastingText)
+{
+    Base->resize(260, 900);
+    for (int i = 0; i < Base->Model()->TopCount(); ++i)
+        Base->Model()->TopRow(i)->SetExpanded(true);
+    struct Case
+    {
+        const char *Text;
+        QRgb Fill;
+    };
+    const Case cases[] = {{"clBlack", qRgb(0, 0, 0)}, {"clWhite", qRgb(255, 255, 255)}, {"$00FF8000", qRgb(0, 128, 255)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TPropGridTextRow *row = Row("Btn_BackgroundColor");
+        row->SetTextString(c.Text);
+        Base->SetFocusedNode(Row("Btn_Width"));
+        const QRect value = Base->ValueRect(row);
+        ASSERT_FALSE(value.isEmpty());
+        const QImage shot = Base->grab().toImage();
+        EXPECT_EQ(shot.pixel(value.left() + 1, value.center().y()) & 0xFFFFFF, c.Fill & 0xFFFFFF);
+    }
+}
+
+TEST_F(EditRoadTest, EditorOfAColourRowTakesTheRowsColour)
+{
+    Row("Btn_BackgroundColor")->SetTextString("clRed");
+    Focus("Btn_BackgroundColor");
+    auto *edit = Base->Editor()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
+    Focus("Btn_Image_Map_Name");  // not a colour row: the usual background
+    edit = Base->Editor()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
+}

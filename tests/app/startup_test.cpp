@@ -1,0 +1,284 @@
+#include "main_form_fixture.h"
+
+#include "app/long_lived_forms.h"
+#include "app/options_form.h"
+#include "app/orvel_helper.h"
+#include "app/splash_form.h"
+#include "widgets/tips_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QLabel>
+#include <QAction>
+#include <QCoreApplication>
+
+namespace {
+
+// Every key the program writes at exit, by section.
+const std::vector<std::pair<QString, QStringList>> &WrittenKeys()
+{
+    static const std::vector<std::pair<QString, QStringList>> keys = {
+        {"MainWindow", {"Top", "left", "width", "height", "Maximized"}},
+        {"GroupWindow", {"Top", "left", "width", "height"}},
+        {"ObjectWindow", {"Top", "left"}},
+        {"PositionWindow", {"Top", "left", "Visible"}},
+        {"PreviewWindow", {"Top", "left", "Visible"}},
+        {"Defaults",
+         {"ShowTips", "SavedFirstTemplate", "ExportDir", "ImageExportFilter", "BitmapSize", "ReplaceMode",
+          "AnimationSpeed", "DefaultImageType", "Splitter", "CellSplitter", "AntiAlias", "Show Hints", "Last Opened",
+          "ObjectToolbar", "GeneralToolbar", "FrameToolbar", "ObjectOptionsToolbar", "ButtonOptionsToolbar",
+          "ImageSpeedbar", "AdvancedMode", "CellViewScrollBox", "ShowToolButtonCaptions", "AutoOpenFD",
+          "AutoAddAnimProp", "AutoAddTextObject"}},
+        {"Toolbars",
+         {"GeneralToolbarTop", "GeneralToolbarLeft", "FrameToolbarTop", "FrameToolbarLeft", "ObjectToolbarTop",
+          "ObjectToolbarLeft", "ButtonToolbarTop", "ButtonToolbarLeft", "ObjectOptionsToolbarTop",
+          "ObjectOptionsToolbarLeft"}},
+        {"CustomColors",
+         {"ColorA", "ColorB", "ColorC", "ColorD", "ColorE", "ColorF", "ColorG", "ColorH", "ColorI", "ColorJ", "ColorK",
+          "ColorL", "ColorM", "ColorN", "ColorO", "ColorP"}},
+    };
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKey)
+{
+    ASSERT_FALSE(QFile::exists(IniPath()));
+    TForm1 &form = Start();
+
+    EXPECT_EQ(form.pos(), QPoint(0, 0));
+    EXPECT_EQ(form.width(), 480);
+    EXPECT_EQ(form.height(), 402);
+    EXPECT_EQ(form.G.ImageExportFilter, 2);
+    EXPECT_TRUE(Dialogs.contains("TTipsDlg"));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("We have a built-in helper window that can guide\r\n"));
+    EXPECT_TRUE(form.OrvelHelper1()->StopShowing());  // the offer was declined
+    // A new design with one frame, unmodified.
+    EXPECT_EQ(form.PageControl1()->count(), 2);
+    EXPECT_EQ(form.PageControl1()->tabText(0), "Button");
+    EXPECT_EQ(form.PageControl1()->tabText(1), "Frame 1");
+    EXPECT_FALSE(form.G.TemplateModified);
+    EXPECT_TRUE(PreviewImageForm->isVisible());
+    EXPECT_TRUE(ObjectPositionForm->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("AnimatedCellScrollBox")->isVisible());
+
+    EXPECT_TRUE(form.close());
+    const TIniFile ini(IniPath());
+    for (const auto &[section, keys] : WrittenKeys())
+        for (const QString &key : keys)
+            EXPECT_TRUE(ini.ValueExists(section, key)) << section.toStdString() << "/" << key.toStdString();
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "width", 0), 480);
+    EXPECT_TRUE(QFile::exists(SettingsFile("quillora.prm")));
+}
+
+TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
+{
+    // The user unticks "show tips" in the dialog.
+    OnDialog = [](QDialog &dialog) {
+        if (auto *box = dialog.findChild<QCheckBox *>())
+            box->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    {
+        TForm1 &form = Start();
+        form.move(30, 40);
+        form.resize(600, 420);
+        form.G.AnimationSpeed = 75;
+        form.Action("FrameToolbarMenu")->trigger();
+        ASSERT_TRUE(form.close());
+        Form.reset();
+    }
+    Dialogs.clear();
+    Messages.clear();
+
+    TForm1 &form = Start();
+    EXPECT_EQ(form.pos(), QPoint(30, 40));
+    EXPECT_EQ(form.size(), QSize(600, 420));
+    EXPECT_EQ(form.G.AnimationSpeed, 75);
+    EXPECT_FALSE(form.G.ShowTips);
+    EXPECT_FALSE(form.Action("FrameToolbarMenu")->isChecked());
+    EXPECT_FALSE(form.ToolBar("FrameToolBar")->isVisibleTo(&form));
+    EXPECT_FALSE(Dialogs.contains("TTipsDlg"));
+    EXPECT_TRUE(Messages.isEmpty());  // the helper offer was declined last time
+}
+
+TEST_F(MainFormTest, CloseQuestionAnswers)
+{
+    struct Case
+    {
+        QMessageBox::StandardButton Answer;
+        bool SaveSucceeds;
+        bool Closes;
+    };
+    const Case cases[] = {
+        {QMessageBox::Cancel, true, false},
+        {QMessageBox::No, false, true},
+        {QMessageBox::Yes, false, false},  // a save that did not happen keeps the design open
+        {QMessageBox::Yes, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.Answer) * 10 + c.SaveSucceeds);
+        QFile::remove(IniPath());
+        QFile::remove(SettingsFile("quillora.prm"));
+        Form.reset();
+        TForm1 &form = Start();
+        QFile::remove(IniPath());  // the helper's own section is written when the form goes
+        int saves = 0;
+        form.SaveAsHandler = [&] {
+            ++saves;
+            return c.SaveSucceeds;
+        };
+        form.G.TemplateModified = true;
+        Messages.clear();
+        Answer = [&](const QString &) { return int(c.Answer); };
+
+        EXPECT_EQ(form.close(), c.Closes);
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_EQ(Messages[0],
+                  "Current template has been modified. Do you wish to save your changes before exiting?");
+        EXPECT_EQ(saves, c.Answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(QFile::exists(IniPath()), c.Closes);
+        EXPECT_EQ(QFile::exists(SettingsFile("quillora.prm")), c.Closes);
+    }
+}
+
+TEST_F(MainFormTest, ExitClosesAnUnmodifiedDesignWithoutAsking)
+{
+    TForm1 &form = Start();
+    Messages.clear();
+    QFile::remove(IniPath());
+    form.Action("ExitMenu")->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(IniPath()));
+}
+
+TEST_F(MainFormTest, UnreadableStartProjectGivesNewDesignWithOneFrame)
+{
+    QTemporaryDir projects;
+    const QString broken = projects.filePath("broken.ban");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a project");
+    }
+    struct Case
+    {
+        QStringList Params;
+        QString LastOpened;
+    };
+    const Case cases[] = {{{broken}, ""}, {{}, broken}, {{projects.filePath("missing.ban")}, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Params.join(",").toStdString() + c.LastOpened.toStdString());
+        Form.reset();
+        QFile::remove(IniPath());
+        {
+            TIniFile ini(IniPath());
+            ini.WriteString("Defaults", "Last Opened", c.LastOpened);
+        }
+        QStringList tried;
+        Form = std::make_unique<TForm1>(c.Params);
+        Form->LoadProjectHandler = [&](const QString &file) {
+            tried << file;
+            return false;
+        };
+        CreateLongLivedForms(Form.get());
+        Form->show();
+        EXPECT_EQ(Form->PageControl1()->count(), 2);
+        EXPECT_TRUE(Form->ProjectFileName().isEmpty());
+        EXPECT_FALSE(Form->G.TemplateModified);
+        EXPECT_EQ(tried, c.Params.value(0).endsWith("missing.ban") ? QStringList() : QStringList{broken});
+    }
+}
+
+TEST_F(MainFormTest, ReadableLastOpenedProjectBecomesTheProjectName)
+{
+    QTemporaryDir projects;
+    const QString file = projects.filePath("good.ban");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        TIniFile ini(IniPath());
+        ini.WriteString("Defaults", "Last Opened", file);
+    }
+    Form = std::make_unique<TForm1>(QStringList{});
+    Form->LoadProjectHandler = [](const QString &) { return true; };
+    CreateLongLivedForms(Form.get());
+    Form->show();
+    EXPECT_EQ(Form->ProjectFileName(), file);
+    EXPECT_EQ(Form->PageControl1()->count(), 1);
+}
+
+TEST_F(MainFormTest, OptionsDialogCancelChangesNothingOkWritesAllFive)
+{
+    TForm1 &form = Start();
+    const TGlobalSettings before = form.G;
+    auto edit = [](QDialog &dialog) {
+        auto &options = static_cast<TOptionsForm &>(dialog);
+        options.OpenFDCB()->setChecked(!options.OpenFDCB()->isChecked());
+        options.AddTextObjectCB()->setChecked(!options.AddTextObjectCB()->isChecked());
+        options.AddAnimPropCB()->setChecked(!options.AddAnimPropCB()->isChecked());
+        options.ReplaceModeCBx()->setCurrentIndex(2);
+        options.AnimationSpeedSP()->setValue(5000);  // the spin edit stops at 1000
+    };
+    OnDialog = [&](QDialog &dialog) {
+        edit(dialog);
+        return int(QDialog::Rejected);
+    };
+    form.Action("OptionsMenu")->trigger();
+    EXPECT_EQ(form.G.AutoOpenFD, before.AutoOpenFD);
+    EXPECT_EQ(form.G.AutoAddTextObject, before.AutoAddTextObject);
+    EXPECT_EQ(form.G.AutoAddAnimProp, before.AutoAddAnimProp);
+    EXPECT_EQ(form.G.ReplaceMode, before.ReplaceMode);
+    EXPECT_EQ(form.G.AnimationSpeed, before.AnimationSpeed);
+
+    OnDialog = [&](QDialog &dialog) {
+        edit(dialog);
+        return int(QDialog::Accepted);
+    };
+    form.Action("OptionsMenu")->trigger();
+    EXPECT_NE(form.G.AutoOpenFD, before.AutoOpenFD);
+    EXPECT_NE(form.G.AutoAddTextObject, before.AutoAddTextObject);
+    EXPECT_NE(form.G.AutoAddAnimProp, before.AutoAddAnimProp);
+    EXPECT_EQ(form.G.ReplaceMode, 2);
+    EXPECT_EQ(form.G.AnimationSpeed, 1000);
+}
+
+TEST_F(MainFormTest, TipsListHoldsTheDesignedTipsAndTheAppendedOne)
+{
+    TForm1 &form = Start();
+    const QStringList &tips = form.TipsDlg1()->Tips();
+    ASSERT_EQ(tips.size(), 18);
+    EXPECT_TRUE(tips[0].startsWith("If you have an object selected"));
+    EXPECT_EQ(tips[17], "Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
+    EXPECT_EQ(form.TipsDlg1()->TitleCaption(), "Tessarine Tips and Tricks");
+}
+
+TEST_F(MainFormTest, HelperOfferAcceptedPlacesTheWindowBesideTheMainWindow)
+{
+    Answer = [](const QString &) { return int(QMessageBox::Yes); };
+    TForm1 &form = Start();
+    EXPECT_FALSE(form.OrvelHelper1()->StopShowing());
+    EXPECT_EQ(form.OrvelHelper1()->DlgTop(), form.y() + 65);
+    EXPECT_EQ(form.OrvelHelper1()->DlgLeft(), form.x() + 275);
+}
+
+TEST(SplashFormTest, SizeAndKeyClose)
+{
+    TSplashForm splash;
+    EXPECT_EQ(splash.size(), QSize(300, 192));
+    EXPECT_FALSE(splash.ImageFull()->isVisibleTo(&splash));
+    EXPECT_TRUE(splash.Tessarine_ImageFull()->isVisibleTo(&splash));
+    splash.show();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(&splash, &release);
+    EXPECT_FALSE(splash.isVisible());
+}

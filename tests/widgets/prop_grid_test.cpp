@@ -1,0 +1,306 @@
+#include "model/prop_grid_model.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/prop_grid.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A grid with one row of each kind and handlers that record what they see.
+class PropGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto text = std::make_unique<TPropGridTextRow>();
+        text->SetName("Name");
+        text->SetCaption("Name");
+        text->SetMaxLength(5);
+        text->SetOnValidate("Validate");
+        Text = Model.Add(std::move(text));
+
+        auto category = std::make_unique<TPropGridTextRow>();
+        category->SetName("Group");
+        category->SetIsCategory(true);
+        category->SetExpanded(true);
+        Category = Model.Add(std::move(category));
+
+        auto pick = std::make_unique<TPropGridTextPickRow>();
+        pick->SetName("Pick");
+        pick->SetItems({"One", "Two", "Three"});
+        pick->SetDropDownListStyle(true);
+        pick->SetTextString("One");
+        pick->SetOnCloseUp("CloseUp");
+        Pick = Model.Add(std::move(pick), Category);
+
+        auto check = std::make_unique<TPropGridTextCheckRow>();
+        check->SetName("Check");
+        check->SetOnToggleClick("Toggle");
+        Check = Model.Add(std::move(check), Category);
+
+        auto spin = std::make_unique<TPropGridTextSpinRow>();
+        spin->SetName("Spin");
+        spin->SetTextString("0");
+        Spin = Model.Add(std::move(spin));
+
+        auto button = std::make_unique<TPropGridTextButtonRow>();
+        button->SetName("Colour");
+        button->SetHideEditCursor(true);
+        button->SetButtons({TStoredProperties{}});
+        button->SetTextString("clRed");
+        button->SetOnEditButtonClick("Button");
+        Button = Model.Add(std::move(button));
+
+        auto graphic = std::make_unique<TPropGridTextGraphicRow>();
+        graphic->SetName("Picture");
+        graphic->SetPopupToolBarButtons({"pbCut", "pbCopy", "pbPaste", "pbDelete", "pbCustom"});
+        graphic->SetPopupToolBarCustomButtonCaption("Load...");
+        graphic->SetOnCustomClick("Custom");
+        Graphic = Model.Add(std::move(graphic));
+
+        Handlers.Validate["Validate"] = [this](TPropGrid &, TPropGridTextRow &, const QByteArray &t) {
+            if (t == "bad")
+                throw std::runtime_error("rejected");
+        };
+        Handlers.CloseUp["CloseUp"] = [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &choice) {
+            Log << "closeup " + row.TextString() + " -> " + QString::fromUtf8(choice);
+        };
+        Handlers.Toggle["Toggle"] = [this](TPropGrid &, TPropGridTextRow &row, bool state) {
+            Log << QStringLiteral("toggle %1 (was '%2')").arg(state).arg(row.TextString());
+        };
+        Handlers.EditButton["Button"] = [this](TPropGrid &grid, TPropGridTextRow &row) {
+            Log << "button";
+            row.SetTextString("clBlue");
+            grid.PostEditor();
+        };
+        Handlers.CustomButton["Custom"] = [this](TPropGrid &, TPropGridTextRow &, int index) {
+            Log << QStringLiteral("custom %1").arg(index);
+        };
+        Grid.SetHandlers(&Handlers);
+        Grid.SetModel(&Model);
+        Grid.OnEdited = [this](TPropGrid &) { ++Edits; };
+        Grid.resize(300, 400);
+        TDialogRunner::SetRunner([this](QDialog &dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+                Log << "message " + box->text();
+            return int(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override { TDialogRunner::SetRunner(nullptr); }
+
+    TPropGridModel Model{"TestGrid"};
+    TPropGridHandlers Handlers;
+    TPropGrid Grid;
+    TPropGridTextRow *Text, *Category, *Pick, *Check, *Spin, *Button, *Graphic;
+    QStringList Log;
+    int Edits = 0;
+};
+
+}  // namespace
+
+TEST_F(PropGridTest, TextEditorKeepsMaxLengthAndPostsOnlyChanges)
+{
+    Grid.SetFocusedNode(Text);
+    auto *edit = Grid.Editor()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 5);
+    Grid.PostEditor();  // unchanged: no edit reported
+    EXPECT_EQ(Edits, 0);
+    Grid.SetFocusedNode(Text);
+    Grid.SetEditorText("abc");
+    Grid.PostEditor();
+    EXPECT_EQ(Text->TextString(), "abc");
+    EXPECT_EQ(Edits, 1);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+
+    // Escape drops what was typed.
+    Grid.SetFocusedNode(Text);
+    Grid.SetEditorText("xyz");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(Grid.Editor()->findChild<QLineEdit *>(), &escape);
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    Grid.PostEditor();
+    EXPECT_EQ(Text->TextString(), "abc");
+}
+
+TEST_F(PropGridTest, RejectedValueShowsTheMessageAndKeepsTheRow)
+{
+    Text->SetTextString("old");
+    Grid.SetFocusedNode(Text);
+    Grid.SetEditorText("bad");
+    Grid.PostEditor();
+    EXPECT_EQ(Log, QStringList{"message rejected"});
+    EXPECT_EQ(Text->TextString(), "old");
+    EXPECT_EQ(Edits, 0);
+}
+
+TEST_F(PropGridTest, PickChoiceReachesTheCloseUpHandlerBeforeTheRowTakesIt)
+{
+    Grid.SetFocusedNode(Pick);
+    Grid.ChoosePickItem(2);
+    EXPECT_EQ(Log, QStringList{"closeup One -> Three"});
+    EXPECT_EQ(Pick->TextString(), "Three");
+    EXPECT_EQ(Edits, 1);
+    Grid.ChoosePickItem(7);  // out of range: nothing
+    EXPECT_EQ(Log.size(), 1);
+}
+
+TEST_F(PropGridTest, NeverSetCheckRowCountsAsClearedAndToggles)
+{
+    ASSERT_TRUE(Check->Text().isEmpty());
+    Grid.SetFocusedNode(Check);
+    EXPECT_TRUE(Grid.EditorText().isEmpty());  // opening the editor sets nothing
+    Grid.ToggleCheck();
+    EXPECT_EQ(Check->TextString(), "True");
+    Grid.ToggleCheck();
+    EXPECT_EQ(Check->TextString(), "False");
+    EXPECT_EQ(Log, (QStringList{"toggle 1 (was '')", "toggle 0 (was 'True')"}));
+    EXPECT_EQ(Edits, 2);
+}
+
+TEST_F(PropGridTest, SpinEditorLimits)
+{
+    struct Case
+    {
+        double Min, Max, Increment;
+        const char *Start;
+        int Step;  // 0: post the start text as typed
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {5, 0, 1, "500", 0, "500"},     // a minimum alone limits nothing
+        {0, 15, 1, "15", +1, "15"},     // stepping stops at the maximum
+        {0, 15, 1, "0", -1, "0"},
+        {1, 100, 5, "100", +1, "100"},
+        {1, 100, 5, "10", +1, "15"},
+        {0, 50, 1, "80", 0, "50"},      // typed numbers obey the limits too
+        {0, 0, 1, "-7", -1, "-8"},      // no limits at all
+        {0, 10, 1, "x1", 0, "x1"},      // not a number: left to validation
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Start) + " step " + std::to_string(c.Step));
+        auto *spin = static_cast<TPropGridTextSpinRow *>(Spin);
+        spin->SetMinValue(c.Min);
+        spin->SetMaxValue(c.Max);
+        spin->SetIncrement(c.Increment);
+        spin->SetTextString("?");
+        Grid.SetFocusedNode(Text);
+        Grid.SetFocusedNode(Spin);
+        Grid.SetEditorText(c.Start);
+        Grid.StepSpin(c.Step);
+        Grid.PostEditor();
+        EXPECT_EQ(Spin->TextString(), c.Expected);
+    }
+}
+
+TEST_F(PropGridTest, EditButtonValueSetByTheHandlerIsNotUndoneByThePost)
+{
+    Grid.SetFocusedNode(Button);
+    auto *edit = Grid.Editor()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());  // colour rows hide the edit cursor
+    ASSERT_NE(Grid.Editor()->findChild<QToolButton *>("EllipsisButton"), nullptr);
+    Grid.PressEditButton();
+    EXPECT_EQ(Log, QStringList{"button"});
+    EXPECT_EQ(Button->TextString(), "clBlue");
+}
+
+TEST_F(PropGridTest, PictureRowToolBar)
+{
+    Grid.SetFocusedNode(Graphic);
+    QStringList names;
+    for (auto *b : Grid.Editor()->findChildren<QToolButton *>())
+        names << b->objectName() + ":" + b->text();
+    EXPECT_EQ(names, (QStringList{"pbCut:Cut", "pbCopy:Copy", "pbPaste:Paste", "pbDelete:Delete", "pbCustom:Load..."}));
+    Grid.PressCustomButton(0);
+    EXPECT_EQ(Log, QStringList{"custom 0"});
+
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QApplication::clipboard()->setImage(image);
+    Grid.PicturePaste();
+    ASSERT_TRUE(Graphic->Text().startsWith("BM"));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(Graphic->Text(), "BMP"));
+    EXPECT_EQ(back.size(), QSize(4, 3));
+    Grid.PictureDelete();
+    EXPECT_TRUE(Graphic->Text().isEmpty());
+}
+
+TEST_F(PropGridTest, FollowsTheModel)
+{
+    // A row removed while it is being edited takes its editor with it.
+    Grid.SetFocusedNode(Text);
+    Grid.SetEditorText("typed");
+    ASSERT_TRUE(Model.RemoveRow(Text));
+    EXPECT_EQ(Grid.Editor(), nullptr);
+    EXPECT_EQ(Grid.ItemOfRow(Text), nullptr);
+
+    auto row = std::make_unique<TPropGridTextRow>();
+    row->SetName("Added");
+    row->SetCaption("Added");
+    TPropGridTextRow *added = Model.AddRow(std::move(row), Category);
+    ASSERT_NE(Grid.ItemOfRow(added), nullptr);
+    added->SetTextString("value");
+    EXPECT_EQ(Grid.ItemOfRow(added)->text(1), "value");
+    added->SetVisible(false);
+    EXPECT_EQ(Grid.ItemOfRow(added), nullptr);
+    Model.Clear();
+    EXPECT_EQ(Grid.Tree()->topLevelItemCount(), 0);
+}
+
+TEST_F(PropGridTest, NodeAtAndRightClickLeaveTheFocusAlone)
+{
+    Grid.show();
+    Grid.SetFocusedNode(Spin);
+    const QPoint onPick = Grid.CaptionRect(Pick).center();
+    EXPECT_EQ(Grid.NodeAt(onPick), Pick);
+    EXPECT_EQ(Grid.NodeAt(QPoint(5, 390)), nullptr);
+
+    QStringList ups;
+    Grid.OnMouseUp = [&](TPropGrid &, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        ups << QStringLiteral("%1 %2,%3").arg(int(b)).arg(x).arg(y);
+    };
+    QWidget *viewport = Grid.Tree()->viewport();
+    const QPoint local = viewport->mapFrom(&Grid, onPick);
+    QMouseEvent press(QEvent::MouseButtonPress, local, viewport->mapToGlobal(local), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, viewport->mapToGlobal(local), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(Grid.FocusedNode(), Spin);
+    EXPECT_EQ(ups, QStringList{QStringLiteral("%1 %2,%3").arg(int(Qt::RightButton)).arg(onPick.x()).arg(onPick.y())});
+}
+
+TEST_F(PropGridTest, CaptionAndValuePaintersAreCalled)
+{
+    int captions = 0, values = 0;
+    Handlers.DrawCaption["Caption"] = [&](TPropGrid &, TPropGridTextRow &, QPainter &, const QRect &) { ++captions; };
+    Handlers.DrawValue["Value"] = [&](TPropGrid &, TPropGridTextRow &, QPainter &p, const QRect &r) {
+        ++values;
+        p.fillRect(r, Qt::green);
+    };
+    Category->SetOnDrawCaption("Caption");
+    Button->SetOnDrawValue("Value");
+    Grid.SetFocusedNode(Text);
+    const QImage shot = Grid.grab().toImage();
+    EXPECT_GT(captions, 0);
+    EXPECT_GT(values, 0);
+    const QRect value = Grid.ValueRect(Button);
+    EXPECT_EQ(shot.pixelColor(value.left() + 2, value.center().y()), QColor(Qt::green));
+}
