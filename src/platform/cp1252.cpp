@@ -69,7 +69,9 @@ QByteArray Cp1252EncodeKeepingAll(const QString &text)
 QString Cp1252DecodeKeepingAll(const QByteArray &bytes)
 {
     if (bytes.startsWith(Utf8Signature)) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The text itself may begin with U+FEFF: past our signature it is a character, not another one.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder(bytes.mid(3));
         if (!decoder.hasError())
             return text;

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <optional>
@@ -28,8 +29,9 @@
 //   the spelling already in the file; position and comment are kept by SimpleIni.
 // - Comments: SimpleIni keeps comments that stand before a section or key, but drops those after
 //   the last entry of the file. We cut that tail off before parsing and put it back on saving.
-//   Blank-line layout is SimpleIni's own on saving; lines it cannot parse (a "[" without "]", a line
-//   starting with "=") are dropped when the file is next written, as they could never be read.
+//   Blank-line layout is SimpleIni's own on saving; a "[" line without "]" is kept as a
+//   comment; lines it cannot parse (one starting with "=", one without "=") are dropped when the
+//   file is next written.
 // - Write-through: every write re-reads the file, changes it and saves it at once through QSaveFile,
 //   so two objects on one file see each other's writes and a failed save leaves the old file whole.
 // - Damaged files: NUL bytes would end SimpleIni's parse early, so they are read as blanks; a file
@@ -67,7 +69,7 @@ struct TLoadedIni
         Ini.SetUnicode(true);
         Ini.SetSpaces(false);
         Ini.SetQuotes(false);
-        Ini.SetAllowKeyOnly(true);
+        Ini.SetAllowKeyOnly(false); // with it, "k=" is saved as "k", which then reads the previous value
     }
 };
 
@@ -80,7 +82,7 @@ void LoadIni(const QString &fileName, TLoadedIni &loaded)
         loaded.Writable = false;
         return;
     }
-    QByteArray data = file.read(MaxIniFileSize);
+    QByteArray data = file.read(std::min(file.size(), MaxIniFileSize)); // not a 16 MiB buffer per read
     if (!file.atEnd() || data.size() >= MaxIniFileSize)
         loaded.Writable = false;
     data.replace('\0', ' ');
@@ -101,8 +103,10 @@ void LoadIni(const QString &fileName, TLoadedIni &loaded)
     }
     loaded.Trailing = tail;
     QByteArray body;
+    // SimpleIni reads a "[" line without "]" as the start of a name running over the next lines;
+    // kept as a comment it stays in the file and harms nothing.
     for (qsizetype i = 0; i <= lastEntry; ++i)
-        body += lines[i] + '\n';
+        body += (lines[i].trimmed().startsWith('[') && !lines[i].contains(']') ? ";" : "") + lines[i] + '\n';
     if (loaded.Ini.LoadData(body.constData(), static_cast<size_t>(body.size())) < 0)
         loaded.Writable = false;
 }
@@ -150,7 +154,9 @@ std::string ToStore(const QString &text)
 QString FromStore(const char *text)
 {
     const QByteArray bytes(text);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A U+FEFF that starts a name is part of it, or the name could not be looked up again.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = decoder(bytes);
     return decoder.hasError() ? Cp1252ToString(bytes) : decoded;
 }

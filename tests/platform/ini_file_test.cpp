@@ -194,3 +194,20 @@ TEST_F(IniFileTest, ReadsWindows1252Values)
 }
 
 } // namespace
+
+TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
+{
+    // An empty value must stay "key=" on disk, or the next read would take some other line for it;
+    // a bracket line that never closes must not swallow the lines after it.
+    SetContent("[CustomColors]\nColorA=\n[broken\nColorB=1\n");
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.WriteString("CustomColors", "ColorC", ""));
+    ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorA", "def"), "");
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorC", "def"), "");
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorD", "def"), "x");
+    EXPECT_TRUE(Content().contains("ColorC=\n"));
+    const qint64 size = Content().size();
+    ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
+    EXPECT_EQ(Content().size(), size);
+}

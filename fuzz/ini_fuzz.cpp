@@ -1,0 +1,139 @@
+// Settings files: any bytes on disk must read without harm, and a write into a damaged file must
+// land and keep everything else that could be read before it.
+
+#include "fuzz_check.h"
+
+#include "model/tessarine_ini.h"
+#include "platform/ini_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+namespace {
+
+// Enough to reach every kind of line without spending the run on huge files.
+constexpr qsizetype MaxNames = 64;
+
+QString FileOnDisk(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir folder;
+    FUZZ_CHECK(folder.isValid());
+    const QString fileName = folder.filePath(QStringLiteral("fuzz.ini"));
+    QFile file(fileName);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) ==
+               static_cast<qint64>(size));
+    return fileName;
+}
+
+// Names in Windows-1252 are listed but cannot be looked up again (lookups go by the UTF-8 form), so
+// only the names this program itself writes, plain ASCII, are held to that.
+bool Findable(const QString &name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+using TValues = std::map<std::pair<QString, QString>, QString>;
+
+// Every value the file shows through its section and key lists.
+TValues ReadEverything(const TIniFile &ini)
+{
+    TValues values;
+    const QStringList sections = ini.ReadSections();
+    for (const QString &section : sections.mid(0, MaxNames)) {
+        FUZZ_CHECK(ini.SectionExists(section) || !Findable(section));
+        for (const QString &key : ini.ReadSection(section).mid(0, MaxNames)) {
+            FUZZ_CHECK(ini.ValueExists(section, key) || !Findable(section) || !Findable(key));
+            values[{section, key}] = ini.ReadString(section, key, QString());
+            ini.ReadInteger(section, key, 0);
+            ini.ReadBool(section, key, false);
+        }
+    }
+    return values;
+}
+
+// The integer and Boolean settings must survive a write and a re-read unchanged; texts are left
+// out, as one pair of quotes is stripped on every read.
+void CheckSameNumbers(const TTessarineIni &a, const TTessarineIni &b)
+{
+    const int TTessarineIni::*ints[] = {
+        &TTessarineIni::MainTop, &TTessarineIni::MainLeft, &TTessarineIni::MainWidth, &TTessarineIni::MainHeight,
+        &TTessarineIni::GroupTop, &TTessarineIni::GroupLeft, &TTessarineIni::GroupWidth,
+        &TTessarineIni::GroupHeight, &TTessarineIni::ObjectWindowTop, &TTessarineIni::ObjectWindowLeft,
+        &TTessarineIni::PositionWindowTop, &TTessarineIni::PositionWindowLeft, &TTessarineIni::PreviewWindowTop,
+        &TTessarineIni::PreviewWindowLeft, &TTessarineIni::ImageExportFilter, &TTessarineIni::ReplaceMode,
+        &TTessarineIni::AnimationSpeed, &TTessarineIni::BitmapSize, &TTessarineIni::DefaultImageType,
+        &TTessarineIni::Splitter, &TTessarineIni::CellSplitter,
+    };
+    for (auto field : ints)
+        FUZZ_CHECK(a.*field == b.*field);
+    const bool TTessarineIni::*bools[] = {
+        &TTessarineIni::MainMaximized, &TTessarineIni::AdvancedMode, &TTessarineIni::ShowTips,
+        &TTessarineIni::SavedFirstTemplate, &TTessarineIni::AutoOpenFD, &TTessarineIni::AutoAddAnimProp,
+        &TTessarineIni::AutoAddTextObject, &TTessarineIni::ObjectToolbar, &TTessarineIni::GeneralToolbar,
+        &TTessarineIni::FrameToolbar, &TTessarineIni::ObjectOptionsToolbar, &TTessarineIni::ButtonOptionsToolbar,
+        &TTessarineIni::ImageSpeedbar, &TTessarineIni::ShowToolButtonCaptions, &TTessarineIni::CellViewScrollBox,
+        &TTessarineIni::AntiAlias, &TTessarineIni::ShowHints,
+    };
+    for (auto field : bools)
+        FUZZ_CHECK(a.*field == b.*field);
+    const TToolbarPlacement TTessarineIni::*bars[] = {
+        &TTessarineIni::GeneralToolbarPos, &TTessarineIni::ObjectToolbarPos, &TTessarineIni::FrameToolbarPos,
+        &TTessarineIni::ButtonToolbarPos, &TTessarineIni::ObjectOptionsToolbarPos,
+    };
+    for (auto field : bars)
+        FUZZ_CHECK((a.*field).Top == (b.*field).Top && (a.*field).Left == (b.*field).Left);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    TIniFile ini(FileOnDisk(data, size));
+    const TValues before = ReadEverything(ini);
+
+    // One update of a key the file may already have, one new key: both must read back, and every
+    // other value must stay as it was.
+    const int number = size > 0 ? data[0] * 257 - 1000 : 7;
+    QString section = QStringLiteral("Fuzz");
+    QString key = QStringLiteral("Number");
+    if (!before.empty()) {
+        section = before.begin()->first.first;
+        key = before.begin()->first.second;
+    }
+    const bool updatable = ini.WriteInteger(section, key, number);
+    FUZZ_CHECK(ini.WriteBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), true));
+    FUZZ_CHECK(ini.ReadBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), false));
+    if (updatable)
+        FUZZ_CHECK(ini.ReadInteger(section, key, number + 1) == number);
+    const TValues after = ReadEverything(ini);
+    for (const auto &[name, value] : before) {
+        if (updatable && name == std::make_pair(section, key))
+            continue;
+        const auto kept = after.find(name);
+        FUZZ_CHECK(kept != after.end() && kept->second == value);
+    }
+
+    // Start-up reads the file, shut-down writes every setting back: the next start must see the same.
+    const TTessarineIniContext context{QStringLiteral("/opt/quillora/"), 300, 120, {1, 2}, {3, 4}, {5, 6}, {7, 8},
+                                       {9, 10}};
+    TTessarineIni settings = ReadTessarineIni(ini, context);
+    ReadTessarineIniAtActivation(ini, settings);
+    FUZZ_CHECK(WriteTessarineIni(ini, settings));
+    TTessarineIni again = ReadTessarineIni(ini, context);
+    ReadTessarineIniAtActivation(ini, again);
+    if (!again.Mended.isEmpty())
+        std::fprintf(stderr, "mended after write-back: %s\n", qPrintable(again.Mended.join(u' ')));
+    FUZZ_CHECK(again.Mended.isEmpty());
+    CheckSameNumbers(settings, again);
+    FUZZ_CHECK(again.PositionWindowVisible == settings.PositionWindowVisible);
+    FUZZ_CHECK(again.PreviewWindowVisible == settings.PreviewWindowVisible);
+    return 0;
+}
