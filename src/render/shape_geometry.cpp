@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -28,13 +30,33 @@ bool IsTriangleKind(TGPShapeType kind)
     return kind >= TGPShapeType::gstTriangleLeft && kind <= TGPShapeType::gstTriangleDown;
 }
 
+namespace {
+
+// Outline width and shadow depth have no lower (and the width no upper) bound, so a damaged design
+// can push the rectangles arbitrarily far out. Only such values reach further from the control
+// than its own size (plus a margin); keeping the edges within that reach keeps the areas built
+// from them small enough to hold and the arithmetic inside int.
+TRect ReachableRect(int64_t l, int64_t t, int64_t r, int64_t b, int64_t width, int64_t height)
+{
+    const int64_t m = std::max<int64_t>({width, height, 0}) + 64;
+    const int64_t lim = int64_t(1) << 29;
+    auto cx = [&](int64_t v) { return int(std::clamp<int64_t>(std::clamp(v, -m, width + m), -lim, lim)); };
+    auto cy = [&](int64_t v) { return int(std::clamp<int64_t>(std::clamp(v, -m, height + m), -lim, lim)); };
+    return ::Rect(cx(l), cy(t), cx(r), cy(b));
+}
+
+} // namespace
+
 TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, int height, int outlineWidth,
                            int shadowDepth)
 {
-    const int h = outlineWidth / 2;
-    const int R = width - outlineWidth + 1;
-    const int B = height - outlineWidth + 1;
-    const int d = shadowDepth;
+    const int64_t h = outlineWidth / 2;
+    const int64_t R = int64_t(width) - outlineWidth + 1;
+    const int64_t B = int64_t(height) - outlineWidth + 1;
+    const int64_t d = shadowDepth;
+    auto Rect = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+        return ReachableRect(l, t, r, b, width, height);
+    };
     TShapeRects r;
     using enum TShadowOrient;
     switch (orient) {
@@ -86,7 +108,12 @@ TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, i
 
 int CornerSize(int width, int height, int roundPerc)
 {
-    return static_cast<int>(Trunc(std::max(width, height) * (roundPerc / 100.0)));
+    // The size times the percentage, cut toward zero. Integer arithmetic gives the exact value: in
+    // binary floating point 100 * (29 / 100.0) comes out just under 29 and would cut to 28.
+    // RoundPerc has no range test; beyond a few times the control's size a corner is all the same.
+    const int64_t limit = int64_t(1) << 29;
+    return static_cast<int>(
+        std::clamp<int64_t>(int64_t(std::max(width, height)) * roundPerc / 100, -limit, limit));
 }
 
 std::vector<TPoint> CalcStarPoints(int left, int top, int w, int hgt, int ox, int oy, int vectors,
@@ -133,7 +160,10 @@ std::vector<TPoint> DiamondPoints(int l, int t, int w, int h)
 
 int DogEarSize(int wanted, int side)
 {
-    return side < 2 * wanted ? side / 2 : wanted;
+    const int64_t size = side < 2 * int64_t(wanted) ? side / 2 : wanted;
+    // A (damaged) negative cut larger than the side would put the corner points out of any reach.
+    const int64_t reach = std::abs(int64_t(side));
+    return static_cast<int>(std::clamp(size, -reach, reach));
 }
 
 std::vector<TPoint> DogEarPoints(TGPShapeType kind, const TRect &r, int hx, int vy)
@@ -187,7 +217,9 @@ std::vector<TPoint> DogEarPoints(TGPShapeType kind, const TRect &r, int hx, int 
 
 std::optional<std::array<TPoint, 16>> CalcBulletPoints(TPoint p, TPoint q, int rad)
 {
-    const int r = std::min(rad, q.X - p.X);
+    // A negative radius (RoundPerc has no range test) bulges the end outward; no further than the
+    // width, though.
+    const int r = std::max(std::min(rad, q.X - p.X), -std::abs(q.X - p.X));
     const double ry = (q.Y - p.Y) / 2.0;
     if (ry < 4)
         return std::nullopt;
@@ -211,7 +243,7 @@ std::optional<std::array<TPoint, 16>> CalcBulletPoints(TPoint p, TPoint q, int r
 
 std::optional<std::array<TPoint, 16>> CalcTabPoints(TPoint p, TPoint q, int rad)
 {
-    const int r = std::min(rad, q.Y - p.Y);
+    const int r = std::max(std::min(rad, q.Y - p.Y), -std::abs(q.Y - p.Y));
     const double rx = (q.X - p.X) / 2.0;
     if (rx < 4)
         return std::nullopt;

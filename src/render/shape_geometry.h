@@ -76,7 +76,7 @@ bool IsTriangleKind(TGPShapeType kind);
 
 // The rectangles of the shape and its shadow for a control of the given size, including the
 // per-kind adjustments (the diamond's sideways shadow, the pixel that bullet, top tab and
-// dog-ear kinds lose).
+// dog-ear kinds lose). Edges stay within the control's size of its box on every side.
 struct TShapeRects
 {
     TRect Shape;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -83,6 +84,10 @@ TEST(ShapeGeometry, DogEarCornersAndShortSides)
 {
     EXPECT_EQ(DogEarSize(10, 40), 10);
     EXPECT_EQ(DogEarSize(10, 19), 9); // too short for two cuts: half the side
+    // Damaged values neither overflow nor reach beyond the side.
+    EXPECT_EQ(DogEarSize(INT_MAX, 40), 20);
+    EXPECT_EQ(DogEarSize(-5, 40), -5);
+    EXPECT_EQ(DogEarSize(INT_MIN, 40), -40);
     const TRect r = Rect(0, 0, 40, 30);
     EXPECT_EQ(DogEarPoints(gstDogEars, r, 10, 5),
               (std::vector<TPoint>{
@@ -132,4 +137,19 @@ TEST(ShapeGeometry, TabArchesToTwoBelowTheTop)
     EXPECT_EQ((*CalcTabPoints({0, 0}, {99, 10}, 100))[0], (TPoint{99, 10}));
     EXPECT_FALSE(CalcTabPoints({0, 0}, {7, 39}, 25));
     EXPECT_TRUE(CalcTabPoints({0, 0}, {8, 39}, 25));
+}
+
+TEST(ShapeGeometry, CornerSizeIsTheExactPercentageCut)
+{
+    struct Case
+    {
+        int w, h, perc, size;
+    };
+    // 100 * 29 / 100 is 29 exactly (a floating-point 0.29 would cut it to 28); negative sizes cut
+    // toward zero; huge percentages stay within int.
+    for (const Case c :
+         {Case{100, 40, 25, 25}, Case{40, 100, 29, 29}, Case{100, 40, 57, 57}, Case{50, 10, 58, 29},
+          Case{33, 10, 10, 3}, Case{33, 10, -10, -3}, Case{100, 40, INT_MAX, 1 << 29}}) {
+        EXPECT_EQ(CornerSize(c.w, c.h, c.perc), c.size) << c.w << "x" << c.h << " " << c.perc;
+    }
 }

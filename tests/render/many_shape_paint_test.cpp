@@ -144,6 +144,9 @@ TEST(ManyShapePaint, CentreGradients)
     const TBitmap ell = PaintGradient(TFillDirection::gdElliptic, 100, 40, from, to);
     EXPECT_EQ(ell.GetPixel(51, 21), to);
     EXPECT_LE(GetRValue(ell.GetPixel(0, 0)), 8);
+    // The ellipses start at (-24, -9, 128, 53) and shrink by 75/155 a side per step, so the left
+    // edge at mid-height is last covered by about step 50: red near MulDiv(50, 200, 155) = 65.
+    EXPECT_NEAR(GetRValue(ell.GetPixel(0, 22)), 65, 4);
 }
 
 TEST(ManyShapePaint, EveryGradientCoversTheShape)
@@ -375,4 +378,41 @@ TEST(ManyShapePaint, ExtremePropertiesStayInsideTheBitmap)
     empty.SetBlendBevel(true);
     TBitmap c = Surface(4, 4, clWhite);
     EXPECT_NO_THROW(empty.PaintTo(c.Canvas(), 0, 0));
+}
+
+TEST(ManyShapePaint, HostileNumbersNeitherOverflowNorThrow)
+{
+    // Values a damaged design file can carry: the setters take them (no range test, or no lower
+    // bound), and painting must neither overflow nor build areas too large to hold.
+    struct Case
+    {
+        int outlineWidth, shadowDepth, roundPerc, dogEar;
+    };
+    const Case cases[] = {
+        {1, INT_MIN, 25, 10},     {INT_MIN, 5, 25, 10},     {INT_MAX, 5, 25, 10},
+        {1, 5, INT_MAX, INT_MAX}, {1, 5, INT_MIN, INT_MIN}, {1, -100000, -100000, -100000},
+    };
+    for (const Case &v : cases) {
+        for (int kind = 0; kind <= int(gstTopTab); ++kind) {
+            TManyShape s;
+            s.SetBounds(0, 0, 30, 20);
+            s.SetShape(TGPShapeType(kind));
+            s.SetShadowOrient(TShadowOrient::soUpperLeft);
+            s.SetShadowDepth(v.shadowDepth);
+            s.SetShadowFill(TShadowFill::sf50Percent);
+            s.SetOutlineWidth(v.outlineWidth);
+            s.SetRoundPerc(v.roundPerc);
+            s.SetHorzDogEar(v.dogEar);
+            s.SetVertDogEar(v.dogEar);
+            s.SetSurfaceType(TSurfaceType::stGradientFill);
+            s.SetUseBevel(TBevelDir::bvTopLeft);
+            s.SetBlendBevel(true);
+            s.SetGlassDepth(40);
+            TBitmap c = Surface(40, 30, clWhite);
+            EXPECT_NO_THROW(s.PaintTo(c.Canvas(), 5, 5))
+                << kind << " " << v.outlineWidth << " " << v.shadowDepth;
+            s.SetShadowBlur(true);
+            EXPECT_NO_THROW(s.PaintTo(c.Canvas(), 5, 5)) << kind;
+        }
+    }
 }
