@@ -477,9 +477,9 @@ TPropGrid *TForm1::GridWidgetOf(const TPropGridModel *grid) const
     return nullptr;
 }
 
-void TForm1::AddFrame(bool withObjects)
+void TForm1::AddFrame(bool duplicate)
 {
-    Q_UNUSED(withObjects);  // default objects come with the object builders
+    Q_UNUSED(duplicate);  // copies and default objects come with the frame and object builders
     TDesignPage *page = FDesign->AddFramePage();
     if (!page)
         return;

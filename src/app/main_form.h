@@ -102,8 +102,9 @@ public:
     TPropGrid *GetActiveObjectInspector() const;
     TPropGrid *GetFrameObjectInspector(int pageIndex) const;
     TPropGrid *GridWidgetOf(const TPropGridModel *grid) const;
-    // Appends a frame page; withObjects adds the default objects the settings ask for.
-    void AddFrame(bool withObjects);
+    // Appends a frame page. duplicate false: a new frame, which gets the default objects that the
+    // settings (AutoAddTextObject, AutoAddAnimProp) ask for; true: a copy of the active frame.
+    void AddFrame(bool duplicate);
     void RenumberFrames();
 
     // Commands.

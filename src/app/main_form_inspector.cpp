@@ -237,8 +237,14 @@ void TForm1::Btn_Bevel_BlurToggleClick(bool) {}
 void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
 {
     TColor color = 0;
-    if (!TryStringToColor(row.TextString(), color))
-        return;  // not a colour text: nothing to start from, nothing changes
+    try {
+        color = StringToColor(row.TextString());
+    } catch (const std::exception &e) {
+        // Not a colour text: nothing to start from. Say so, change nothing.
+        TDialogRunner::Message(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                               QString::fromUtf8(e.what()), QMessageBox::Ok);
+        return;
+    }
     const Qt::KeyboardModifiers keys = KeyboardModifiers ? KeyboardModifiers() : Qt::NoModifier;
     bool chosen = false;
     if (keys & Qt::ControlModifier) {

@@ -141,7 +141,12 @@ void TForm1::ReadParameterFile()
 
 bool TForm1::WriteParameterFile()
 {
-    QSaveFile file(SettingsFile(ParameterFileName));
+    // Until the export parameters themselves are kept here there is nothing to write: a file that is
+    // there already (from another run or version) is kept whole rather than replaced by an empty one.
+    const QString path = SettingsFile(ParameterFileName);
+    if (QFileInfo::exists(path))
+        return true;
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.commit();

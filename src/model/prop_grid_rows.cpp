@@ -279,8 +279,17 @@ int SpinEditorLimit(long long value, double minValue, double maxValue)
     return ToInt(value);
 }
 
+bool SpinEditorLimits(double minValue, double maxValue)
+{
+    const long long lo = BoundToInteger(minValue), hi = BoundToInteger(maxValue);
+    return std::min(lo, hi) != hi;
+}
+
 int SpinEditorStep(long long value, double increment, bool up, double minValue, double maxValue)
 {
+    // The editor's text may hold any number; step from the integer it stands for, so that the sum
+    // cannot overflow.
+    value = ToInt(value);
     const long long step = BoundToInteger(increment);
     return SpinEditorLimit(up ? value + step : value - step, minValue, maxValue);
 }

@@ -283,5 +283,8 @@ std::unique_ptr<TPropGridTextRow> CreateRowByClassName(const QString &className)
 // The value the grid's spin editor lets a row take: it limits to [min, max] only when the two
 // differ; a minimum above the maximum is first lowered to the maximum. Bounds not set count as 0.
 int SpinEditorLimit(long long value, double minValue, double maxValue);
+// True when the editor limits values at all (the bounds differ once a minimum above the maximum has
+// been lowered to it).
+bool SpinEditorLimits(double minValue, double maxValue);
 // One step of the spin editor up or down from value, limited as above.
 int SpinEditorStep(long long value, double increment, bool up, double minValue, double maxValue);

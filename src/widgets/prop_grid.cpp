@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -637,13 +638,15 @@ void TPropGrid::PostEditor()
     TPropGridTextRow *row = FEditorRow;
     QByteArray text = EditorText();
     if (row->Kind() == TRowKind::rkSpin && text != row->Text()) {
-        // Typed numbers obey the editor's limits; anything else goes to validation as typed.
+        // Typed numbers obey the editor's limits; anything else goes to validation as typed. Without
+        // limits a number beyond the integer range is not an integer either: validation rejects it
+        // rather than the editor quietly making it the largest integer.
         bool ok = false;
         const long long value = QString::fromUtf8(text).trimmed().toLongLong(&ok);
-        if (ok) {
-            auto *spin = static_cast<TPropGridTextSpinRow *>(row);
+        auto *spin = static_cast<TPropGridTextSpinRow *>(row);
+        const bool fitsInt = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+        if (ok && (fitsInt || SpinEditorLimits(spin->MinValue(), spin->MaxValue())))
             text = QByteArray::number(SpinEditorLimit(value, spin->MinValue(), spin->MaxValue()));
-        }
     }
     FPosting = true;
     CloseEditor();

@@ -65,15 +65,26 @@ TEST_F(EditRoadTest, EditingABaseRowSetsModifiedAndAppliesTypedValues)
 
 TEST_F(EditRoadTest, NonIntegerSpinTextIsRejectedWithAMessage)
 {
-    TPropGridTextRow *height = Focus("Btn_Height");
-    Form->ButtonBase().SetHeight(60);
-    Base->SetEditorText("6o");
+    // A number beyond the integer range is no integer either; it must not become a huge base.
+    for (const char *typed : {"6o", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        Messages.clear();
+        TPropGridTextRow *height = Focus("Btn_Height");
+        Form->ButtonBase().SetHeight(60);
+        Base->SetEditorText(typed);
+        Base->PostEditor();
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains(QStringLiteral("'%1' is not a valid integer value").arg(typed)));
+        EXPECT_EQ(height->Text(), "60");
+        EXPECT_EQ(Form->ButtonBase().Height(), 60);
+        EXPECT_FALSE(Form->G.TemplateModified);
+    }
+    // A limited row takes the nearest value it allows.
+    TPropGridTextRow *outline = Focus("Btn_Outline_Width");
+    Base->SetEditorText("99999999999");
     Base->PostEditor();
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].contains("'6o' is not a valid integer value"));
-    EXPECT_EQ(height->Text(), "60");
-    EXPECT_EQ(Form->ButtonBase().Height(), 60);
-    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_EQ(outline->Text(), "10");
+    EXPECT_EQ(Form->ButtonBase().OutlineWidth(), 10);
 }
 
 TEST_F(EditRoadTest, DropDownChoiceRefreshesOnlyAfterTheRowHoldsTheChoice)
@@ -164,6 +175,21 @@ TEST_F(EditRoadTest, ColourDialogResults)
         EXPECT_EQ(row->TextString(), c.Stored);
         EXPECT_EQ(Form->G.TemplateModified, c.Ok);
     }
+}
+
+TEST_F(EditRoadTest, ColourButtonOnATextThatIsNoColourSaysSoAndChangesNothing)
+{
+    bool opened = false;
+    TColorDialog::SetExecutor([&](QWidget *, TColor &, QStringList &) { return opened = true; });
+    TPropGridTextRow *row = Focus("Btn_Shadow_Color");
+    row->SetTextString("clNoSuchColour");
+    Base->PressEditButton();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("clNoSuchColour"));
+    EXPECT_EQ(row->TextString(), "clNoSuchColour");
+    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_EQ(Refreshes, 0);
 }
 
 TEST_F(EditRoadTest, DedicatedBaseHandlersApplyToTheBaseShape)

@@ -149,6 +149,22 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
     }
 }
 
+TEST_F(MainFormTest, ExistingParameterFileIsKeptWholeAtExit)
+{
+    static const char bytes[] = "\x05\x00\x00\x00export parameters";
+    const QByteArray stored(bytes, sizeof bytes - 1);
+    {
+        QFile f(SettingsFile("quillora.prm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stored);
+    }
+    TForm1 &form = Start();
+    ASSERT_TRUE(form.close());
+    QFile f(SettingsFile("quillora.prm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored);
+}
+
 TEST_F(MainFormTest, ExitClosesAnUnmodifiedDesignWithoutAsking)
 {
     TForm1 &form = Start();

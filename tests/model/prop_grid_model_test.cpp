@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -218,6 +219,15 @@ TEST(SpinEditorLimit, BoundsAreAppliedOnlyWhenTheyDiffer)
     EXPECT_EQ(SpinEditorStep(96, 5, true, 1, 100), 100);
     EXPECT_EQ(SpinEditorStep(3, 5, false, 1, 100), 1);
     EXPECT_EQ(SpinEditorStep(80, 1, true, 5, 0), 81);
+    // Any number the editor's text holds steps without overflowing.
+    EXPECT_EQ(SpinEditorStep(std::numeric_limits<long long>::max(), 1, true, 0, 0), 2147483647);
+    EXPECT_EQ(SpinEditorStep(std::numeric_limits<long long>::min(), 5, false, 0, 0), -2147483647 - 1);
+    EXPECT_EQ(SpinEditorStep(std::numeric_limits<long long>::max(), 1, true, 0, 15), 15);
+
+    EXPECT_FALSE(SpinEditorLimits(5, 0));  // width and height
+    EXPECT_FALSE(SpinEditorLimits(3, 3));
+    EXPECT_TRUE(SpinEditorLimits(0, 15));
+    EXPECT_TRUE(SpinEditorLimits(1, 100));
 }
 
 TEST(RowClasses, CreatedByStoredNameAndClonedWithoutName)

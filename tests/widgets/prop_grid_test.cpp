@@ -190,6 +190,8 @@ TEST_F(PropGridTest, SpinEditorLimits)
         {0, 50, 1, "80", 0, "50"},      // typed numbers obey the limits too
         {0, 0, 1, "-7", -1, "-8"},      // no limits at all
         {0, 10, 1, "x1", 0, "x1"},      // not a number: left to validation
+        {5, 0, 1, "99999999999", 0, "99999999999"},  // beyond the integer range, unlimited: the same
+        {0, 15, 1, "99999999999", 0, "15"},          // a limited editor brings it into its range
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.Start) + " step " + std::to_string(c.Step));
