@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -206,7 +207,8 @@ void TCanvas::TextOut(int x, int y, const QString &text)
     const QFontMetrics fm(font);
     const int w = fm.horizontalAdvance(text);
     const int h = CellHeight(fm);
-    FPenPos = TPoint{x + w, y};
+    // Saturates: a start point near the end of int must not wrap the pen round to the far side.
+    FPenPos = TPoint{int(std::min<int64_t>(int64_t(x) + w, INT32_MAX)), y};
     if (text.isEmpty())
         return;
     // The cell turns counter-clockwise about its top-left corner: 900 reads upward from (x, y)

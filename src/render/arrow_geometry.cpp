@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -19,6 +20,13 @@ int RoundOffset(double v)
     v = std::clamp(v, -MaxHeadOffset, MaxHeadOffset);
     v = std::nearbyint(v * 1e9) / 1e9;
     return static_cast<int>(Round(v));
+}
+
+// A corner of the head: the tip moved by the offset, saturating at the ends of int, since a box as
+// wide as an int can hold puts the tip itself there.
+int Corner(int tip, double offset)
+{
+    return int(std::clamp<int64_t>(int64_t(tip) + RoundOffset(offset), INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -103,9 +111,8 @@ TArrowStroke ArrowStroke(TArrowDirection direction, TArrowEnd e, bool reversed, 
         return stroke;
     }
     const double b = std::atan(double(w) / l / 2);
-    stroke.Head = {tip,
-                   TPoint{tip.X + RoundOffset(std::cos(a + b) * s), tip.Y + RoundOffset(std::sin(a + b) * s)},
-                   TPoint{tip.X + RoundOffset(std::cos(a - b) * s), tip.Y + RoundOffset(std::sin(a - b) * s)}};
+    stroke.Head = {tip, TPoint{Corner(tip.X, std::cos(a + b) * s), Corner(tip.Y, std::sin(a + b) * s)},
+                   TPoint{Corner(tip.X, std::cos(a - b) * s), Corner(tip.Y, std::sin(a - b) * s)}};
     stroke.HasHead = true;
     return stroke;
 }

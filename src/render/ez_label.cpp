@@ -3,6 +3,7 @@
 #include "render/gblur.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 TEZLabel::TEZLabel()
@@ -236,7 +237,12 @@ void TEZLabel::DrawText3D(const TRect &R, uint32_t Flags)
 
     const TColor a = FStyle3D == T3DEffect::Resit3d ? FShadeLeftTop : FShadeRightBottom;
     const TColor b = FStyle3D == T3DEffect::Resit3d ? FShadeRightBottom : FShadeLeftTop;
-    const auto moved = [&R](int dx, int dy) { return Rect(R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy); };
+    // Shade offsets come straight from the design rows and may be any integer: the moved box
+    // saturates rather than wrapping round to the far side.
+    const auto add = [](int a, int b) { return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX)); };
+    const auto moved = [&R, &add](int dx, int dy) {
+        return Rect(add(R.Left, dx), add(R.Top, dy), add(R.Right, dx), add(R.Bottom, dy));
+    };
 
     if (FStyle3D == T3DEffect::Raised3d || FStyle3D == T3DEffect::Resit3d) {
         C.Font().SetColor(a);

@@ -1,6 +1,7 @@
 #include "render/ez_label_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 int BestFitFontSize(TFitType fitType, int startSize, int boxWidth, const std::function<int(int size)> &widthAt)
@@ -42,24 +43,28 @@ std::vector<TPoint> TurnedLinePositions(TFitDirection direction, TAlignment alig
     std::vector<TPoint> points;
     if (direction == TFitDirection::fdNormal)
         return points;
-    const int middle = r.Top + (r.Bottom - r.Top) / 2;
+    // Worked in 64 bits: a box, a line height or a line count from hostile input must not wrap
+    // a position round to the other side; results beyond int saturate.
+    const auto clampInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t top = r.Top, bottom = r.Bottom;
+    const int64_t middle = top + (bottom - top) / 2;
     for (size_t i = 0; i < lineWidths.size(); ++i) {
-        const int step = static_cast<int>(i) * lineHeight;
-        const int w = lineWidths[i];
+        const int64_t step = int64_t(i) * lineHeight;
+        const int64_t w = lineWidths[i];
         TPoint p;
         if (direction == TFitDirection::fdTopdown) {
-            p.X = r.Right - step;
+            p.X = clampInt(r.Right - step);
             switch (alignment) {
-            case TAlignment::taLeftJustify: p.Y = r.Top; break;
-            case TAlignment::taCenter: p.Y = middle - w / 2; break;
-            case TAlignment::taRightJustify: p.Y = r.Bottom - w; break;
+            case TAlignment::taLeftJustify: p.Y = clampInt(top); break;
+            case TAlignment::taCenter: p.Y = clampInt(middle - w / 2); break;
+            case TAlignment::taRightJustify: p.Y = clampInt(bottom - w); break;
             }
         } else {
-            p.X = r.Left + step;
+            p.X = clampInt(r.Left + step);
             switch (alignment) {
-            case TAlignment::taLeftJustify: p.Y = r.Bottom; break;
-            case TAlignment::taCenter: p.Y = middle + w / 2; break;
-            case TAlignment::taRightJustify: p.Y = r.Top + w; break;
+            case TAlignment::taLeftJustify: p.Y = clampInt(bottom); break;
+            case TAlignment::taCenter: p.Y = clampInt(middle + w / 2); break;
+            case TAlignment::taRightJustify: p.Y = clampInt(top + w); break;
             }
         }
         points.push_back(p);

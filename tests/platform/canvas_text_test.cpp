@@ -171,6 +171,14 @@ TEST_F(CanvasTextTest, ColourOriginAndOpaqueBackground)
     EXPECT_EQ(bmp.GetPixel(130 + 2 * cw, 40), 0xFFFFFF);
 }
 
+// The pen follows the text, stopping at the end of int rather than wrapping round.
+TEST_F(CanvasTextTest, PenAfterTextSaturates)
+{
+    c.TextOut(INT32_MAX - cw, 0, "ab");
+    EXPECT_EQ(c.PenPos(), (TPoint{INT32_MAX, 0}));
+    EXPECT_EQ(Ink().Right, INT32_MIN); // nothing lands on the bitmap
+}
+
 TEST(CanvasFontMapping, WindowsNamesResolveToInstalledTwins)
 {
     const struct { const char *windows, *installed; } cases[] = {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 namespace {
 using namespace text_test;
@@ -73,6 +74,18 @@ TEST(ArrowGeometry, HugeRatesStayBounded)
         EXPECT_LE(std::abs(p.X), (1 << 24) + 100);
         EXPECT_LE(std::abs(p.Y), (1 << 24) + 100);
     }
+}
+
+// A box as wide as an int puts the right-hand tip at the very end of the range; the corners that
+// reach past it stop there instead of wrapping round to the far left.
+TEST(ArrowGeometry, CornersSaturateAtTheEndsOfInt)
+{
+    const TArrowEnd end = ArrowEndPoints(adRightToRight, INT32_MAX, 60, false);
+    const TArrowStroke s = ArrowStroke(adRightToRight, end, false, 1, 10, 2);
+    ASSERT_TRUE(s.HasHead);
+    EXPECT_EQ(s.Head[0], (TPoint{INT32_MAX, 0}));
+    EXPECT_EQ(s.Head[1], (TPoint{INT32_MAX - 2, 10}));
+    EXPECT_EQ(s.Head[2], (TPoint{INT32_MAX, 10}));
 }
 
 TEST(viArrow, DefaultsAndSetters)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // A caption whose width grows linearly with the size, as text roughly does.
@@ -92,6 +94,14 @@ TEST(EZLabelTurned, LinePositions)
         SCOPED_TRACE(int(c.direction) * 10 + int(c.alignment));
         EXPECT_EQ(TurnedLinePositions(c.direction, c.alignment, box, 12, widths), c.points);
     }
+
+    // Boxes and lines at the ends of int saturate instead of wrapping round.
+    const TRect low = Rect(INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10);
+    EXPECT_EQ(TurnedLinePositions(fdTopdown, taRightJustify, low, INT32_MAX, {5, INT32_MAX}),
+              (std::vector<TPoint>{{INT32_MIN + 10, INT32_MIN + 5}, {INT32_MIN, INT32_MIN}}));
+    const TRect high = Rect(INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(TurnedLinePositions(fdBottomUp, taRightJustify, high, INT32_MAX, {5, INT32_MAX}),
+              (std::vector<TPoint>{{INT32_MAX - 10, INT32_MAX - 5}, {INT32_MAX, INT32_MAX}}));
 }
 
 } // namespace
@@ -320,18 +330,20 @@ TEST(EZLabel, BlurredShadowSoftensOnlyTheShadowBox)
 
     // Offsets as large as the box, or beyond the picture, neither fail nor touch pixels outside
     // the shadow's box.
-    for (const TPoint off : {TPoint{40, 20}, TPoint{-40, -20}, TPoint{500, 0}, TPoint{0, -300}}) {
-        SCOPED_TRACE(off.X * 1000 + off.Y);
+    // Offsets come from the design rows, so the ends of int are fair game too.
+    for (const TPoint off : {TPoint{40, 20}, TPoint{-40, -20}, TPoint{500, 0}, TPoint{0, -300},
+                             TPoint{INT32_MAX, INT32_MAX}, TPoint{INT32_MIN, INT32_MIN}}) {
+        SCOPED_TRACE(testing::Message() << off.X << ", " << off.Y);
         const TBitmap before = HalfBlack(100, 60);
         TBitmap p = before;
         l.SetAHShadeOffSet(off.X);
         l.SetAVShadeOffSet(off.Y);
         l.PaintTo(p.Canvas(), 30, 20);
-        const TRect shadow = Bounds(30 + off.X, 20 + off.Y, 40, 20);
+        const int64_t left = 30 + int64_t(off.X), top = 20 + int64_t(off.Y);
         int changed = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 100; ++x) {
-                const bool inside = x >= shadow.Left && x < shadow.Right && y >= shadow.Top && y < shadow.Bottom;
+                const bool inside = x >= left && x < left + 40 && y >= top && y < top + 20;
                 if (!inside && p.GetPixel(x, y) != before.GetPixel(x, y))
                     ++changed;
             }
