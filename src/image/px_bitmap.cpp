@@ -208,14 +208,21 @@ void TPxBitmap::SyncWithVclBitmap() const
             self->FPalette.reset();
             self->FPaletteCount = 0;
         }
-        if (FAlpha && (FAlpha->Width() != FWidth || FAlpha->Height() != FHeight)) {
-            FAlpha->Allocate(FWidth, FHeight, TPxPixelFormat::px8g);
-            FAlpha->Fill(255);
-        }
+        self->FitAlphaChannel();
         self->BuildRowTable();
     }
     if (FHeight > 0 && !b.Empty() && (FRowTable.empty() || FRowTable[0] != b.ScanLine(0)))
         self->BuildRowTable();
+}
+
+// A kept alpha channel must cover the picture's size, or readers of its rows run past its end; one of
+// another size starts again fully opaque.
+void TPxBitmap::FitAlphaChannel()
+{
+    if (FAlpha && (FAlpha->Width() != FWidth || FAlpha->Height() != FHeight)) {
+        FAlpha->Allocate(FWidth, FHeight, TPxPixelFormat::px8g);
+        FAlpha->Fill(255);
+    }
 }
 
 void TPxBitmap::BuildRowTable()
@@ -547,9 +554,13 @@ void TPxBitmap::WrapMemory(void *buffer, int width, int height, TPxPixelFormat f
     if (format == TPxPixelFormat::px8p && !FPalette) {
         FPalette = std::make_unique<TRgbRecord[]>(256);
         FPaletteCount = 256;
+    } else if (format != TPxPixelFormat::px8p) {
+        FPalette.reset();
+        FPaletteCount = 0;
     }
     FMemory = static_cast<uint8_t *>(buffer);
     FMemoryNotOwned = true;
+    FitAlphaChannel();
 }
 
 // --- copies between images ----------------------------------------------------------------------
@@ -575,6 +586,10 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
 {
     if (&source == this)
         return;
+    // Taking the picture of our own alpha channel: hold it, or freeing the old image would free it.
+    std::unique_ptr<TPxBitmap> ownAlphaSource;
+    if (&source == FAlpha.get())
+        ownAlphaSource = std::move(FAlpha);
     const TPxPixelFormat sourceFormat = source.PixelFormat();
     if (FLocation == TPxLocation::pxTBitmap) {
         // A TBitmap holds neither 16-bit grey nor floats: both arrive as 8-bit grey, converted
@@ -590,6 +605,7 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
         FPaletteCount = 0;
         AllocateStorage();
         FFullyOpaque = source.FFullyOpaque;
+        FitAlphaChannel();
     } else {
         FreeImage();
         FWidth = source.Width();
@@ -639,6 +655,9 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
     }
     if (withAlphaAndSettings)
         FBWConversion = source.FBWConversion;
+    // A bitmap image keeps its alpha channel through an assignment; it is the same size as the picture.
+    if (ownAlphaSource && FLocation == TPxLocation::pxTBitmap && !FAlpha)
+        FAlpha = std::move(ownAlphaSource);
 }
 
 // --- size changes -------------------------------------------------------------------------------
@@ -712,12 +731,16 @@ void TPxBitmap::MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, i
 {
     // Only the part of the rectangle inside the image moves; the destination shifts with it.
     const int w = Width(), h = Height();
+    // Shifted in 64 bits and kept in range: anything that far off lies outside and is clipped anyway.
+    auto shifted = [](int dst, int by) {
+        return int(std::clamp<int64_t>(int64_t(dst) - by, INT32_MIN / 2, INT32_MAX / 2));
+    };
     if (x1 < 0) {
-        dstX += -x1;
+        dstX = shifted(dstX, x1);
         x1 = 0;
     }
     if (y1 < 0) {
-        dstY += -y1;
+        dstY = shifted(dstY, y1);
         y1 = 0;
     }
     x2 = std::min(x2, w - 1);
@@ -779,26 +802,29 @@ void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int
         grow(*FAlpha, alphaFill);
 }
 
-void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcX, int srcY, int dstX, int dstY, int width, int height)
+void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcXArg, int srcYArg, int dstXArg, int dstYArg, int widthArg,
+                           int heightArg)
 {
+    // Clipped in 64 bits so that extreme offsets cannot overflow.
+    int64_t srcX = srcXArg, srcY = srcYArg, dstX = dstXArg, dstY = dstYArg, w64 = widthArg, h64 = heightArg;
     if (dstX < 0) {
-        width += dstX;
+        w64 += dstX;
         srcX -= dstX;
         dstX = 0;
     }
     if (dstY < 0) {
-        height += dstY;
+        h64 += dstY;
         srcY -= dstY;
         dstY = 0;
     }
-    const int sw = Width(), sh = Height(), dw = dest.Width(), dh = dest.Height();
+    const int64_t sw = Width(), sh = Height(), dw = dest.Width(), dh = dest.Height();
     // A destination that lies wholly outside receives nothing (rather than a clamp onto its edge).
     if (dstX >= dw || dstY >= dh || sw <= 0 || sh <= 0)
         return;
-    srcX = std::clamp(srcX, 0, sw - 1);
-    srcY = std::clamp(srcY, 0, sh - 1);
-    width = std::min({width, sw - srcX, dw - dstX});
-    height = std::min({height, sh - srcY, dh - dstY});
+    srcX = std::clamp<int64_t>(srcX, 0, sw - 1);
+    srcY = std::clamp<int64_t>(srcY, 0, sh - 1);
+    const int width = int(std::min({w64, sw - srcX, dw - dstX}));
+    const int height = int(std::min({h64, sh - srcY, dh - dstY}));
     if (width <= 0 || height <= 0 || !HasStorage() || !dest.HasStorage())
         return;
     const TPxPixelFormat sf = PixelFormat(), df = dest.PixelFormat();

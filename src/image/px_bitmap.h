@@ -14,6 +14,7 @@ class TBitmap;
 class TCanvas;
 class TPxBitmap;
 class TPxMask;
+class TPxDibbitmap;
 
 enum class TPxPixelFormat : uint8_t {
     pxNone = 0,
@@ -138,6 +139,8 @@ public:
     void CopyFromTBitmap(TBitmap &bitmap);
     void CopyFromTPxMask(TPxMask *mask);
     void CopyToTPxMask(TPxMask &mask);
+    // 1-bit DIBs become px1g, 8-bit px8g and 24-bit px24RGB; other depths leave the image as it is.
+    void CopyFromDibBitmap(TPxDibbitmap *dib);
 
     bool FullyOpaque() const { return FFullyOpaque; }
     void SetFullyOpaque(bool value) { FFullyOpaque = value; }
@@ -175,6 +178,7 @@ private:
     void AssignFrom(TPxBitmap &source, bool withAlphaAndSettings);
     void ChangeSize(int newWidth, int newHeight);
     void BuildRowTable();
+    void FitAlphaChannel();
     void PushPaletteToBitmap();
     void ReleaseStorage();
     void ConvertStoredImage(TPxPixelFormat format);

@@ -1,5 +1,6 @@
 // Pixel-format conversion of TPxBitmap and its copies to and from TBitmap and TPxMask.
 #include "image/px_bitmap.h"
+#include "image/px_dib_bitmap.h"
 #include "image/px_mask.h"
 #include "image/px_quantizer.h"
 
@@ -510,4 +511,40 @@ void TPxBitmap::CopyToTPxMask(TPxMask &mask)
             std::memcpy(mask.ScanLine(y), ScanLine(y), size_t(bytes));
     }
     mask.SetFull(FFullyOpaque);
+}
+
+void TPxBitmap::CopyFromDibBitmap(TPxDibbitmap *dib)
+{
+    if (!dib)
+        return;
+    TPxPixelFormat format;
+    switch (dib->BitsPerPixel()) {
+    case 1:
+        format = TPxPixelFormat::px1g;
+        break;
+    case 8:
+        format = TPxPixelFormat::px8g;
+        break;
+    case 24:
+        format = TPxPixelFormat::px24RGB;
+        break;
+    default:
+        return;
+    }
+    // A bitmap image is re-shaped in place and keeps its alpha channel, fitted to the new size.
+    std::unique_ptr<TPxBitmap> alpha;
+    if (FLocation == TPxLocation::pxTBitmap)
+        alpha = std::move(FAlpha);
+    Allocate(dib->Width(), dib->Height(), format);
+    FAlpha = std::move(alpha);
+    FitAlphaChannel();
+    if (!HasStorage())
+        return;
+    const uint8_t saved = FAccess;
+    FAccess = paWrite;
+    const int bytes = std::min(FRowLen, dib->RowLen());
+    for (int y = 0; y < FHeight; ++y)
+        std::memcpy(ScanLine(y), dib->ScanLine(y), size_t(bytes));
+    ReleaseRowView();
+    FAccess = saved;
 }

@@ -182,8 +182,11 @@ void TPxMask::CopyAlpha(TPxBitmap &dest, TPxBitmap &source, bool destAtBoxOrigin
         if (dy < 0 || dy >= dh)
             continue;
         const bool haveSourceRow = sourceAlpha && sy >= 0 && sy < sh;
-        if (haveSourceRow)
-            srcRow.assign(sourceAlpha->ScanLine(sy), sourceAlpha->ScanLine(sy) + sourceAlpha->RowLen());
+        if (haveSourceRow) {
+            // One fetch only: a second ScanLine of a file-backed channel would release the first row.
+            const uint8_t *row = sourceAlpha->ScanLine(sy);
+            srcRow.assign(row, row + sourceAlpha->RowLen());
+        }
         uint8_t *d = destAlpha->ScanLine(dy);
         for (int x = std::max(FX1, 0); x <= std::min(FX2, FWidth - 1); ++x) {
             const int sx = sourceAtBoxOrigin ? x - FX1 : x;

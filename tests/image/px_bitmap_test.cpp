@@ -474,6 +474,16 @@ TEST(PxBitmap, WrapMemoryUsesTheCallersRows)
         EXPECT_TRUE(img.MemoryNotOwned());
     }
     EXPECT_EQ(block[0], 42);
+
+    // Wrapping without freeing first leaves no palette or alpha channel of the old picture behind.
+    TPxBitmap img;
+    img.Allocate(2, 2, PF::px8p);
+    img.AlphaChannel();
+    img.WrapMemory(block.data(), 5, 2, PF::px8g, false);
+    EXPECT_EQ(img.PaletteCount(), 0);
+    ASSERT_TRUE(img.HasAlphaChannel());
+    EXPECT_EQ(img.AlphaChannel()->Width(), 5);
+    EXPECT_EQ(img.GetAlpha(4, 1), 255);
 }
 
 TEST(PxBitmap, MoveContentToLeavesTheSourceEmpty)
@@ -489,4 +499,59 @@ TEST(PxBitmap, MoveContentToLeavesTheSourceEmpty)
     EXPECT_EQ(b.Width(), 3);
     EXPECT_TRUE(b.HasAlphaChannel());
     EXPECT_EQ(b.PaletteCount(), 256);
+}
+
+// A bitmap image keeps its own alpha channel when the source has none; it always matches the new size.
+TEST(PxBitmap, AssignIntoABitmapImageKeepsItsAlphaChannel)
+{
+    struct Case
+    {
+        int width, height;
+        int alphaAtOrigin;
+    } cases[] = {{4, 4, 7}, {6, 5, 255}, {2, 1, 255}};
+    for (const Case &c : cases) {
+        TPxBitmap dest;
+        dest.SetLocation(Loc::pxTBitmap);
+        dest.Allocate(4, 4, PF::px24RGB);
+        dest.AlphaChannel()->SetAlpha(0, 0, 7);
+        TPxBitmap source;
+        source.Allocate(c.width, c.height, PF::px24RGB);
+        dest.Assign(source);
+        ASSERT_TRUE(dest.HasAlphaChannel());
+        EXPECT_EQ(dest.AlphaChannel()->Width(), c.width);
+        EXPECT_EQ(dest.AlphaChannel()->Height(), c.height);
+        EXPECT_EQ(dest.GetAlpha(0, 0), c.alphaAtOrigin);
+        EXPECT_EQ(dest.AlphaChannel()->GetPixel8(c.width - 1, c.height - 1), 255);
+    }
+}
+
+// An image may take the picture of its own alpha channel (to show it as grey).
+TEST(PxBitmap, AssignFromItsOwnAlphaChannel)
+{
+    for (Loc location : {Loc::pxMemory, Loc::pxTBitmap}) {
+        TPxBitmap img;
+        img.SetLocation(location);
+        img.Allocate(3, 2, PF::px24RGB);
+        img.AlphaChannel()->SetAlpha(2, 1, 40);
+        img.Assign(*img.AlphaChannel());
+        EXPECT_EQ(img.PixelFormat(), location == Loc::pxMemory ? PF::px8g : PF::px8p);
+        EXPECT_EQ(img.Width(), 3);
+        EXPECT_EQ(img.GetPixel8(2, 1), 40);
+        EXPECT_EQ(img.GetPixel8(0, 0), 255);
+        EXPECT_EQ(img.HasAlphaChannel(), location == Loc::pxTBitmap);
+    }
+}
+
+TEST(PxBitmap, ExtremeOffsetsAreClippedWithoutOverflow)
+{
+    TPxBitmap img;
+    img.Allocate(4, 4, PF::px8g);
+    img.Fill(5);
+    TPxBitmap dest;
+    dest.Allocate(4, 4, PF::px8g);
+    img.CopyRectTo(dest, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    img.CopyRectTo(dest, INT32_MIN, INT32_MIN, 0, 0, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(dest.GetPixel8(3, 3), 5);
+    img.MoveRegion(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1);
+    EXPECT_EQ(img.GetPixel8(0, 0), 1);
 }

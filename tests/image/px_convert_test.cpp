@@ -1,4 +1,5 @@
 #include "image/px_bitmap.h"
+#include "image/px_dib_bitmap.h"
 #include "image/px_mask.h"
 
 #include "platform/bitmap.h"
@@ -316,4 +317,40 @@ TEST(PxConvert, MaskCopiesBothWays)
     TPxMask untouched;
     rgb.CopyToTPxMask(untouched);
     EXPECT_EQ(untouched.BitsPerPixel(), 0);
+}
+
+TEST(PxConvert, CopyFromDibBitmapByDepth)
+{
+    struct Case
+    {
+        int bits;
+        PF expected;
+    } cases[] = {{1, PF::px1g}, {8, PF::px8g}, {24, PF::px24RGB}};
+    for (const Case &c : cases) {
+        for (Loc location : {Loc::pxMemory, Loc::pxTBitmap}) {
+            TPxDibbitmap dib(9, 3, c.bits);
+            // The first byte of the top row: pixel 0 white (1-bit), grey 200, or blue 200.
+            dib.ScanLine(0)[0] = c.bits == 1 ? 0x80 : 200;
+            TPxBitmap img;
+            img.SetLocation(location);
+            img.CopyFromDibBitmap(&dib);
+            SCOPED_TRACE(testing::Message() << "bits " << c.bits << " location " << int(location));
+            // An 8-bit bitmap reads back as a palette image; its palette is the grey ramp.
+            const bool rampInBitmap = c.bits == 8 && location == Loc::pxTBitmap;
+            EXPECT_EQ(img.PixelFormat(), rampInBitmap ? PF::px8p : c.expected);
+            EXPECT_EQ(img.Width(), 9);
+            EXPECT_EQ(img.Height(), 3);
+            const TRgbRecord top = img.GetRgbPixel(0, 0);
+            EXPECT_EQ(top.Blue, c.bits == 1 ? 255 : 200);
+            EXPECT_EQ(top.Red, c.bits == 1 ? 255 : c.bits == 8 ? 200 : 0);
+            EXPECT_EQ(img.GetRgbPixel(0, 2), (TRgbRecord{0, 0, 0}));
+        }
+    }
+    TPxBitmap img;
+    img.Allocate(2, 2, PF::px8g);
+    TPxDibbitmap deep(4, 4, 16);
+    img.CopyFromDibBitmap(&deep);
+    img.CopyFromDibBitmap(nullptr);
+    EXPECT_EQ(img.Width(), 2);
+    EXPECT_EQ(img.PixelFormat(), PF::px8g);
 }

@@ -161,3 +161,28 @@ TEST(PxMask, ZoomedOutlineAndShading)
     EXPECT_EQ(shade.GetPixel(6, 7), clBlack);
     EXPECT_EQ(shade.GetPixel(0, 0), clBlack); // selected
 }
+
+// Large images keep their alpha channel in a temporary file, where a row address is only valid
+// until the next row is fetched.
+TEST(PxMask, CopyAlphaFromAFileBackedChannel)
+{
+    TPxBitmap::SetDefaultMemoryThreshold(1);
+    TPxBitmap src, dst;
+    src.Allocate(5, 3, TPxPixelFormat::px24RGB);
+    dst.Allocate(5, 3, TPxPixelFormat::px24RGB);
+    src.AlphaChannel();
+    TPxBitmap::SetDefaultMemoryThreshold(-1);
+    ASSERT_EQ(src.AlphaChannel()->Location(), TPxLocation::pxFile);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            src.AlphaChannel()->SetAlpha(x, y, 10 * y + x);
+    TPxMask soft;
+    soft.AllocBits(5, 3, 8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            soft.SetPixel(x, y, 15);
+    soft.CopyAlpha(dst, src, false, false);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(dst.GetAlpha(x, y), std::min(10 * y + x, 15)) << x << "," << y;
+}

@@ -221,3 +221,31 @@ TEST(PxQuantizer, EmptyImageAndOddCounts)
     TPxQuantizer big(&img, map.data(), 15, 1000); // never past the caller's map
     EXPECT_EQ(big.ColorCount(), 16);
 }
+
+// Worked by hand: 12 pixels, 11 colours, N = 4. The reds 0, 8 .. 40 fill cells 0..5; three greens
+// sit in cells 12, 14, 16; the three yellowish pixels share cell (25, 25, 5). Three splits give
+// the reds 0..3 and 4..5, the greens and the yellows. Box means of 1.5 and 4.5 cells round to
+// even: 2 and 4, so reds 16 and 32 rather than 16 and 40.
+TEST(PxQuantizer, BoxSplittingWorkedExample)
+{
+    std::vector<TRgbRecord> pixels;
+    for (int i = 0; i < 6; ++i)
+        pixels.push_back(TRgbRecord{0, 0, uint8_t(8 * i)});
+    for (int i = 0; i < 3; ++i)
+        pixels.push_back(TRgbRecord{0, uint8_t(100 + 16 * i), 0});
+    pixels.push_back(TRgbRecord{40, 200, 200});
+    pixels.push_back(TRgbRecord{40, 200, 200});
+    pixels.push_back(TRgbRecord{40, 200, 201});
+    TPxBitmap img;
+    FillWith(img, 4, 3, pixels);
+    std::vector<TRgbRecord> map(256, kSentinel);
+    TPxQuantizer q(&img, map.data(), 255, 4);
+    ASSERT_EQ(q.Method(), 1);
+    const std::vector<TRgbRecord> expected = {{0, 0, 16}, {40, 200, 200}, {0, 112, 0}, {0, 0, 32}};
+    EXPECT_EQ(std::vector<TRgbRecord>(map.begin(), map.begin() + 5),
+              (std::vector<TRgbRecord>{expected[0], expected[1], expected[2], expected[3], kSentinel}));
+    EXPECT_EQ(q.ColorIndex(TRgbRecord{0, 0, 24}), 0);
+    EXPECT_EQ(q.ColorIndex(TRgbRecord{0, 0, 40}), 3);
+    EXPECT_EQ(q.ColorIndex(TRgbRecord{0, 132, 0}), 2);
+    EXPECT_EQ(q.ColorIndex(TRgbRecord{40, 200, 201}), 1);
+}
