@@ -75,7 +75,9 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, bool keep)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("Bitmap size cannot be negative");
-    if (int64_t(width) * height > MaxPixels)
+    // Each side alone is checked too: an empty bitmap keeps its other side, and a row of an
+    // absurd width would have a length no int can hold.
+    if (int64_t(width) * height > MaxPixels || width > MaxPixels || height > MaxPixels)
         throw std::length_error("Bitmap too large");
     if (width == 0 || height == 0) {
         // An empty bitmap keeps its other dimension, as the class library's does.

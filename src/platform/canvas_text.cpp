@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -285,32 +286,59 @@ int TCanvas::DrawText(const QString &text, TRect &rect, uint32_t flags)
             continue;
         }
         // Greedy word break at spaces; a word wider than the box stands alone on its line, and
-        // the spaces at a break belong to neither line.
+        // the spaces at a break belong to neither line. A line's width only grows with each word
+        // it takes, so the last word that still fits is found by galloping and halving: a long
+        // text in a wide box costs a few measurements per line, not one per word.
+        auto skipSpaces = [&](int i) {
+            while (i < n && s[i] == QLatin1Char(' '))
+                ++i;
+            return i;
+        };
+        auto wordEnd = [&](int i) {
+            while (i < n && s[i] != QLatin1Char(' '))
+                ++i;
+            return i;
+        };
+        std::vector<int> ends; // ends[i]: where the line would end if it took i more words
         int pos = 0;
         while (true) {
             const int start = pos;
-            int end = pos;
-            while (end < n && s[end] == QLatin1Char(' '))
-                ++end;
-            while (end < n && s[end] != QLatin1Char(' '))
-                ++end;
-            int next = end;
+            ends.assign(1, wordEnd(skipSpaces(start)));
+            // Word ends up to index i, found as the search reaches them; false past the text.
+            auto has = [&](size_t i) {
+                while (ends.size() <= i) {
+                    const int j = skipSpaces(ends.back());
+                    if (j >= n)
+                        return false;
+                    ends.push_back(wordEnd(j));
+                }
+                return true;
+            };
+            auto fits = [&](size_t i) {
+                return LineWidth(fm, s.mid(start, ends[i] - start), tabStop) <= maxWidth;
+            };
+            size_t lo = 0, step = 1; // ends[lo] fits (the first word always stays)
+            size_t hi = 0;           // first index known not to fit or not to exist; 0 = none yet
             while (true) {
-                int j = end;
-                while (j < n && s[j] == QLatin1Char(' '))
-                    ++j;
-                next = j;
-                if (j >= n) {
-                    end = n;
+                const size_t probe = lo + step;
+                if (!has(probe) || !fits(probe)) {
+                    hi = probe;
                     break;
                 }
-                int k = j;
-                while (k < n && s[k] != QLatin1Char(' '))
-                    ++k;
-                if (LineWidth(fm, s.mid(start, k - start), tabStop) > maxWidth)
-                    break;
-                end = k;
+                lo = probe;
+                step *= 2;
             }
+            while (hi - lo > 1) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (has(mid) && fits(mid))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            int end = ends[lo];
+            const int next = skipSpaces(end);
+            if (next >= n)
+                end = n; // trailing spaces stay on the last line
             addLine(start, end);
             if (next >= n)
                 break;

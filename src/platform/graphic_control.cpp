@@ -143,13 +143,12 @@ void TGraphicControl::PaintTo(TCanvas &canvas, int X, int Y)
         TGraphicControl &Control;
         TCanvas &Canvas;
         TCanvas *Target;
-        TPoint Origin;
         ~TRestore()
         {
-            Canvas.SetOrigin(Origin.X, Origin.Y);
+            Canvas.SetOrigin(0, 0);
             Control.FTarget = Target;
         }
-    } restore{*this, canvas, FTarget, canvas.Origin()};
+    } restore{*this, canvas, FTarget};
     FTarget = &canvas;
     canvas.SetOrigin(X, Y);
     Paint();

@@ -92,8 +92,9 @@ public:
     // Paints onto TargetCanvas() in the control's own coordinates.
     virtual void Paint() {}
     // Paints onto another canvas with the control's top-left corner at (X, Y): moves that canvas's
-    // origin there for one Paint and restores the previous origin and the own target canvas
-    // afterwards, also when Paint throws.
+    // origin there for one Paint, then sets it back to (0, 0) - not to what it was before, the
+    // callers paint control after control on a canvas they keep at (0, 0) - and gives the control
+    // its own target canvas again, also when Paint throws.
     virtual void PaintTo(TCanvas &canvas, int X, int Y);
 
 protected:

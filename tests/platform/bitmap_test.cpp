@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
 TEST(Bitmap, RowsAreFourByteAlignedForEveryDepth)
 {
     const struct { TPixelFormat pf; int width; int rowBytes; } cases[] = {
@@ -60,4 +64,69 @@ TEST(Bitmap, PaintWorksOnPalettedAndDirectFormats)
         EXPECT_EQ(b.GetPixel(1, 1), 0xFFFFFF) << int(pf);
         EXPECT_EQ(b.GetPixel(3, 3), 0) << int(pf);
     }
+}
+
+// Pure red, green and blue at x = 0, 1, 2 of row 0, read back as the raw DIB bytes of that row.
+TEST(Bitmap, DirectColourDepthsStoreDibLayouts)
+{
+    const struct
+    {
+        TPixelFormat pf;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {TPixelFormat::pf15bit, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}, // 0RRRRRGGGGGBBBBB
+        {TPixelFormat::pf16bit, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}}, // RRRRRGGGGGGBBBBB
+        {TPixelFormat::pf24bit, {0, 0, 255, 0, 255, 0, 255, 0, 0}},
+        {TPixelFormat::pf32bit, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}},
+    };
+    for (const auto &k : cases) {
+        TBitmap b(3, 1, k.pf);
+        b.SetPixel(0, 0, 0x0000FF);
+        b.SetPixel(1, 0, 0x00FF00);
+        b.SetPixel(2, 0, 0xFF0000);
+        EXPECT_EQ(std::vector<uint8_t>(b.ScanLine(0), b.ScanLine(0) + k.bytes.size()), k.bytes) << int(k.pf);
+        EXPECT_EQ(b.GetPixel(0, 0), 0x0000FF) << int(k.pf);
+        EXPECT_EQ(b.GetPixel(1, 0), 0x00FF00) << int(k.pf);
+        EXPECT_EQ(b.GetPixel(2, 0), 0xFF0000) << int(k.pf);
+    }
+}
+
+// Palette indexes: leftmost pixel in the high bits, entries blue, green, red.
+TEST(Bitmap, PalettedDepthsPackIndexesLeftmostHigh)
+{
+    TBitmap mono(10, 1, TPixelFormat::pf1bit);
+    mono.SetPixel(1, 0, 0xFFFFFF);
+    mono.SetPixel(9, 0, 0xFFFFFF);
+    EXPECT_EQ(mono.ScanLine(0)[0], 0x40);
+    EXPECT_EQ(mono.ScanLine(0)[1], 0x40);
+
+    TBitmap nibbles(3, 1, TPixelFormat::pf4bit);
+    ASSERT_EQ(nibbles.Palette().size(), 16u);
+    nibbles.Palette()[6] = TRGBQuad{0x30, 0x20, 0x10, 0};
+    nibbles.SetPixel(0, 0, 0x302010);
+    nibbles.SetPixel(1, 0, 0xFFFFFF); // entry 15 of the default palette
+    nibbles.SetPixel(2, 0, 0x302010);
+    EXPECT_EQ(nibbles.ScanLine(0)[0], 0x6F);
+    EXPECT_EQ(nibbles.ScanLine(0)[1], 0x60);
+    EXPECT_EQ(nibbles.GetPixel(2, 0), 0x302010);
+
+    TBitmap bytes(2, 1, TPixelFormat::pf8bit);
+    ASSERT_EQ(bytes.Palette().size(), 256u);
+    bytes.Palette()[200] = TRGBQuad{0x12, 0x34, 0x56, 0};
+    bytes.SetPixel(1, 0, 0x123456);
+    EXPECT_EQ(bytes.ScanLine(0)[1], 200);
+}
+
+TEST(Bitmap, ImpossibleSizesAreRefusedEvenWhenEmpty)
+{
+    TBitmap b;
+    EXPECT_THROW(b.SetSize(-1, 5), std::invalid_argument);
+    // A zero height would otherwise leave a row length that no int can hold.
+    EXPECT_THROW(b.SetSize(INT32_MAX, 0), std::length_error);
+    EXPECT_THROW(TBitmap(0, INT32_MAX, TPixelFormat::pf32bit), std::length_error);
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.RowBytes(), 0);
+    b.SetSize(7, 0); // an empty bitmap keeps its other dimension
+    EXPECT_EQ(b.Width(), 7);
+    EXPECT_TRUE(b.Empty());
 }

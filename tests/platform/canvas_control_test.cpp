@@ -29,23 +29,25 @@ protected:
     void BoundsChanged() override { ++Moves; }
 };
 
-TEST(GraphicControl, PaintToDrawsAtTheGivenPointAndRestoresTheCanvas)
+TEST(GraphicControl, PaintToDrawsAtTheGivenPointAndLeavesTheOriginAtZero)
 {
     TBitmap target = WhiteBitmap(6, 4);
     TCanvas &canvas = target.Canvas();
     canvas.SetOrigin(1, 1);
     TBoxControl box;
     box.SetBounds(0, 0, 3, 3);
-    box.PaintTo(canvas, 3, 2);
+    box.PaintTo(canvas, 3, 2); // (X, Y) replaces the origin, it is not added to it
     EXPECT_EQ(box.OriginSeen, (TPoint{3, 2}));
     EXPECT_EQ(Grid(target, {{0xFFFFFF, '.'}, {clRed, 'b'}}),
               (std::vector<std::string>{"......", "......", "...bb.", "...bb."}));
-    EXPECT_EQ(canvas.Origin(), (TPoint{1, 1}));
+    // Back to (0, 0), not to the (1, 1) it had before the call.
+    EXPECT_EQ(canvas.Origin(), (TPoint{0, 0}));
 
     // A failing paint still gives the canvas back, and the next paint goes to the own canvas.
     box.Fail = true;
-    EXPECT_THROW(box.PaintTo(canvas, 0, 0), std::runtime_error);
-    EXPECT_EQ(canvas.Origin(), (TPoint{1, 1}));
+    canvas.SetOrigin(1, 1);
+    EXPECT_THROW(box.PaintTo(canvas, 2, 2), std::runtime_error);
+    EXPECT_EQ(canvas.Origin(), (TPoint{0, 0}));
     EXPECT_THROW(box.Paint(), std::runtime_error);
     EXPECT_EQ(box.Bitmap().Width(), 3);
     EXPECT_EQ(box.Bitmap().GetPixel(1, 1), clRed);

@@ -53,6 +53,8 @@ TEST_F(CanvasTextTest, WordBreakCountsLinesAndMeasuresWithCalcRect)
         {"aaa bbb ccc", 6, DT_WORDBREAK, 3, 3},
         {"aaa bbb ccc", 6, 0, 1, 11},
         {"a abcdefghij b", 3, DT_WORDBREAK, 3, 10}, // a long word stands alone
+        {"a b c d e f g h i j k l m", 7, DT_WORDBREAK, 4, 7}, // many words: each line as full as fits
+        {"ab c def gh  ijklm n", 8, DT_WORDBREAK, 3, 8},
         {"one\r\ntwo\nthree", 50, DT_WORDBREAK, 3, 5},
         {"one\r\ntwo", 50, DT_SINGLELINE, 1, 6},
         {"a\tb", 50, DT_EXPANDTABS, 1, 9}, // tab stops every 8 average characters
