@@ -33,13 +33,6 @@ QString FileOnDisk(const uint8_t *data, size_t size)
     return fileName;
 }
 
-// Names in Windows-1252 are listed but cannot be looked up again (lookups go by the UTF-8 form), so
-// only the names this program itself writes, plain ASCII, are held to that.
-bool Findable(const QString &name)
-{
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 using TValues = std::map<std::pair<QString, QString>, QString>;
 
 // Every value the file shows through its section and key lists.
@@ -48,9 +41,9 @@ TValues ReadEverything(const TIniFile &ini)
     TValues values;
     const QStringList sections = ini.ReadSections();
     for (const QString &section : sections.mid(0, MaxNames)) {
-        FUZZ_CHECK(ini.SectionExists(section) || !Findable(section));
+        FUZZ_CHECK(ini.SectionExists(section) == !ini.ReadSection(section).isEmpty());
         for (const QString &key : ini.ReadSection(section).mid(0, MaxNames)) {
-            FUZZ_CHECK(ini.ValueExists(section, key) || !Findable(section) || !Findable(key));
+            FUZZ_CHECK(ini.ValueExists(section, key));
             values[{section, key}] = ini.ReadString(section, key, QString());
             ini.ReadInteger(section, key, 0);
             ini.ReadBool(section, key, false);

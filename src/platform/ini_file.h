@@ -28,7 +28,7 @@ public:
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
 
-    bool SectionExists(const QString &section) const;
+    bool SectionExists(const QString &section) const; // true when it holds a key
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList ReadSection(const QString &section) const;  // the keys, in file order
     QStringList ReadSections() const;

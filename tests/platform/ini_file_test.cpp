@@ -60,7 +60,8 @@ TEST_F(IniFileTest, NamesIgnoreCaseAndValuesStayRaw)
 TEST_F(IniFileTest, BooleansAndIntegers)
 {
     SetContent("[D]\nOne=1\nTwo=2\nZero=0\nNeg=-3\nWord=False\nTrueWord=True\nHex=0x1F\nBigHex=0xFFFFFFFF\n"
-               "Bad=12abc\nSpace=1 2\nHuge=99999999999\nBlank=\n");
+               "Bad=12abc\nSpace=1 2\nHuge=99999999999\nBlank=\nDollar=$ff\nNegDollar=-$10\nPlus=+7\n"
+               "Padded=  7  \nQuoted=\"5\"\nMin=-2147483648\nOver=2147483648\nSign=-\nBareDollar=$\n");
     TIniFile ini(Path);
     const struct { const char *key; bool def; bool expected; } bools[] = {
         {"One", false, true},       {"Two", false, true},       {"Zero", true, false},   {"Neg", false, true},
@@ -72,7 +73,8 @@ TEST_F(IniFileTest, BooleansAndIntegers)
 
     const struct { const char *key; int expected; } ints[] = {
         {"Two", 2}, {"Neg", -3}, {"Hex", 31}, {"BigHex", -1}, {"Bad", 77}, {"Space", 77}, {"Huge", 77},
-        {"Word", 77}, {"Blank", 77}, {"Missing", 77},
+        {"Word", 77}, {"Blank", 77}, {"Missing", 77}, {"Dollar", 255}, {"NegDollar", -16}, {"Plus", 7},
+        {"Padded", 7}, {"Quoted", 5}, {"Min", INT32_MIN}, {"Over", 77}, {"Sign", 77}, {"BareDollar", 77},
     };
     for (const auto &c : ints)
         EXPECT_EQ(ini.ReadInteger("D", c.key, 77), c.expected) << c.key;
@@ -119,9 +121,11 @@ TEST_F(IniFileTest, DuplicateKeysReadTheFirst)
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
-    SetContent("[RecentFiles]\nFile0=a\nFile1=b\n[Other]\nX=1\nY=2\n");
+    SetContent("[RecentFiles]\nFile0=a\nFile1=b\n[Other]\nX=1\nY=2\n[Bare]\n");
     TIniFile ini(Path);
     EXPECT_TRUE(ini.SectionExists("recentfiles"));
+    EXPECT_FALSE(ini.SectionExists("Bare")); // a header alone holds nothing
+    ASSERT_TRUE(ini.EraseSection("bare"));
     ASSERT_TRUE(ini.EraseSection("RECENTFILES"));
     EXPECT_FALSE(ini.SectionExists("RecentFiles"));
     EXPECT_EQ(ini.ReadString("RecentFiles", "File0", "none"), "none");
@@ -193,13 +197,52 @@ TEST_F(IniFileTest, ReadsWindows1252Values)
     EXPECT_EQ(TIniFile(Path).ReadString("S", "Name", ""), QString("Caf\u00e9"));
 }
 
+TEST_F(IniFileTest, Windows1252NamesAreFoundAsTheyAreListed)
+{
+    SetContent("[Caf\xe9]\nNa\xefve=1\n");
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadSections(), QStringList({QString("Caf\u00e9")}));
+    EXPECT_EQ(ini.ReadSection(QString("CAF\u00c9")), QStringList({QString("Na\u00efve")}));
+    EXPECT_TRUE(ini.SectionExists(QString("caf\u00e9")));
+    EXPECT_TRUE(ini.ValueExists(QString("Caf\u00e9"), QString("NA\u00cfVE")));
+    EXPECT_EQ(ini.ReadInteger(QString("Caf\u00e9"), QString("Na\u00efve"), 0), 1);
+    // The update lands on the line that is there, in the file's own encoding.
+    ASSERT_TRUE(ini.WriteInteger(QString("caf\u00e9"), QString("na\u00efve"), 2));
+    EXPECT_EQ(Content(), QByteArray("[Caf\xe9]\nNa\xefve=2\n"));
+    ASSERT_TRUE(ini.DeleteKey(QString("Caf\u00e9"), QString("Na\u00efve")));
+    ASSERT_TRUE(ini.EraseSection(QString("Caf\u00e9")));
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+}
+
+TEST_F(IniFileTest, OnlyTheFirstOfRepeatedSectionsCounts)
+{
+    SetContent("[Main]\nx=1\n[Other]\nz=0\n[MAIN]\nx=2\ny=2\n[]\nw=3\n");
+    TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadString("main", "x", "d"), "1");
+    EXPECT_EQ(ini.ReadString("main", "y", "d"), "d");
+    EXPECT_FALSE(ini.ValueExists("Main", "y"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Main", "Other"}));
+    EXPECT_EQ(ini.ReadSection("main"), QStringList({"x"}));
+
+    // A write goes to the first and leaves the later ones where and as they are.
+    ASSERT_TRUE(ini.WriteString("main", "y", "new"));
+    const QList<QByteArray> expected = {"[Main]", "x=1", "y=new", "[Other]", "z=0",
+                                        "[MAIN]", "x=2", "y=2",   "[]",      "w=3"};
+    EXPECT_EQ(Lines(), expected) << Content().toStdString();
+
+    // With the first gone, the next one of that name is the one read.
+    ASSERT_TRUE(ini.EraseSection("Main"));
+    EXPECT_EQ(ini.ReadString("main", "y", "d"), "2");
+}
+
 } // namespace
 
 TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
 {
     // An empty value must stay "key=" on disk, or the next read would take some other line for it;
-    // a bracket line that never closes must not swallow the lines after it.
-    SetContent("[CustomColors]\nColorA=\n[broken\nColorB=1\n");
+    // a bracket line that never closes must not swallow the lines after it. Lines that hold no
+    // value are read by nobody but stay in the file as they were.
+    SetContent("[CustomColors]\nColorA=\n[broken\nColorB=1\n  no equals sign\n=orphan\nColorE=2\nlast words\n");
     TIniFile ini(Path);
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorC", ""));
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
@@ -207,6 +250,11 @@ TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
     EXPECT_EQ(ini.ReadString("CustomColors", "ColorC", "def"), "");
     EXPECT_EQ(ini.ReadString("CustomColors", "ColorD", "def"), "x");
     EXPECT_TRUE(Content().contains("ColorC=\n"));
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorB", "def"), "1");
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorE", "def"), "2");
+    EXPECT_EQ(ini.ReadSection("CustomColors"), QStringList({"ColorA", "ColorB", "ColorE", "ColorC", "ColorD"}));
+    for (const QByteArray line : {"[broken", "  no equals sign", "=orphan", "last words"})
+        EXPECT_TRUE(Lines().contains(line)) << line.toStdString() << "\n" << Content().toStdString();
     const qint64 size = Content().size();
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
     EXPECT_EQ(Content().size(), size);
