@@ -9,6 +9,12 @@ function(quillora_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # With Ninja, moc re-runs only when one of the files it recorded changes, and every CMake list file
+  # is among them; a newly globbed header is not. Including a list file that changes with the glob
+  # makes moc look at the folder again.
+  string(REPLACE ";" "\n# " listing "${srcs}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sources/${name}.cmake CONTENT "# ${listing}\n")
+  include(${CMAKE_BINARY_DIR}/sources/${name}.cmake)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
