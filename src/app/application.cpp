@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "app/splash_form.h"
 #include "model/startup_rules.h"
+#include "platform/application_title.h"
 
 #include <QApplication>
 #include <QThread>
@@ -29,7 +30,7 @@ int RunApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+    SetApplicationTitle(QStringLiteral("Quillora"));
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

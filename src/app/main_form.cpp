@@ -5,6 +5,7 @@
 #include "app/orvel_helper.h"
 #include "model/base_page.h"
 #include "model/startup_rules.h"
+#include "platform/application_title.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "render/many_shape.h"
@@ -305,7 +306,7 @@ void TForm1::FormCreate(const QStringList &params)
     FTipsDlg1->Tips() << QStringLiteral("Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
     FPageControl1->setVisible(true);
     FActivated = false;
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessarine"));
+    SetApplicationTitle(QStringLiteral("Tessarine"));
     setWindowTitle(QStringLiteral("Tessarine: "));
 }
 
@@ -389,7 +390,7 @@ void TForm1::FormActivate()
         const QString text = QStringLiteral("We have a built-in helper window that can guide\r\n"
                                             "you through many features of Tessarine.\r\n"
                                             "Would you like to open it now?");
-        if (TDialogRunner::Message(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+        if (TDialogRunner::Message(this, QMessageBox::Information, ApplicationTitle(), text,
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
             FOrvelHelper1->SetDlgTop(y() + 65);
             FOrvelHelper1->SetDlgLeft(x() + 275);
@@ -431,7 +432,7 @@ void TForm1::FormCloseQuery(bool &canClose)
     if (!G.TemplateModified)
         return;
     const auto answer = TDialogRunner::Message(
-        this, QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+        this, QMessageBox::Question, ApplicationTitle(),
         QStringLiteral("Current template has been modified. Do you wish to save your changes before exiting?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     switch (answer) {

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "model/base_page.h"
+#include "platform/application_title.h"
 #include "render/many_shape.h"
 #include "widgets/color_dialog.h"
 #include "widgets/dialog_runner.h"
@@ -241,7 +242,7 @@ void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
         color = StringToColor(row.TextString());
     } catch (const std::exception &e) {
         // Not a colour text: nothing to start from. Say so, change nothing.
-        TDialogRunner::Message(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
                                QString::fromUtf8(e.what()), QMessageBox::Ok);
         return;
     }
@@ -297,7 +298,7 @@ void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
     const QString file = dialog.selectedFiles().constFirst();
     QImage image;
     if (!image.load(file) || image.isNull()) {
-        TDialogRunner::Message(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
                                tr("%1 is not a picture this program can read.").arg(file), QMessageBox::Ok);
         return;
     }
@@ -310,7 +311,7 @@ void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
     try {
         Btn_Fill_ImageValidate(row, bytes);
     } catch (const std::exception &e) {
-        TDialogRunner::Message(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
                                QString::fromUtf8(e.what()), QMessageBox::Ok);
         return;
     }

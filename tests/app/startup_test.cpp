@@ -4,6 +4,7 @@
 #include "app/options_form.h"
 #include "app/orvel_helper.h"
 #include "app/splash_form.h"
+#include "platform/application_title.h"
 #include "widgets/tips_dialog.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -276,6 +278,16 @@ TEST_F(MainFormTest, TipsListHoldsTheDesignedTipsAndTheAppendedOne)
     EXPECT_TRUE(tips[0].startsWith("If you have an object selected"));
     EXPECT_EQ(tips[17], "Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
     EXPECT_EQ(form.TipsDlg1()->TitleCaption(), "Tessarine Tips and Tricks");
+}
+
+TEST_F(MainFormTest, CaptionShowsNoFileAndMessagesCarryTheProgramTitle)
+{
+    TForm1 &form = Start();
+    EXPECT_EQ(form.windowTitle(), "Tessarine: ");
+    EXPECT_EQ(ApplicationTitle(), "Tessarine");
+    // Qt would append a display name to every window title on the desktop.
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName().isEmpty() ||
+                QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
 }
 
 TEST_F(MainFormTest, HelperOfferAcceptedPlacesTheWindowBesideTheMainWindow)
