@@ -36,7 +36,7 @@ void CheckText(const QString &text)
         CheckRoundTrip(tried);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,7 +7,7 @@
 // One reader's fuzz entry point, as the replay test sees it.
 struct TFuzzTarget
 {
-    const char *Name;  // "ini" for ini_fuzz.cpp; its inputs live in folders of that name
+    const char *Name; // "ini" for ini_fuzz.cpp; its inputs live in folders of that name
     int (*TestOneInput)(const uint8_t *data, size_t size);
 };
 

@@ -57,35 +57,51 @@ TValues ReadEverything(const TIniFile &ini)
 void CheckSameNumbers(const TTessarineIni &a, const TTessarineIni &b)
 {
     const int TTessarineIni::*ints[] = {
-        &TTessarineIni::MainTop, &TTessarineIni::MainLeft, &TTessarineIni::MainWidth, &TTessarineIni::MainHeight,
-        &TTessarineIni::GroupTop, &TTessarineIni::GroupLeft, &TTessarineIni::GroupWidth,
-        &TTessarineIni::GroupHeight, &TTessarineIni::ObjectWindowTop, &TTessarineIni::ObjectWindowLeft,
-        &TTessarineIni::PositionWindowTop, &TTessarineIni::PositionWindowLeft, &TTessarineIni::PreviewWindowTop,
-        &TTessarineIni::PreviewWindowLeft, &TTessarineIni::ImageExportFilter, &TTessarineIni::ReplaceMode,
-        &TTessarineIni::AnimationSpeed, &TTessarineIni::BitmapSize, &TTessarineIni::DefaultImageType,
-        &TTessarineIni::Splitter, &TTessarineIni::CellSplitter,
+        &TTessarineIni::MainTop,           &TTessarineIni::MainLeft,
+        &TTessarineIni::MainWidth,         &TTessarineIni::MainHeight,
+        &TTessarineIni::GroupTop,          &TTessarineIni::GroupLeft,
+        &TTessarineIni::GroupWidth,        &TTessarineIni::GroupHeight,
+        &TTessarineIni::ObjectWindowTop,   &TTessarineIni::ObjectWindowLeft,
+        &TTessarineIni::PositionWindowTop, &TTessarineIni::PositionWindowLeft,
+        &TTessarineIni::PreviewWindowTop,  &TTessarineIni::PreviewWindowLeft,
+        &TTessarineIni::ImageExportFilter, &TTessarineIni::ReplaceMode,
+        &TTessarineIni::AnimationSpeed,    &TTessarineIni::BitmapSize,
+        &TTessarineIni::DefaultImageType,  &TTessarineIni::Splitter,
+        &TTessarineIni::CellSplitter,
     };
     for (auto field : ints)
         FUZZ_CHECK(a.*field == b.*field);
     const bool TTessarineIni::*bools[] = {
-        &TTessarineIni::MainMaximized, &TTessarineIni::AdvancedMode, &TTessarineIni::ShowTips,
-        &TTessarineIni::SavedFirstTemplate, &TTessarineIni::AutoOpenFD, &TTessarineIni::AutoAddAnimProp,
-        &TTessarineIni::AutoAddTextObject, &TTessarineIni::ObjectToolbar, &TTessarineIni::GeneralToolbar,
-        &TTessarineIni::FrameToolbar, &TTessarineIni::ObjectOptionsToolbar, &TTessarineIni::ButtonOptionsToolbar,
-        &TTessarineIni::ImageSpeedbar, &TTessarineIni::ShowToolButtonCaptions, &TTessarineIni::CellViewScrollBox,
-        &TTessarineIni::AntiAlias, &TTessarineIni::ShowHints,
+        &TTessarineIni::MainMaximized,
+        &TTessarineIni::AdvancedMode,
+        &TTessarineIni::ShowTips,
+        &TTessarineIni::SavedFirstTemplate,
+        &TTessarineIni::AutoOpenFD,
+        &TTessarineIni::AutoAddAnimProp,
+        &TTessarineIni::AutoAddTextObject,
+        &TTessarineIni::ObjectToolbar,
+        &TTessarineIni::GeneralToolbar,
+        &TTessarineIni::FrameToolbar,
+        &TTessarineIni::ObjectOptionsToolbar,
+        &TTessarineIni::ButtonOptionsToolbar,
+        &TTessarineIni::ImageSpeedbar,
+        &TTessarineIni::ShowToolButtonCaptions,
+        &TTessarineIni::CellViewScrollBox,
+        &TTessarineIni::AntiAlias,
+        &TTessarineIni::ShowHints,
     };
     for (auto field : bools)
         FUZZ_CHECK(a.*field == b.*field);
     const TToolbarPlacement TTessarineIni::*bars[] = {
-        &TTessarineIni::GeneralToolbarPos, &TTessarineIni::ObjectToolbarPos, &TTessarineIni::FrameToolbarPos,
-        &TTessarineIni::ButtonToolbarPos, &TTessarineIni::ObjectOptionsToolbarPos,
+        &TTessarineIni::GeneralToolbarPos,       &TTessarineIni::ObjectToolbarPos,
+        &TTessarineIni::FrameToolbarPos,         &TTessarineIni::ButtonToolbarPos,
+        &TTessarineIni::ObjectOptionsToolbarPos,
     };
     for (auto field : bars)
         FUZZ_CHECK((a.*field).Top == (b.*field).Top && (a.*field).Left == (b.*field).Left);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -115,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Start-up reads the file, shut-down writes every setting back: the next start must see the same.
-    const TTessarineIniContext context{QStringLiteral("/opt/quillora/"), 300, 120, {1, 2}, {3, 4}, {5, 6}, {7, 8},
-                                       {9, 10}};
+    const TTessarineIniContext context{
+        QStringLiteral("/opt/quillora/"), 300, 120, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
     TTessarineIni settings = ReadTessarineIni(ini, context);
     ReadTessarineIniAtActivation(ini, settings);
     FUZZ_CHECK(WriteTessarineIni(ini, settings));

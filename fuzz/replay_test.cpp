@@ -45,22 +45,24 @@ std::vector<TReplayInput> ReplayInputs()
         for (const auto &[kind, folder] : folders) {
             std::error_code error;
             if (!fs::is_directory(folder, error))
-                continue;  // no inputs for this reader yet
+                continue; // no inputs for this reader yet
             std::vector<fs::path> files;
             for (const auto &entry : fs::recursive_directory_iterator(folder, error))
                 if (entry.is_regular_file() && entry.path().filename().string().rfind("README", 0) != 0)
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const fs::path &file : files)
-                inputs.push_back({&target, file,
-                                  TestNameFor(std::string(target.Name) + "_" + kind, fs::relative(file, folder))});
+                inputs.push_back(
+                    {&target, file,
+                     TestNameFor(std::string(target.Name) + "_" + kind, fs::relative(file, folder))});
         }
     }
     return inputs;
 }
 
 class Replay : public ::testing::TestWithParam<TReplayInput>
-{};
+{
+};
 
 TEST_P(Replay, InputIsHandled)
 {
@@ -73,7 +75,9 @@ TEST_P(Replay, InputIsHandled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saved, Replay, ::testing::ValuesIn(ReplayInputs()),
-                         [](const ::testing::TestParamInfo<TReplayInput> &info) { return info.param.TestName; });
+                         [](const ::testing::TestParamInfo<TReplayInput> &info) {
+                             return info.param.TestName;
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Replay);
 
 // Every reader must see the empty input without harm, whether or not any file was saved for it.
@@ -85,4 +89,4 @@ TEST(Replay, EmptyInputIsHandled)
     }
 }
 
-}  // namespace
+} // namespace

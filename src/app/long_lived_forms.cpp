@@ -16,7 +16,7 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
     window->setWindowTitle(caption);
     window->resize(width, height);
 }
-}  // namespace
+} // namespace
 
 TTemplateForm::TTemplateForm(QWidget *parent) : QDialog(parent)
 {

@@ -14,9 +14,9 @@ class TTemplateForm : public QDialog
     Q_OBJECT
 public:
     explicit TTemplateForm(QWidget *parent = nullptr);
-    QStringList CaptionLines;  // the captions list, loaded from the captions file
-    QString ImagePath;         // the image folder field
-    int ImageTypeIndex = 0;    // the image-type choice
+    QStringList CaptionLines; // the captions list, loaded from the captions file
+    QString ImagePath;        // the image folder field
+    int ImageTypeIndex = 0;   // the image-type choice
 };
 
 class TPixelEditorForm : public QDialog

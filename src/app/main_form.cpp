@@ -42,31 +42,43 @@ namespace {
 const QStringList &DesignedTips()
 {
     static const QStringList tips = {
-        "If you have an object selected in the edit window press ESCAPE to select the object behind it. Press "
+        "If you have an object selected in the edit window press ESCAPE to select the object behind it. "
+        "Press "
         "SHIFT + ESCAPE to select the object in front of it.",
-        "To move an object select it and use the mouse or use the ARROW keys. Press CONTROL + ARROW to increment "
+        "To move an object select it and use the mouse or use the ARROW keys. Press CONTROL + ARROW to "
+        "increment "
         "the movement by 5 spaces.",
-        "To resize an object select it and use the mouse or use the ARROW keys while depressing the SHIFT key. "
+        "To resize an object select it and use the mouse or use the ARROW keys while depressing the SHIFT "
+        "key. "
         "Pressing the CONTROL key will increment the resize by 5 spaces.",
         "Use the toolbars to quickly access button and object attributes.",
-        "Objects must appear within the base graphic to appear when generated. Objects outside can be moved and "
+        "Objects must appear within the base graphic to appear when generated. Objects outside can be moved "
+        "and "
         "saved but will not appear.",
-        "If you like a particular frame but still want to tweek it try duplicating it and editing the new frame. "
+        "If you like a particular frame but still want to tweek it try duplicating it and editing the new "
+        "frame. "
         "This leaves your original frame untouched.",
-        "To use a custom color from the color selectors in the toolbars scroll down to the last one that reads "
+        "To use a custom color from the color selectors in the toolbars scroll down to the last one that "
+        "reads "
         "\"Custom Color...\" and select this one.",
-        "If you like a particular image from a web site simply drag it from your browser to the program to copy "
+        "If you like a particular image from a web site simply drag it from your browser to the program to "
+        "copy "
         "it to your frame.",
-        "If you are going to normally create animated buttons you may wish to toggle on the setting that adds the "
+        "If you are going to normally create animated buttons you may wish to toggle on the setting that "
+        "adds the "
         "animation setting from the options menu.",
         "If you export your image you cannot load and edit it, you must save it as a template.",
-        "To quickly delete an object right click on it and select the delete menu item or press the DELETE key.",
+        "To quickly delete an object right click on it and select the delete menu item or press the DELETE "
+        "key.",
         "To quickly resize the base click on it and drag the grab handle to the size you wish it to be.",
-        "To resize a base with an image fill and keep it in exact multiples in size hold down the CTRL key and "
+        "To resize a base with an image fill and keep it in exact multiples in size hold down the CTRL key "
+        "and "
         "drag the sizer grips.",
-        "If you change the caption in a text object you can right click on the object and click the Auto Adjust "
+        "If you change the caption in a text object you can right click on the object and click the Auto "
+        "Adjust "
         "menu item to have the region resized to fit the text.",
-        "To adjust the properties of an exported image click on the Properties|Image Properties menu and select "
+        "To adjust the properties of an exported image click on the Properties|Image Properties menu and "
+        "select "
         "the output type you wish to modify.",
         "To force a caption to appear on multiple lines use the | character where you want the line break to "
         "occur. Such as \"Line 1|Line 2\".",
@@ -76,7 +88,7 @@ const QStringList &DesignedTips()
     return tips;
 }
 
-}  // namespace
+} // namespace
 
 TForm1::TForm1(const QStringList &params, QWidget *parent) : QMainWindow(parent)
 {
@@ -189,7 +201,8 @@ void TForm1::BuildLayout()
     connect(FPageControl1, &QTabWidget::currentChanged, this, [this] { SetEnabledStatus(); });
 }
 
-QAction *TForm1::AddAction(QMenu *menu, const QString &name, const QString &caption, bool checkable, bool checked)
+QAction *TForm1::AddAction(QMenu *menu, const QString &name, const QString &caption, bool checkable,
+                           bool checked)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
@@ -198,9 +211,15 @@ QAction *TForm1::AddAction(QMenu *menu, const QString &name, const QString &capt
     return action;
 }
 
-QAction *TForm1::Action(const QString &objectName) const { return findChild<QAction *>(objectName); }
+QAction *TForm1::Action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
 
-QToolBar *TForm1::ToolBar(const QString &objectName) const { return findChild<QToolBar *>(objectName); }
+QToolBar *TForm1::ToolBar(const QString &objectName) const
+{
+    return findChild<QToolBar *>(objectName);
+}
 
 void TForm1::BuildMenus()
 {
@@ -252,11 +271,13 @@ void TForm1::BuildMenus()
                 {"ObjectOptionsToolbarMenu", "Object Options Toolbar", "ObjectOptionsToolbar"},
                 {"FrameToolbarMenu", "Frame Toolbar", "FrameToolBar"}};
     for (const auto &b : bars) {
-        QAction *action = AddAction(view, QString::fromLatin1(b.Action), QString::fromLatin1(b.Caption), true, true);
+        QAction *action =
+            AddAction(view, QString::fromLatin1(b.Action), QString::fromLatin1(b.Caption), true, true);
         QToolBar *bar = ToolBar(QString::fromLatin1(b.Bar));
         connect(action, &QAction::toggled, bar, &QToolBar::setVisible);
     }
-    QAction *captions = AddAction(view, "ToolbarCaptionsMenu", QStringLiteral("Toolbar Captions"), true, true);
+    QAction *captions =
+        AddAction(view, "ToolbarCaptionsMenu", QStringLiteral("Toolbar Captions"), true, true);
     connect(captions, &QAction::toggled, this, [this](bool on) {
         for (const char *name : {"GeneralToolBar", "ObjectToolBar", "FrameToolBar"})
             if (QToolBar *bar = ToolBar(QString::fromLatin1(name)))
@@ -264,13 +285,14 @@ void TForm1::BuildMenus()
     });
     QAction *speedbar = AddAction(view, "ImageSpeedbarMenu", QStringLiteral("Image Speedbar"), true, true);
     connect(speedbar, &QAction::toggled, FImageScrollBox, &QWidget::setVisible);
-    QAction *cells = AddAction(view, "AnimatedCellViewMenu", QStringLiteral("Animated Cell View"), true, true);
+    QAction *cells =
+        AddAction(view, "AnimatedCellViewMenu", QStringLiteral("Animated Cell View"), true, true);
     connect(cells, &QAction::toggled, FAnimatedCellScrollBox, &QWidget::setVisible);
     view->addSeparator();
     connect(AddAction(view, "PreviewWindowMenu", QStringLiteral("Preview Window")), &QAction::triggered, this,
             &TForm1::PreviewWindowMenuClick);
-    connect(AddAction(view, "PositionWindowMenu", QStringLiteral("Position Window")), &QAction::triggered, this,
-            &TForm1::PositionWindowMenuClick);
+    connect(AddAction(view, "PositionWindowMenu", QStringLiteral("Position Window")), &QAction::triggered,
+            this, &TForm1::PositionWindowMenuClick);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     AddAction(options, "FontSmoothingMenu", QStringLiteral("Font Smoothing"), true, true);
@@ -293,8 +315,8 @@ void TForm1::BuildMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     connect(AddAction(help, "ShowTipsMenu", QStringLiteral("Show Tips...")), &QAction::triggered, this,
             &TForm1::ShowTipsMenuClick);
-    connect(AddAction(help, "ShowHelperMenu", QStringLiteral("Show Helper Window...")), &QAction::triggered, this,
-            [this] { FOrvelHelper1->ShowHelper(); });
+    connect(AddAction(help, "ShowHelperMenu", QStringLiteral("Show Helper Window...")), &QAction::triggered,
+            this, [this] { FOrvelHelper1->ShowHelper(); });
 }
 
 void TForm1::FormCreate(const QStringList &params)
@@ -303,7 +325,8 @@ void TForm1::FormCreate(const QStringList &params)
     FTipsDlg1->SetHeaderCaption(QStringLiteral("TessarineTips"));
     FTipsDlg1->SetTitleCaption(QStringLiteral("Tessarine Tips and Tricks"));
     FTipsDlg1->Tips() = DesignedTips();
-    FTipsDlg1->Tips() << QStringLiteral("Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
+    FTipsDlg1->Tips() << QStringLiteral(
+        "Add \"skinned\" Window controls by clicking the Insert Control button or menu.");
     FPageControl1->setVisible(true);
     FActivated = false;
     SetApplicationTitle(QStringLiteral("Tessarine"));
@@ -433,7 +456,8 @@ void TForm1::FormCloseQuery(bool &canClose)
         return;
     const auto answer = TDialogRunner::Message(
         this, QMessageBox::Question, ApplicationTitle(),
-        QStringLiteral("Current template has been modified. Do you wish to save your changes before exiting?"),
+        QStringLiteral(
+            "Current template has been modified. Do you wish to save your changes before exiting?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     switch (answer) {
     case QMessageBox::Yes:
@@ -465,7 +489,8 @@ TPropGrid *TForm1::GetFrameObjectInspector(int pageIndex) const
 
 TPropGrid *TForm1::GetActiveObjectInspector() const
 {
-    return FPageControl1->currentIndex() < 0 ? nullptr : GetFrameObjectInspector(FPageControl1->currentIndex());
+    return FPageControl1->currentIndex() < 0 ? nullptr
+                                             : GetFrameObjectInspector(FPageControl1->currentIndex());
 }
 
 TPropGrid *TForm1::GridWidgetOf(const TPropGridModel *grid) const
@@ -480,7 +505,7 @@ TPropGrid *TForm1::GridWidgetOf(const TPropGridModel *grid) const
 
 void TForm1::AddFrame(bool duplicate)
 {
-    Q_UNUSED(duplicate);  // copies and default objects come with the frame and object builders
+    Q_UNUSED(duplicate); // copies and default objects come with the frame and object builders
     TDesignPage *page = FDesign->AddFramePage();
     if (!page)
         return;
@@ -515,7 +540,10 @@ void TForm1::RefreshFrameMenuClick()
 void TForm1::FormatButtonBase(bool) {}
 void TForm1::FormatFrameObjects(bool) {}
 
-bool TForm1::SaveAsMenuClick() { return SaveAsHandler ? SaveAsHandler() : false; }
+bool TForm1::SaveAsMenuClick()
+{
+    return SaveAsHandler ? SaveAsHandler() : false;
+}
 
 void TForm1::OptionsMenuClick()
 {
@@ -531,7 +559,10 @@ void TForm1::ShowTipsMenuClick()
     G.ShowTips = FTipsDlg1->ShowAtStart();
 }
 
-void TForm1::ExitMenuClick() { close(); }
+void TForm1::ExitMenuClick()
+{
+    close();
+}
 
 void TForm1::PreviewWindowMenuClick()
 {

@@ -45,14 +45,13 @@ int StrToInt(const QString &text)
     return static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 void TForm1::BuildHandlers()
 {
     using namespace BaseHandlers;
-    FHandlers.CloseUp[BaseHandlers::GeneralPickRowCloseUp] = [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &) {
-        this->GeneralPickRowCloseUp(row);
-    };
+    FHandlers.CloseUp[BaseHandlers::GeneralPickRowCloseUp] =
+        [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &) { this->GeneralPickRowCloseUp(row); };
     FHandlers.CloseUp["Btn_ShapeCloseUp"] = [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &c) {
         Btn_ShapeCloseUp(row, c);
     };
@@ -60,9 +59,8 @@ void TForm1::BuildHandlers()
                                                               const QByteArray &c) {
         Btn_Shadow_DirectionCloseUp(row, c);
     };
-    FHandlers.CloseUp["Btn_Shadow_StyleCloseUp"] = [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &c) {
-        Btn_Shadow_StyleCloseUp(row, c);
-    };
+    FHandlers.CloseUp["Btn_Shadow_StyleCloseUp"] =
+        [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &c) { Btn_Shadow_StyleCloseUp(row, c); };
     FHandlers.CloseUp["Btn_Bevel_LightingDirectionCloseUp"] = [this](TPropGrid &, TPropGridTextRow &row,
                                                                      const QByteArray &c) {
         Btn_Bevel_LightingDirectionCloseUp(row, c);
@@ -97,7 +95,8 @@ void TForm1::BuildHandlers()
     FHandlers.CustomButton[FillImageCustomClick] = [this](TPropGrid &g, TPropGridTextRow &row, int) {
         Btn_Fill_ImageCustomClick(g, row);
     };
-    FHandlers.DrawValue[BaseHandlers::ColorDrawValue] = [this](TPropGrid &, TPropGridTextRow &row, QPainter &p, const QRect &r) {
+    FHandlers.DrawValue[BaseHandlers::ColorDrawValue] = [this](TPropGrid &, TPropGridTextRow &row,
+                                                               QPainter &p, const QRect &r) {
         this->ColorDrawValue(row, p, r);
     };
     FHandlers.DrawCaption[CategoryDrawCaption] = [this](TPropGrid &, TPropGridTextRow &row, QPainter &p,
@@ -188,11 +187,12 @@ void TForm1::Btn_ShapeCloseUp(TPropGridTextRow &row, const QByteArray &choice)
 
 void TForm1::Btn_Shadow_DirectionCloseUp(TPropGridTextRow &, const QByteArray &choice)
 {
-    static const std::pair<const char *, TShadowOrient> map[] = {{"None", TShadowOrient::soNone},
-                                                                 {"Upper Left", TShadowOrient::soUpperLeft},
-                                                                 {"Upper Right", TShadowOrient::soUpperRight},
-                                                                 {"Lower Left", TShadowOrient::soLowerLeft},
-                                                                 {"Lower Right", TShadowOrient::soLowerRight}};
+    static const std::pair<const char *, TShadowOrient> map[] = {
+        {"None", TShadowOrient::soNone},
+        {"Upper Left", TShadowOrient::soUpperLeft},
+        {"Upper Right", TShadowOrient::soUpperRight},
+        {"Lower Left", TShadowOrient::soLowerLeft},
+        {"Lower Right", TShadowOrient::soLowerRight}};
     for (const auto &[text, value] : map)
         if (choice == text)
             FButtonBase->SetShadowOrient(value);
@@ -200,9 +200,10 @@ void TForm1::Btn_Shadow_DirectionCloseUp(TPropGridTextRow &, const QByteArray &c
 
 void TForm1::Btn_Shadow_StyleCloseUp(TPropGridTextRow &, const QByteArray &choice)
 {
-    static const std::pair<const char *, TShadowFill> map[] = {{"Solid", TShadowFill::sfSolid},
-                                                               {"Dark Transparent", TShadowFill::sf50Percent},
-                                                               {"Light Transparent", TShadowFill::sf25Percent}};
+    static const std::pair<const char *, TShadowFill> map[] = {
+        {"Solid", TShadowFill::sfSolid},
+        {"Dark Transparent", TShadowFill::sf50Percent},
+        {"Light Transparent", TShadowFill::sf25Percent}};
     for (const auto &[text, value] : map)
         if (choice == text)
             FButtonBase->SetShadowFill(value);
@@ -230,7 +231,10 @@ void TForm1::Btn_Shadow_OutlineToggleClick(bool state)
     FButtonBase->SetShadowOutlineStyle(state ? TPenStyle::psSolid : TPenStyle::psClear);
 }
 
-void TForm1::Btn_Fill_Image_TiledToggleClick(bool state) { FButtonBase->SetImageTiled(state); }
+void TForm1::Btn_Fill_Image_TiledToggleClick(bool state)
+{
+    FButtonBase->SetImageTiled(state);
+}
 
 // The composition reads the row itself.
 void TForm1::Btn_Bevel_BlurToggleClick(bool) {}
@@ -242,8 +246,8 @@ void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
         color = StringToColor(row.TextString());
     } catch (const std::exception &e) {
         // Not a colour text: nothing to start from. Say so, change nothing.
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
-                               QString::fromUtf8(e.what()), QMessageBox::Ok);
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), QString::fromUtf8(e.what()),
+                               QMessageBox::Ok);
         return;
     }
     const Qt::KeyboardModifiers keys = KeyboardModifiers ? KeyboardModifiers() : Qt::NoModifier;
@@ -311,8 +315,8 @@ void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
     try {
         Btn_Fill_ImageValidate(row, bytes);
     } catch (const std::exception &e) {
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
-                               QString::fromUtf8(e.what()), QMessageBox::Ok);
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), QString::fromUtf8(e.what()),
+                               QMessageBox::Ok);
         return;
     }
     row.SetText(bytes);
@@ -336,7 +340,8 @@ void TForm1::ColorDrawValue(TPropGridTextRow &row, QPainter &painter, const QRec
     painter.drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, row.TextString());
 }
 
-void TForm1::DefaultsInspectorCategoryRowDrawCaption(TPropGridTextRow &row, QPainter &painter, const QRect &rect)
+void TForm1::DefaultsInspectorCategoryRowDrawCaption(TPropGridTextRow &row, QPainter &painter,
+                                                     const QRect &rect)
 {
     QFont font = painter.font();
     font.setBold(true);

@@ -33,7 +33,7 @@ const TBarSwitch BarSwitches[] = {
     {"ImageSpeedbarMenu", &TTessarineIni::ImageSpeedbar},
 };
 
-}  // namespace
+} // namespace
 
 TTessarineIniContext TForm1::IniContext() const
 {

@@ -20,7 +20,8 @@ TOptionsForm::TOptionsForm(TGlobalSettings &settings, QWidget *parent) : QDialog
 
     FOpenFDCB = new QCheckBox(QStringLiteral("Automatically Open File Dialog when adding image?"), this);
     FOpenFDCB->setObjectName("OpenFDCB");
-    FAddTextObjectCB = new QCheckBox(QStringLiteral("Add default text object when creating new frame?"), this);
+    FAddTextObjectCB =
+        new QCheckBox(QStringLiteral("Add default text object when creating new frame?"), this);
     FAddTextObjectCB->setObjectName("AddTextObjectCB");
     FAddAnimPropCB = new QCheckBox(QStringLiteral("Add animation properties when creating new frame?"), this);
     FAddAnimPropCB->setObjectName("AddAnimPropCB");
@@ -61,9 +62,9 @@ void TOptionsForm::FormShow()
     FAddTextObjectCB->setChecked(FSettings.AutoAddTextObject);
     FAddAnimPropCB->setChecked(FSettings.AutoAddAnimProp);
     // A stored mode outside the list shows no choice rather than a wrong one.
-    FReplaceModeCBx->setCurrentIndex(FSettings.ReplaceMode >= 0 && FSettings.ReplaceMode < FReplaceModeCBx->count()
-                                         ? FSettings.ReplaceMode
-                                         : -1);
+    FReplaceModeCBx->setCurrentIndex(
+        FSettings.ReplaceMode >= 0 && FSettings.ReplaceMode < FReplaceModeCBx->count() ? FSettings.ReplaceMode
+                                                                                       : -1);
     FAnimationSpeedSP->setValue(FSettings.AnimationSpeed);
 }
 

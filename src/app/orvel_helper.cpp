@@ -12,7 +12,10 @@ namespace {
 const QString HelperSection = QStringLiteral("OrvelHelper");
 }
 
-TOrvelHelper::TOrvelHelper(QObject *owner) : QObject(owner) { setObjectName("OrvelHelper1"); }
+TOrvelHelper::TOrvelHelper(QObject *owner) : QObject(owner)
+{
+    setObjectName("OrvelHelper1");
+}
 
 TOrvelHelper::~TOrvelHelper()
 {

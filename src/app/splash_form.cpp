@@ -12,7 +12,7 @@ constexpr int SplashWidth = 300;
 constexpr int SplashHeight = 192;
 constexpr int PictureHeight = 178;
 constexpr int NoticeHeight = SplashHeight - PictureHeight;
-}  // namespace
+} // namespace
 
 QPixmap SplashPicture(int width, int height)
 {
@@ -83,6 +83,12 @@ void TSplashForm::FormCreate()
     FTessarineImageFull->repaint();
 }
 
-void TSplashForm::FormKeyUp(QKeyEvent *) { close(); }
+void TSplashForm::FormKeyUp(QKeyEvent *)
+{
+    close();
+}
 
-void TSplashForm::keyReleaseEvent(QKeyEvent *event) { FormKeyUp(event); }
+void TSplashForm::keyReleaseEvent(QKeyEvent *event)
+{
+    FormKeyUp(event);
+}

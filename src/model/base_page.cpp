@@ -6,18 +6,7 @@
 
 namespace {
 
-enum class K
-{
-    Category,
-    Text,
-    Pick,
-    PickFree,
-    Spin,
-    Check,
-    Color,
-    FileName,
-    Graphic
-};
+enum class K { Category, Text, Pick, PickFree, Spin, Check, Color, FileName, Graphic };
 
 struct TBaseRowDef
 {
@@ -25,15 +14,17 @@ struct TBaseRowDef
     const char *Caption;
     K Kind;
     bool Child;           // under the category row above
-    const char *Designed;  // value as the form designs it
-    const char *Start;     // value at start; nullptr = as designed
+    const char *Designed; // value as the form designs it
+    const char *Start;    // value at start; nullptr = as designed
     double Min = 0, Max = 0, Increment = 1;
     const char *Hint = nullptr;
-    const char *Handler = nullptr;  // the row's own event (close-up, validate, toggle, edit button)
+    const char *Handler = nullptr; // the row's own event (close-up, validate, toggle, edit button)
 };
 
-const QStringList kDesignedShapes = {"Circle", "Ellipse", "Square", "Rounded Square", "Rectangle", "Rounded Rect."};
-const QStringList kDesignedGradients = {"Top/Bottom", "Bottom/Top", "Left/Right", "Right/Left", "Rectangular", "Vertical"};
+const QStringList kDesignedShapes = {"Circle",         "Ellipse",   "Square",
+                                     "Rounded Square", "Rectangle", "Rounded Rect."};
+const QStringList kDesignedGradients = {"Top/Bottom", "Bottom/Top",  "Left/Right",
+                                        "Right/Left", "Rectangular", "Vertical"};
 
 using namespace BaseHandlers;
 
@@ -41,14 +32,19 @@ using namespace BaseHandlers;
 const std::vector<TBaseRowDef> &BaseRows()
 {
     static const std::vector<TBaseRowDef> rows = {
-        {"Btn_Shape", "Shape", K::Pick, false, "Rectangle", nullptr, 0, 0, 1, "Select the shape for your button", GeneralPickRowCloseUp},
+        {"Btn_Shape", "Shape", K::Pick, false, "Rectangle", nullptr, 0, 0, 1,
+         "Select the shape for your button", GeneralPickRowCloseUp},
         {"Btn_Height", "Height", K::Spin, false, "31", "60", 5, 0, 1, "Set the button height", ValueValidate},
         {"Btn_Width", "Width", K::Spin, false, "80", "468", 5, 0, 1, "Set the button width", ValueValidate},
-        {"Btn_RoundedCorner", "Rounded/Dog Ear", K::Spin, false, "10", nullptr, 1, 100, 5, nullptr, ValueValidate},
+        {"Btn_RoundedCorner", "Rounded/Dog Ear", K::Spin, false, "10", nullptr, 1, 100, 5, nullptr,
+         ValueValidate},
         {"Btn_Glass_Depth", "Glass Refraction", K::Spin, false, "0", nullptr, 0, 50},
-        {"Btn_Glass_Direction", "Glass Glare Direction", K::PickFree, false, "Top/Down", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
-        {"Btn_BackgroundColor", "Background Color", K::Color, false, "clWhite", "clsilver", 0, 0, 1, "Background color of button"},
-        {"Btn_BackgroundImage", "Background Image", K::FileName, false, "", nullptr, 0, 0, 1, nullptr, BackgroundImageEditButtonClick},
+        {"Btn_Glass_Direction", "Glass Glare Direction", K::PickFree, false, "Top/Down", nullptr, 0, 0, 1,
+         nullptr, GeneralPickRowCloseUp},
+        {"Btn_BackgroundColor", "Background Color", K::Color, false, "clWhite", "clsilver", 0, 0, 1,
+         "Background color of button"},
+        {"Btn_BackgroundImage", "Background Image", K::FileName, false, "", nullptr, 0, 0, 1, nullptr,
+         BackgroundImageEditButtonClick},
         {"Btn_GIF_Info", "GIF Info", K::Category, false, "", nullptr},
         {"Btn_GIF_Transparent", "Transparent", K::Check, true, "", nullptr},
         {"Btn_GIF_ColorOption", "Use Color From", K::Pick, true, "Lower Left Pixel", nullptr},
@@ -58,31 +54,40 @@ const std::vector<TBaseRowDef> &BaseRows()
         {"Btn_Image_Map_Border", "Image Border", K::Spin, true, "0", nullptr, 0, 10},
         {"Btn_Image_Map_URL", "Default URL", K::Text, true, "", nullptr},
         {"Btn_Fill_Info", "Fill", K::Category, false, "", nullptr},
-        {"Btn_Fill_Style", "Style", K::Pick, true, "Gradient", "Solid", 0, 0, 1, nullptr, GeneralPickRowCloseUp},
+        {"Btn_Fill_Style", "Style", K::Pick, true, "Gradient", "Solid", 0, 0, 1, nullptr,
+         GeneralPickRowCloseUp},
         {"Btn_Fill_StartingColor", "Starting Color", K::Color, true, "clRed", "clwhite"},
         {"Btn_Fill_HighlightColor", "Highlight Color", K::Color, true, "$006666FF", nullptr},
         {"Btn_Fill_EndingColor", "Ending Color", K::Color, true, "$00000066", nullptr},
-        {"Btn_Gradient_Direction", "Gradient Direction", K::Pick, true, "Top/Bottom", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
+        {"Btn_Gradient_Direction", "Gradient Direction", K::Pick, true, "Top/Bottom", nullptr, 0, 0, 1,
+         nullptr, GeneralPickRowCloseUp},
         {"Btn_Highlight_Position", "Highlight Position", K::Spin, true, "20", nullptr},
         {"Btn_Fill_Image", "Fill Image", K::Graphic, true, "", nullptr, 0, 0, 1, nullptr, FillImageValidate},
-        {"Btn_Fill_Image_Tiled", "Fill Image Tiled", K::Check, true, "True", nullptr, 0, 0, 1, nullptr, FillImageTiledToggleClick},
+        {"Btn_Fill_Image_Tiled", "Fill Image Tiled", K::Check, true, "True", nullptr, 0, 0, 1, nullptr,
+         FillImageTiledToggleClick},
         {"Btn_MouseOver_Info", "Mouseover Info", K::Category, false, "", nullptr},
-        {"Btn_MouseOver_Gradient_Direction", "Gradient Direction", K::Pick, true, "Top/Bottom", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
+        {"Btn_MouseOver_Gradient_Direction", "Gradient Direction", K::Pick, true, "Top/Bottom", nullptr, 0, 0,
+         1, nullptr, GeneralPickRowCloseUp},
         {"Btn_MouseOver_StartingColor", "Starting Color", K::Color, true, "clblue", nullptr},
         {"Btn_MouseOver_HighlightColor", "Highlight Color", K::Color, true, "clSilver", nullptr},
         {"Btn_MouseOver_EndingColor", "Ending Color", K::Color, true, "clAqua", nullptr},
         {"Btn_Outline_Info", "Outline", K::Category, false, "", nullptr},
-        {"Btn_Outline_Draw", "Outline Button", K::Check, true, "", "True", 0, 0, 1, nullptr, OutlineDrawToggleClick},
+        {"Btn_Outline_Draw", "Outline Button", K::Check, true, "", "True", 0, 0, 1, nullptr,
+         OutlineDrawToggleClick},
         {"Btn_Outline_Width", "Width", K::Spin, true, "1", "2", 0, 10, 1, nullptr, ValueValidate},
         {"Btn_Outline_Color", "Color", K::Color, true, "clBlack", nullptr},
         {"Btn_Shadow_Info", "Shadow", K::Category, false, "", nullptr},
-        {"Btn_Shadow_Direction", "Orientation", K::Pick, true, "Lower Right", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
+        {"Btn_Shadow_Direction", "Orientation", K::Pick, true, "Lower Right", nullptr, 0, 0, 1, nullptr,
+         GeneralPickRowCloseUp},
         {"Btn_Shadow_Color", "Color", K::Color, true, "clGray", nullptr},
         {"Btn_Shadow_Depth", "Depth", K::Spin, true, "3", nullptr, 0, 15, 1, nullptr, ValueValidate},
-        {"Btn_Shadow_Style", "Style", K::Pick, true, "Solid", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
-        {"Btn_Shadow_Outline", "Outline", K::Check, true, "", nullptr, 0, 0, 1, nullptr, ShadowOutlineToggleClick},
+        {"Btn_Shadow_Style", "Style", K::Pick, true, "Solid", nullptr, 0, 0, 1, nullptr,
+         GeneralPickRowCloseUp},
+        {"Btn_Shadow_Outline", "Outline", K::Check, true, "", nullptr, 0, 0, 1, nullptr,
+         ShadowOutlineToggleClick},
         {"Btn_Bevel_Info", "Bevel", K::Category, false, "", nullptr},
-        {"Btn_Bevel_LightingDirection", "Lighting Direction", K::Pick, true, "None", nullptr, 0, 0, 1, nullptr, GeneralPickRowCloseUp},
+        {"Btn_Bevel_LightingDirection", "Lighting Direction", K::Pick, true, "None", nullptr, 0, 0, 1,
+         nullptr, GeneralPickRowCloseUp},
         {"Btn_Bevel_Height", "Height", K::Spin, true, "3", nullptr, 0, 0, 1, nullptr, ValueValidate},
         {"Btn_Bevel_Blur", "Blur", K::Check, true, "True", nullptr, 0, 0, 1, nullptr, BevelBlurToggleClick},
     };
@@ -93,7 +98,8 @@ QStringList DesignedItems(const QString &name)
 {
     if (name == QLatin1String("Btn_Shape"))
         return kDesignedShapes;
-    if (name == QLatin1String("Btn_Gradient_Direction") || name == QLatin1String("Btn_MouseOver_Gradient_Direction"))
+    if (name == QLatin1String("Btn_Gradient_Direction") ||
+        name == QLatin1String("Btn_MouseOver_Gradient_Direction"))
         return kDesignedGradients;
     if (name == QLatin1String("Btn_Glass_Direction"))
         return {"Top/Down", "Bottom/Up"};
@@ -152,7 +158,7 @@ std::unique_ptr<TPropGridTextRow> MakeRow(const TBaseRowDef &d)
     case K::Color:
     case K::FileName: {
         auto button = std::make_unique<TPropGridTextButtonRow>();
-        button->SetButtons({TStoredProperties{}});  // one ellipsis button
+        button->SetButtons({TStoredProperties{}}); // one ellipsis button
         if (d.Kind == K::Color) {
             button->SetHideEditCursor(true);
             button->SetOnDrawValue(QString::fromLatin1(ColorDrawValue));
@@ -183,7 +189,7 @@ std::unique_ptr<TPropGridTextRow> MakeRow(const TBaseRowDef &d)
     return row;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildBaseInspector(TPropGridModel &grid)
 {
@@ -196,7 +202,7 @@ bool BuildBaseInspector(TPropGridModel &grid)
     bool ok = true;
     TPropGridTextRow *category = nullptr;
     for (const TBaseRowDef &d : BaseRows()) {
-        if (d.Child && !category) {  // its category could not be added
+        if (d.Child && !category) { // its category could not be added
             ok = false;
             continue;
         }
@@ -228,10 +234,23 @@ int BannerShapeCatalogueIndex(int index)
 
 const QStringList &GradientDirections()
 {
-    static const QStringList directions = {
-        "Top/Bottom", "Bottom/Top",        "Left/Right", "Right/Left", "Elliptical",    "Rectangular",
-        "Vertical Center", "Horizontal Center", "NWSE", "NWSW", "SENW", "SWNE", "BiDirectional", "Squiggle",
-        "Shine",      "Horizontal Tube",   "Vertical Tube"};
+    static const QStringList directions = {"Top/Bottom",
+                                           "Bottom/Top",
+                                           "Left/Right",
+                                           "Right/Left",
+                                           "Elliptical",
+                                           "Rectangular",
+                                           "Vertical Center",
+                                           "Horizontal Center",
+                                           "NWSE",
+                                           "NWSW",
+                                           "SENW",
+                                           "SWNE",
+                                           "BiDirectional",
+                                           "Squiggle",
+                                           "Shine",
+                                           "Horizontal Tube",
+                                           "Vertical Tube"};
     return directions;
 }
 
@@ -241,7 +260,8 @@ void FillBasePickLists(TPropGridModel &grid)
         shape->SetItems(BannerShapes());
     if (auto *gradient = grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_Gradient_Direction")))
         gradient->SetItems(GradientDirections());
-    if (auto *mouseOver = grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_MouseOver_Gradient_Direction")))
+    if (auto *mouseOver =
+            grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_MouseOver_Gradient_Direction")))
         mouseOver->SetItems(GradientDirections());
 }
 

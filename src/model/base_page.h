@@ -25,7 +25,7 @@ inline constexpr const char *BevelBlurToggleClick = "Btn_Bevel_BlurToggleClick";
 inline constexpr const char *GridEdited = "GeneralInspectorEdited";
 inline constexpr const char *GridDblClick = "ButtonBaseInspectorDblClick";
 inline constexpr const char *GridGetEditColor = "ButtonBaseInspectorGetEditColor";
-}  // namespace BaseHandlers
+} // namespace BaseHandlers
 
 // Fills grid with the 44 base rows as the form designs them (designed values, designed pick lists,
 // handler names) and sets the grid's own settings (hint, divider 111, grid handlers). The grid is

@@ -36,8 +36,8 @@ public:
     TDesign &operator=(const TDesign &) = delete;
 
     int PageCount() const { return static_cast<int>(FPages.size()); }
-    TDesignPage *Page(int index) const;  // nullptr out of range
-    TPropGridModel *Grid(int index) const;  // the page's grid; nullptr out of range
+    TDesignPage *Page(int index) const;    // nullptr out of range
+    TPropGridModel *Grid(int index) const; // the page's grid; nullptr out of range
     TPropGridModel *BaseGrid() const { return Grid(0); }
     int IndexOfGrid(const TPropGridModel *grid) const;
 
@@ -58,6 +58,6 @@ public:
     const TNameRegistry &Registry() const { return FRegistry; }
 
 private:
-    TNameRegistry FRegistry;  // declared first: pages unregister their names as they go
+    TNameRegistry FRegistry; // declared first: pages unregister their names as they go
     std::vector<std::unique_ptr<TDesignPage>> FPages;
 };

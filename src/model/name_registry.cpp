@@ -1,8 +1,11 @@
 #include "model/name_registry.h"
 
 namespace {
-QString Key(const QString &name) { return name.toLower(); }
-}  // namespace
+QString Key(const QString &name)
+{
+    return name.toLower();
+}
+} // namespace
 
 bool TNameRegistry::Add(const QString &name, const void *component, TPropGridTextRow *row)
 {

@@ -21,8 +21,8 @@ public:
     bool Rename(const QString &oldName, const QString &newName, const void *component);
 
     bool IsTaken(const QString &name) const;
-    const void *Find(const QString &name) const;      // nullptr when absent
-    TPropGridTextRow *FindRow(const QString &name) const;  // nullptr when absent or not a row
+    const void *Find(const QString &name) const;          // nullptr when absent
+    TPropGridTextRow *FindRow(const QString &name) const; // nullptr when absent or not a row
     // The name as registered, in its own case; empty when absent.
     QString Spelling(const QString &name) const;
     int Count() const { return static_cast<int>(FEntries.size()); }
@@ -40,5 +40,5 @@ private:
         TPropGridTextRow *Row = nullptr;
     };
     bool Add(const QString &name, const void *component, TPropGridTextRow *row);
-    QHash<QString, TEntry> FEntries;  // keyed by the lower-case name
+    QHash<QString, TEntry> FEntries; // keyed by the lower-case name
 };

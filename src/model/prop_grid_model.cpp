@@ -7,22 +7,20 @@
 #include <algorithm>
 
 namespace {
-template <class F>
-void ForEachInTree(TPropGridTextRow *row, F &&f)
+template <class F> void ForEachInTree(TPropGridTextRow *row, F &&f)
 {
     f(row);
     for (int i = 0; i < row->ChildCount(); ++i)
         ForEachInTree(row->Child(i), f);
 }
 
-template <class F>
-void ForEachInTree(const TPropGridTextRow *row, F &&f)
+template <class F> void ForEachInTree(const TPropGridTextRow *row, F &&f)
 {
     f(row);
     for (int i = 0; i < row->ChildCount(); ++i)
         ForEachInTree(static_cast<const TPropGridTextRow *>(row->Child(i)), f);
 }
-}  // namespace
+} // namespace
 
 TPropGridModel::TPropGridModel(const QString &name) : FName(name) {}
 
@@ -70,7 +68,8 @@ int TPropGridModel::RowCount() const
 {
     int n = 0;
     for (const auto &top : FRows)
-        ForEachInTree(static_cast<const TPropGridTextRow *>(top.get()), [&](const TPropGridTextRow *) { ++n; });
+        ForEachInTree(static_cast<const TPropGridTextRow *>(top.get()),
+                      [&](const TPropGridTextRow *) { ++n; });
     return n;
 }
 
@@ -282,7 +281,7 @@ bool TPropGridModel::RenameRow(TPropGridTextRow *row, const QString &newName)
 {
     if (FRegistry && !FRegistry->Rename(row->FName, newName, row))
         return false;
-    if (FRegistry)  // Rename keeps the row pointer only when the old name was registered
+    if (FRegistry) // Rename keeps the row pointer only when the old name was registered
         FRegistry->RegisterRow(newName, row);
     row->FName = newName;
     Notify(row, TRowChange::rcProperties);

@@ -26,7 +26,7 @@ public:
     TPropGridModel &operator=(const TPropGridModel &) = delete;
 
     QString Name() const { return FName; }
-    bool SetName(const QString &name);  // false when the registry holds the name for another component
+    bool SetName(const QString &name); // false when the registry holds the name for another component
     QString Hint() const { return FHint; }
     void SetHint(const QString &v) { FHint = v; }
     int DividerPosition() const { return FDividerPosition; }
@@ -43,15 +43,17 @@ public:
 
     // Top-level rows.
     int TopCount() const { return static_cast<int>(FRows.size()); }
-    TPropGridTextRow *TopRow(int index) const;  // nullptr out of range
+    TPropGridTextRow *TopRow(int index) const; // nullptr out of range
     int IndexOfTop(const TPropGridTextRow *row) const;
     // All rows, every level, in pre-order (each row followed by its children).
     std::vector<TPropGridTextRow *> AllRows() const;
     int RowCount() const;
     // The first row in pre-order whose name equals name ignoring case; nullptr when none.
     TPropGridTextRow *RowByName(const QString &name) const;
-    template <class T>
-    T *RowByNameAs(const QString &name) const { return dynamic_cast<T *>(RowByName(name)); }
+    template <class T> T *RowByNameAs(const QString &name) const
+    {
+        return dynamic_cast<T *>(RowByName(name));
+    }
     bool Contains(const TPropGridTextRow *row) const { return row && row->Grid() == this; }
 
     // Adds row (with its children) as the last child of parent, or at the top level when parent is
@@ -61,8 +63,7 @@ public:
     // Same, at position index among parent's children (clamped to 0..count).
     TPropGridTextRow *InsertRow(int index, std::unique_ptr<TPropGridTextRow> &&row,
                                 TPropGridTextRow *parent = nullptr);
-    template <class T>
-    T *Add(std::unique_ptr<T> &&row, TPropGridTextRow *parent = nullptr)
+    template <class T> T *Add(std::unique_ptr<T> &&row, TPropGridTextRow *parent = nullptr)
     {
         T *raw = row.get();
         std::unique_ptr<TPropGridTextRow> base(std::move(row));

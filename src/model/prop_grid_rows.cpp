@@ -8,12 +8,12 @@
 
 TPropGridTextRow::~TPropGridTextRow() = default;
 
-#define QUILLORA_SET(field, value, change) \
-    do {                                   \
-        if (field == value)                \
-            return;                        \
-        field = value;                     \
-        Changed(change);                   \
+#define QUILLORA_SET(field, value, change)                                                                   \
+    do {                                                                                                     \
+        if (field == value)                                                                                  \
+            return;                                                                                          \
+        field = value;                                                                                       \
+        Changed(change);                                                                                     \
     } while (false)
 
 bool TPropGridTextRow::SetName(const QString &name)
@@ -26,18 +26,54 @@ bool TPropGridTextRow::SetName(const QString &name)
     return true;
 }
 
-void TPropGridTextRow::SetCaption(const QString &v) { QUILLORA_SET(FCaption, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetText(const QByteArray &v) { QUILLORA_SET(FText, v, TRowChange::rcValue); }
-void TPropGridTextRow::SetHint(const QString &v) { QUILLORA_SET(FHint, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetShowHint(bool v) { QUILLORA_SET(FShowHint, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetIsCategory(bool v) { QUILLORA_SET(FIsCategory, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetReadOnly(bool v) { QUILLORA_SET(FReadOnly, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetMaxLength(int v) { QUILLORA_SET(FMaxLength, std::max(0, v), TRowChange::rcProperties); }
-void TPropGridTextRow::SetVisible(bool v) { QUILLORA_SET(FVisible, v, TRowChange::rcVisibility); }
-void TPropGridTextRow::SetExpanded(bool v) { QUILLORA_SET(FExpanded, v, TRowChange::rcExpanded); }
-void TPropGridTextRow::SetOnValidate(const QString &v) { QUILLORA_SET(FOnValidate, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetOnDrawCaption(const QString &v) { QUILLORA_SET(FOnDrawCaption, v, TRowChange::rcProperties); }
-void TPropGridTextRow::SetOnDrawValue(const QString &v) { QUILLORA_SET(FOnDrawValue, v, TRowChange::rcProperties); }
+void TPropGridTextRow::SetCaption(const QString &v)
+{
+    QUILLORA_SET(FCaption, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetText(const QByteArray &v)
+{
+    QUILLORA_SET(FText, v, TRowChange::rcValue);
+}
+void TPropGridTextRow::SetHint(const QString &v)
+{
+    QUILLORA_SET(FHint, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetShowHint(bool v)
+{
+    QUILLORA_SET(FShowHint, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetIsCategory(bool v)
+{
+    QUILLORA_SET(FIsCategory, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetReadOnly(bool v)
+{
+    QUILLORA_SET(FReadOnly, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetMaxLength(int v)
+{
+    QUILLORA_SET(FMaxLength, std::max(0, v), TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetVisible(bool v)
+{
+    QUILLORA_SET(FVisible, v, TRowChange::rcVisibility);
+}
+void TPropGridTextRow::SetExpanded(bool v)
+{
+    QUILLORA_SET(FExpanded, v, TRowChange::rcExpanded);
+}
+void TPropGridTextRow::SetOnValidate(const QString &v)
+{
+    QUILLORA_SET(FOnValidate, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetOnDrawCaption(const QString &v)
+{
+    QUILLORA_SET(FOnDrawCaption, v, TRowChange::rcProperties);
+}
+void TPropGridTextRow::SetOnDrawValue(const QString &v)
+{
+    QUILLORA_SET(FOnDrawValue, v, TRowChange::rcProperties);
+}
 
 TPropGridTextRow *TPropGridTextRow::Child(int index) const
 {
@@ -115,10 +151,22 @@ TRowKind TPropGridTextPickRow::Kind() const
     return FDropDownListStyle ? TRowKind::rkPick : TRowKind::rkPickFreeText;
 }
 
-void TPropGridTextPickRow::SetItems(const QStringList &v) { QUILLORA_SET(FItems, v, TRowChange::rcProperties); }
-void TPropGridTextPickRow::SetDropDownListStyle(bool v) { QUILLORA_SET(FDropDownListStyle, v, TRowChange::rcProperties); }
-void TPropGridTextPickRow::SetCanDeleteText(bool v) { QUILLORA_SET(FCanDeleteText, v, TRowChange::rcProperties); }
-void TPropGridTextPickRow::SetOnCloseUp(const QString &v) { QUILLORA_SET(FOnCloseUp, v, TRowChange::rcProperties); }
+void TPropGridTextPickRow::SetItems(const QStringList &v)
+{
+    QUILLORA_SET(FItems, v, TRowChange::rcProperties);
+}
+void TPropGridTextPickRow::SetDropDownListStyle(bool v)
+{
+    QUILLORA_SET(FDropDownListStyle, v, TRowChange::rcProperties);
+}
+void TPropGridTextPickRow::SetCanDeleteText(bool v)
+{
+    QUILLORA_SET(FCanDeleteText, v, TRowChange::rcProperties);
+}
+void TPropGridTextPickRow::SetOnCloseUp(const QString &v)
+{
+    QUILLORA_SET(FOnCloseUp, v, TRowChange::rcProperties);
+}
 
 int TPropGridTextPickRow::ItemIndexOfText() const
 {
@@ -146,9 +194,18 @@ void TPropGridTextPickRow::CopyPropertiesTo(TPropGridTextRow &target) const
 
 // Spin rows
 
-void TPropGridTextSpinRow::SetMinValue(double v) { QUILLORA_SET(FMinValue, v, TRowChange::rcProperties); }
-void TPropGridTextSpinRow::SetMaxValue(double v) { QUILLORA_SET(FMaxValue, v, TRowChange::rcProperties); }
-void TPropGridTextSpinRow::SetIncrement(double v) { QUILLORA_SET(FIncrement, v, TRowChange::rcProperties); }
+void TPropGridTextSpinRow::SetMinValue(double v)
+{
+    QUILLORA_SET(FMinValue, v, TRowChange::rcProperties);
+}
+void TPropGridTextSpinRow::SetMaxValue(double v)
+{
+    QUILLORA_SET(FMaxValue, v, TRowChange::rcProperties);
+}
+void TPropGridTextSpinRow::SetIncrement(double v)
+{
+    QUILLORA_SET(FIncrement, v, TRowChange::rcProperties);
+}
 
 std::unique_ptr<TPropGridTextRow> TPropGridTextSpinRow::NewInstance() const
 {
@@ -166,9 +223,18 @@ void TPropGridTextSpinRow::CopyPropertiesTo(TPropGridTextRow &target) const
 
 // Check rows
 
-void TPropGridTextCheckRow::SetValueChecked(const QString &v) { QUILLORA_SET(FValueChecked, v, TRowChange::rcProperties); }
-void TPropGridTextCheckRow::SetValueUnchecked(const QString &v) { QUILLORA_SET(FValueUnchecked, v, TRowChange::rcProperties); }
-void TPropGridTextCheckRow::SetOnToggleClick(const QString &v) { QUILLORA_SET(FOnToggleClick, v, TRowChange::rcProperties); }
+void TPropGridTextCheckRow::SetValueChecked(const QString &v)
+{
+    QUILLORA_SET(FValueChecked, v, TRowChange::rcProperties);
+}
+void TPropGridTextCheckRow::SetValueUnchecked(const QString &v)
+{
+    QUILLORA_SET(FValueUnchecked, v, TRowChange::rcProperties);
+}
+void TPropGridTextCheckRow::SetOnToggleClick(const QString &v)
+{
+    QUILLORA_SET(FOnToggleClick, v, TRowChange::rcProperties);
+}
 
 std::unique_ptr<TPropGridTextRow> TPropGridTextCheckRow::NewInstance() const
 {
@@ -197,9 +263,18 @@ TRowKind TPropGridTextButtonRow::Kind() const
     return TRowKind::rkFileName;
 }
 
-void TPropGridTextButtonRow::SetButtons(const QList<TStoredProperties> &v) { QUILLORA_SET(FButtons, v, TRowChange::rcProperties); }
-void TPropGridTextButtonRow::SetHideEditCursor(bool v) { QUILLORA_SET(FHideEditCursor, v, TRowChange::rcProperties); }
-void TPropGridTextButtonRow::SetOnEditButtonClick(const QString &v) { QUILLORA_SET(FOnEditButtonClick, v, TRowChange::rcProperties); }
+void TPropGridTextButtonRow::SetButtons(const QList<TStoredProperties> &v)
+{
+    QUILLORA_SET(FButtons, v, TRowChange::rcProperties);
+}
+void TPropGridTextButtonRow::SetHideEditCursor(bool v)
+{
+    QUILLORA_SET(FHideEditCursor, v, TRowChange::rcProperties);
+}
+void TPropGridTextButtonRow::SetOnEditButtonClick(const QString &v)
+{
+    QUILLORA_SET(FOnEditButtonClick, v, TRowChange::rcProperties);
+}
 
 std::unique_ptr<TPropGridTextRow> TPropGridTextButtonRow::NewInstance() const
 {
@@ -217,9 +292,18 @@ void TPropGridTextButtonRow::CopyPropertiesTo(TPropGridTextRow &target) const
 
 // Picture rows
 
-void TPropGridTextGraphicRow::SetPopupToolBarButtons(const QStringList &v) { QUILLORA_SET(FPopupToolBarButtons, v, TRowChange::rcProperties); }
-void TPropGridTextGraphicRow::SetPopupToolBarCustomButtonCaption(const QString &v) { QUILLORA_SET(FCustomButtonCaption, v, TRowChange::rcProperties); }
-void TPropGridTextGraphicRow::SetOnCustomClick(const QString &v) { QUILLORA_SET(FOnCustomClick, v, TRowChange::rcProperties); }
+void TPropGridTextGraphicRow::SetPopupToolBarButtons(const QStringList &v)
+{
+    QUILLORA_SET(FPopupToolBarButtons, v, TRowChange::rcProperties);
+}
+void TPropGridTextGraphicRow::SetPopupToolBarCustomButtonCaption(const QString &v)
+{
+    QUILLORA_SET(FCustomButtonCaption, v, TRowChange::rcProperties);
+}
+void TPropGridTextGraphicRow::SetOnCustomClick(const QString &v)
+{
+    QUILLORA_SET(FOnCustomClick, v, TRowChange::rcProperties);
+}
 
 std::unique_ptr<TPropGridTextRow> TPropGridTextGraphicRow::NewInstance() const
 {
@@ -264,9 +348,10 @@ long long BoundToInteger(double v)
 
 int ToInt(long long v)
 {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-}  // namespace
+} // namespace
 
 int SpinEditorLimit(long long value, double minValue, double maxValue)
 {

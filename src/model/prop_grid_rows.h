@@ -13,28 +13,26 @@
 class TPropGridModel;
 
 // What changed on a row; the grid passes it to its observers together with the row.
-enum class TRowChange
-{
-    rcValue,          // Text
-    rcProperties,     // caption, hint, items, limits, flags, handler names, name
-    rcVisibility,     // Visible
-    rcExpanded,       // Expanded
-    rcChildren,       // a child was added, removed or moved (the row is the parent; nullptr = top level)
-    rcAboutToRemove,  // the row (with its children) is about to leave the grid and may be destroyed
-    rcReset           // the whole grid was cleared (row is nullptr)
+enum class TRowChange {
+    rcValue,         // Text
+    rcProperties,    // caption, hint, items, limits, flags, handler names, name
+    rcVisibility,    // Visible
+    rcExpanded,      // Expanded
+    rcChildren,      // a child was added, removed or moved (the row is the parent; nullptr = top level)
+    rcAboutToRemove, // the row (with its children) is about to leave the grid and may be destroyed
+    rcReset          // the whole grid was cleared (row is nullptr)
 };
 
 // The kinds the editor distinguishes. A row's class and settings decide its kind (see Kind()).
-enum class TRowKind
-{
+enum class TRowKind {
     rkText,
     rkCategory,
-    rkPick,          // pick list, list only (DropDownListStyle)
-    rkPickFreeText,  // pick list that also takes typed text
+    rkPick,         // pick list, list only (DropDownListStyle)
+    rkPickFreeText, // pick list that also takes typed text
     rkSpin,
     rkCheck,
-    rkColor,     // edit-button row showing a colour
-    rkFileName,  // edit-button row holding a path
+    rkColor,    // edit-button row showing a colour
+    rkFileName, // edit-button row holding a path
     rkGraphic
 };
 
@@ -83,7 +81,7 @@ public:
     void SetIsCategory(bool v);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v);
-    int MaxLength() const { return FMaxLength; }  // 0 = no limit
+    int MaxLength() const { return FMaxLength; } // 0 = no limit
     void SetMaxLength(int v);
     bool Visible() const { return FVisible; }
     void SetVisible(bool v);
@@ -105,10 +103,10 @@ public:
     TPropGridTextRow *Parent() const { return FParent; }
     TPropGridModel *Grid() const { return FGrid; }
     int ChildCount() const { return static_cast<int>(FChildren.size()); }
-    TPropGridTextRow *Child(int index) const;  // nullptr out of range
-    int IndexOf(const TPropGridTextRow *child) const;  // -1 when not a child
-    int Index() const;  // position among its siblings (top level included); -1 outside a grid
-    int Level() const;  // 0 for a top-level row
+    TPropGridTextRow *Child(int index) const;         // nullptr out of range
+    int IndexOf(const TPropGridTextRow *child) const; // -1 when not a child
+    int Index() const; // position among its siblings (top level included); -1 outside a grid
+    int Level() const; // 0 for a top-level row
 
 protected:
     // Tells the grid (when there is one) that something on this row changed.

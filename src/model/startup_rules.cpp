@@ -13,7 +13,7 @@ QString ExtractFileExt(const QString &name)
     }
     return QString();
 }
-}  // namespace
+} // namespace
 
 QString CommandLineBanFile(const QStringList &params)
 {

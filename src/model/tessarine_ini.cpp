@@ -73,7 +73,7 @@ private:
     QStringList &FMended;
 };
 
-}  // namespace
+} // namespace
 
 QString TessarineIniCustomColorKey(int index)
 {
@@ -95,7 +95,8 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     TTessarineIni s;
     TReader r(ini, s.Mended);
 
-    s.CaptionsFile = r.String(kDefaults, QStringLiteral("CaptionsFile"), context.ProgramFolder + QStringLiteral("captions.txt"));
+    s.CaptionsFile = r.String(kDefaults, QStringLiteral("CaptionsFile"),
+                              context.ProgramFolder + QStringLiteral("captions.txt"));
 
     s.MainMaximized = r.Bool(kMain, QStringLiteral("Maximized"), false);
     s.MainTop = r.Coordinate(kMain, QStringLiteral("Top"), 0);
@@ -111,10 +112,11 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     // Each default follows the windows placed before it.
     s.ObjectWindowTop = r.Coordinate(kObject, QStringLiteral("Top"), s.MainTop + 55);
     s.ObjectWindowLeft = r.Coordinate(kObject, QStringLiteral("left"), s.MainLeft + s.MainWidth - 10);
-    s.PositionWindowTop =
-        r.Coordinate(kPosition, QStringLiteral("Top"), s.MainTop + s.MainHeight - context.PositionWindowHeight);
+    s.PositionWindowTop = r.Coordinate(kPosition, QStringLiteral("Top"),
+                                       s.MainTop + s.MainHeight - context.PositionWindowHeight);
     s.PositionWindowLeft = r.Coordinate(kPosition, QStringLiteral("left"), s.MainLeft + 10);
-    s.PreviewWindowTop = r.Coordinate(kPreview, QStringLiteral("Top"), s.ObjectWindowTop + context.ObjectWindowHeight);
+    s.PreviewWindowTop =
+        r.Coordinate(kPreview, QStringLiteral("Top"), s.ObjectWindowTop + context.ObjectWindowHeight);
     s.PreviewWindowLeft = r.Coordinate(kPreview, QStringLiteral("left"), s.ObjectWindowLeft);
 
     s.AdvancedMode = r.Bool(kDefaults, QStringLiteral("AdvancedMode"), false);
@@ -142,7 +144,8 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     s.ObjectToolbarPos = r.Toolbar(QStringLiteral("ObjectToolbar"), context.ObjectToolbarPos);
     s.FrameToolbarPos = r.Toolbar(QStringLiteral("FrameToolbar"), context.FrameToolbarPos);
     s.ButtonToolbarPos = r.Toolbar(QStringLiteral("ButtonToolbar"), context.ButtonToolbarPos);
-    s.ObjectOptionsToolbarPos = r.Toolbar(QStringLiteral("ObjectOptionsToolbar"), context.ObjectOptionsToolbarPos);
+    s.ObjectOptionsToolbarPos =
+        r.Toolbar(QStringLiteral("ObjectOptionsToolbar"), context.ObjectOptionsToolbarPos);
 
     s.CellViewScrollBox = r.Bool(kDefaults, QStringLiteral("CellViewScrollBox"), false);
 
@@ -170,8 +173,12 @@ void ReadTessarineIniAtActivation(const TIniFile &ini, TTessarineIni &settings)
 bool WriteTessarineIni(TIniFile &ini, const TTessarineIni &s)
 {
     bool ok = true;
-    auto writeInt = [&](const QString &section, const QString &key, int v) { ok &= ini.WriteInteger(section, key, v); };
-    auto writeBool = [&](const QString &section, const QString &key, bool v) { ok &= ini.WriteBool(section, key, v); };
+    auto writeInt = [&](const QString &section, const QString &key, int v) {
+        ok &= ini.WriteInteger(section, key, v);
+    };
+    auto writeBool = [&](const QString &section, const QString &key, bool v) {
+        ok &= ini.WriteBool(section, key, v);
+    };
     auto writeString = [&](const QString &section, const QString &key, const QString &v) {
         ok &= ini.WriteString(section, key, v);
     };

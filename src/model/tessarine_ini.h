@@ -24,7 +24,7 @@ struct TTessarineIni
     int MainLeft = 0;
     int MainWidth = 570;
     int MainHeight = 402;
-    int MainWidthAtActivate = 480;  // "width" once more, read at first activation
+    int MainWidthAtActivate = 480; // "width" once more, read at first activation
     // [GroupWindow]
     int GroupTop = 0;
     int GroupLeft = 0;
@@ -40,7 +40,7 @@ struct TTessarineIni
     int PreviewWindowLeft = 0;
     bool PreviewWindowVisible = true;
     // [Defaults]
-    QString CaptionsFile;  // never written
+    QString CaptionsFile; // never written
     bool AdvancedMode = false;
     bool ShowTips = true;
     bool SavedFirstTemplate = false;
@@ -84,7 +84,7 @@ struct TTessarineIni
 // and bars before the file is read.
 struct TTessarineIniContext
 {
-    QString ProgramFolder;  // with its trailing "/"
+    QString ProgramFolder; // with its trailing "/"
     int ObjectWindowHeight = 0;
     int PositionWindowHeight = 0;
     TToolbarPlacement GeneralToolbarPos;
@@ -96,19 +96,19 @@ struct TTessarineIniContext
 
 // Limits beyond which a stored value counts as damaged and its default is used instead.
 namespace TessarineIniLimits {
-inline constexpr int MaxCoordinate = 16384;  // |Top|, |Left| of a window
-inline constexpr int MinWindowSize = 20;     // smaller cannot be grabbed again
+inline constexpr int MaxCoordinate = 16384; // |Top|, |Left| of a window
+inline constexpr int MinWindowSize = 20;    // smaller cannot be grabbed again
 inline constexpr int MaxWindowSize = 16384;
 inline constexpr int MaxSplitter = 16384;
 inline constexpr int ExportFilterCount = 6;
 inline constexpr int ReplaceModeCount = 3;
-inline constexpr int MaxAnimationSpeed = 1000;  // the options dialog's own limit
+inline constexpr int MaxAnimationSpeed = 1000; // the options dialog's own limit
 inline constexpr int MaxBitmapSize = 1024;
 inline constexpr int ImageTypeCount = 4;
-}  // namespace TessarineIniLimits
+} // namespace TessarineIniLimits
 
 inline constexpr const char *TessarineIniName = "tessarine.ini";
-QString TessarineIniCustomColorKey(int index);  // 0 -> "ColorA" ... 15 -> "ColorP"
+QString TessarineIniCustomColorKey(int index); // 0 -> "ColorA" ... 15 -> "ColorP"
 
 // Reads every key that start-up reads, in start-up order. Missing or unusable values give their
 // defaults (see TessarineIniLimits); nothing else is affected.

@@ -48,14 +48,20 @@ TBitmap::~TBitmap() = default;
 int TBitmap::BitsPerPixel(TPixelFormat format)
 {
     switch (format) {
-    case TPixelFormat::pf1bit: return 1;
-    case TPixelFormat::pf4bit: return 4;
-    case TPixelFormat::pf8bit: return 8;
+    case TPixelFormat::pf1bit:
+        return 1;
+    case TPixelFormat::pf4bit:
+        return 4;
+    case TPixelFormat::pf8bit:
+        return 8;
     case TPixelFormat::pf15bit:
-    case TPixelFormat::pf16bit: return 16;
-    case TPixelFormat::pf32bit: return 32;
+    case TPixelFormat::pf16bit:
+        return 16;
+    case TPixelFormat::pf32bit:
+        return 32;
     case TPixelFormat::pfDevice:
-    case TPixelFormat::pf24bit: break;
+    case TPixelFormat::pf24bit:
+        break;
     }
     return 24;
 }
@@ -196,9 +202,12 @@ int32_t TBitmap::GetPixel(int x, int y) const
         return PackColor(q.rgbRed, q.rgbGreen, q.rgbBlue);
     };
     switch (FFormat) {
-    case TPixelFormat::pf1bit: return fromPalette((row[x >> 3] >> (7 - (x & 7))) & 1);
-    case TPixelFormat::pf4bit: return fromPalette((x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4));
-    case TPixelFormat::pf8bit: return fromPalette(row[x]);
+    case TPixelFormat::pf1bit:
+        return fromPalette((row[x >> 3] >> (7 - (x & 7))) & 1);
+    case TPixelFormat::pf4bit:
+        return fromPalette((x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4));
+    case TPixelFormat::pf8bit:
+        return fromPalette(row[x]);
     case TPixelFormat::pf15bit: {
         const uint16_t v = uint16_t(row[2 * x] | (row[2 * x + 1] << 8));
         const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
@@ -209,9 +218,11 @@ int32_t TBitmap::GetPixel(int x, int y) const
         const int r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
         return PackColor(uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2));
     }
-    case TPixelFormat::pf32bit: return PackColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    case TPixelFormat::pf32bit:
+        return PackColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     case TPixelFormat::pfDevice:
-    case TPixelFormat::pf24bit: break;
+    case TPixelFormat::pf24bit:
+        break;
     }
     return PackColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
 }
@@ -253,7 +264,9 @@ void TBitmap::SetPixel(int x, int y, int32_t color)
         byte = (x & 1) ? uint8_t((byte & 0xF0) | i) : uint8_t((byte & 0x0F) | (i << 4));
         return;
     }
-    case TPixelFormat::pf8bit: row[x] = uint8_t(nearest()); return;
+    case TPixelFormat::pf8bit:
+        row[x] = uint8_t(nearest());
+        return;
     case TPixelFormat::pf15bit: {
         const uint16_t v = uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
         row[2 * x] = uint8_t(v);
@@ -272,7 +285,8 @@ void TBitmap::SetPixel(int x, int y, int32_t color)
         row[4 * x + 2] = r;
         return;
     case TPixelFormat::pfDevice:
-    case TPixelFormat::pf24bit: break;
+    case TPixelFormat::pf24bit:
+        break;
     }
     row[3 * x] = b;
     row[3 * x + 1] = g;

@@ -36,13 +36,20 @@ bool HatchBit(TBrushStyle style, int x, int y)
     const bool f = ((x - y) & 7) == 0; // "\" from top left down to bottom right
     const bool b = ((x + y) & 7) == 0; // "/"
     switch (style) {
-    case TBrushStyle::bsHorizontal: return h;
-    case TBrushStyle::bsVertical: return v;
-    case TBrushStyle::bsFDiagonal: return f;
-    case TBrushStyle::bsBDiagonal: return b;
-    case TBrushStyle::bsCross: return h || v;
-    case TBrushStyle::bsDiagCross: return f || b;
-    default: return true;
+    case TBrushStyle::bsHorizontal:
+        return h;
+    case TBrushStyle::bsVertical:
+        return v;
+    case TBrushStyle::bsFDiagonal:
+        return f;
+    case TBrushStyle::bsBDiagonal:
+        return b;
+    case TBrushStyle::bsCross:
+        return h || v;
+    case TBrushStyle::bsDiagCross:
+        return f || b;
+    default:
+        return true;
     }
 }
 
@@ -54,7 +61,8 @@ TRect ToDevice(const TRect &r, TPoint origin)
     auto add = [](int a, int b) {
         return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN / 2, INT32_MAX / 2));
     };
-    return TRect{add(r.Left, origin.X), add(r.Top, origin.Y), add(r.Right, origin.X), add(r.Bottom, origin.Y)};
+    return TRect{add(r.Left, origin.X), add(r.Top, origin.Y), add(r.Right, origin.X),
+                 add(r.Bottom, origin.Y)};
 }
 
 // --- Pen, brush, font, path ---
@@ -296,10 +304,17 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
                 const int32_t old = FBitmap.GetPixel(x, y);
                 int32_t v = rgb;
                 switch (op) {
-                case TRasterOp::ropCopy: break;
-                case TRasterOp::ropAnd: v = old & rgb; break;
-                case TRasterOp::ropOr: v = old | rgb; break;
-                case TRasterOp::ropXor: v = old ^ rgb; break;
+                case TRasterOp::ropCopy:
+                    break;
+                case TRasterOp::ropAnd:
+                    v = old & rgb;
+                    break;
+                case TRasterOp::ropOr:
+                    v = old | rgb;
+                    break;
+                case TRasterOp::ropXor:
+                    v = old ^ rgb;
+                    break;
                 }
                 FBitmap.SetPixel(x, y, v);
             } else if (style == TBrushStyle::bsSolid || HatchBit(style, x, y)) {
@@ -465,7 +480,8 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src)
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
         return;
     const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
-    const int64_t dL = std::min<int64_t>(dest.Left, dest.Right), dT = std::min<int64_t>(dest.Top, dest.Bottom);
+    const int64_t dL = std::min<int64_t>(dest.Left, dest.Right),
+                  dT = std::min<int64_t>(dest.Top, dest.Bottom);
     const int64_t sL = std::min<int64_t>(src.Left, src.Right), sT = std::min<int64_t>(src.Top, src.Bottom);
     const int64_t DW = std::llabs(dw), DH = std::llabs(dh), SW = std::llabs(sw), SH = std::llabs(sh);
 

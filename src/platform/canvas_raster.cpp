@@ -187,11 +187,16 @@ void TMask::Subtract(const TMask &other)
 std::vector<int> DashPattern(TPenStyle style)
 {
     switch (style) {
-    case TPenStyle::psDash: return {18, 6};
-    case TPenStyle::psDot: return {3, 3};
-    case TPenStyle::psDashDot: return {9, 6, 3, 6};
-    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case TPenStyle::psDash:
+        return {18, 6};
+    case TPenStyle::psDot:
+        return {3, 3};
+    case TPenStyle::psDashDot:
+        return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
@@ -460,7 +465,8 @@ std::vector<TFigure> PathFigures(const TPath &path)
             }
             break;
         }
-        case TPath::Element::CloseFigure: break;
+        case TPath::Element::CloseFigure:
+            break;
         }
     }
     return figures;

@@ -148,12 +148,18 @@ QString FontFamilyFor(const QString &windowsName)
         const char *Windows;
         const char *Installed;
     } map[] = {
-        {"arial", "Liberation Sans"},           {"helvetica", "Liberation Sans"},
-        {"ms sans serif", "Liberation Sans"},   {"microsoft sans serif", "Liberation Sans"},
-        {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-        {"ms serif", "Liberation Serif"},       {"courier new", "Liberation Mono"},
-        {"courier", "Liberation Mono"},         {"tahoma", "DejaVu Sans"},
-        {"verdana", "DejaVu Sans"},             {"system", "DejaVu Sans"},
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},
+        {"microsoft sans serif", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"times", "Liberation Serif"},
+        {"ms serif", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+        {"courier", "Liberation Mono"},
+        {"tahoma", "DejaVu Sans"},
+        {"verdana", "DejaVu Sans"},
+        {"system", "DejaVu Sans"},
     };
     const QString key = windowsName.trimmed().toLower();
     if (key.isEmpty())

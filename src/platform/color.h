@@ -82,7 +82,19 @@ bool TryStringToColor(const QString &text, TColor &color);
 // (clNone and clDefault as they are).
 TColor ColorToRGB(TColor color);
 
-inline uint8_t GetRValue(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
-inline uint8_t GetGValue(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-inline uint8_t GetBValue(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
-inline TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
+inline uint8_t GetRValue(TColor c)
+{
+    return static_cast<uint8_t>(c & 0xFF);
+}
+inline uint8_t GetGValue(TColor c)
+{
+    return static_cast<uint8_t>((c >> 8) & 0xFF);
+}
+inline uint8_t GetBValue(TColor c)
+{
+    return static_cast<uint8_t>((c >> 16) & 0xFF);
+}
+inline TColor RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r | (g << 8) | (b << 16);
+}

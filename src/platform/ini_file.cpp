@@ -10,8 +10,8 @@
 #include <cctype>
 #include <map>
 #include <mutex>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 
 // SimpleIni is used header-only, without its Unicode converters: we hand it UTF-8 bytes and do every
@@ -67,10 +67,10 @@ bool IsCommentOrBlank(const QByteArray &line)
 struct TLoadedIni
 {
     TIni Ini{false, true, false}; // case-insensitive, multi-key, no multi-line
-    QByteArray Leading;  // a file of comments only: kept ahead of anything we add
-    QByteArray Trailing; // comments after the last entry
+    QByteArray Leading;           // a file of comments only: kept ahead of anything we add
+    QByteArray Trailing;          // comments after the last entry
     bool Writable = true;
-    char Mark = 0; // see PrepareBody
+    char Mark = 0;                             // see PrepareBody
     std::map<std::string, std::string> Hidden; // hidden name of a repeated section -> its own name
 
     TLoadedIni()
@@ -117,7 +117,8 @@ const char *FindSection(const TLoadedIni &loaded, const QString &section)
     loaded.Ini.GetAllSections(sections);
     sections.sort(TIni::Entry::LoadOrder());
     for (const auto &entry : sections)
-        if (!loaded.Hidden.count(entry.pItem) && FromStore(entry.pItem).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (!loaded.Hidden.count(entry.pItem) &&
+            FromStore(entry.pItem).compare(wanted, Qt::CaseInsensitive) == 0)
             return entry.pItem;
     return nullptr;
 }
@@ -175,7 +176,8 @@ QByteArray PrepareBody(const QList<QByteArray> &lines, qsizetype count, TLoadedI
 {
     for (char c = 1; c < 0x20 && !loaded.Mark; ++c)
         if (c != '\t' && c != '\n' && c != '\r' &&
-            std::none_of(lines.begin(), lines.begin() + count, [c](const QByteArray &l) { return l.contains(c); }))
+            std::none_of(lines.begin(), lines.begin() + count,
+                         [c](const QByteArray &l) { return l.contains(c); }))
             loaded.Mark = c;
     const char mark = loaded.Mark;
     std::set<QString> seen = {QString()};
@@ -197,7 +199,8 @@ QByteArray PrepareBody(const QList<QByteArray> &lines, qsizetype count, TLoadedI
             if (!mark || seen.insert(FromStore(name.constData()).toCaseFolded()).second) {
                 body += line;
             } else {
-                const std::string hidden = mark + std::to_string(loaded.Hidden.size()) + mark + name.toStdString();
+                const std::string hidden =
+                    mark + std::to_string(loaded.Hidden.size()) + mark + name.toStdString();
                 loaded.Hidden[hidden] = name.toStdString();
                 body += '[' + QByteArray::fromStdString(hidden) + ']';
             }
@@ -295,8 +298,8 @@ bool ValidSection(const QString &section)
 bool ValidKey(const QString &key)
 {
     const QString t = key.trimmed();
-    return !t.isEmpty() && !t.contains(u'=') && !HasControl(t) && !t.startsWith(u'[') && !t.startsWith(u';') &&
-           !t.startsWith(u'#');
+    return !t.isEmpty() && !t.contains(u'=') && !HasControl(t) && !t.startsWith(u'[') &&
+           !t.startsWith(u';') && !t.startsWith(u'#');
 }
 
 std::string ToStore(const QString &name)
@@ -442,7 +445,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         const std::string s = foundSection ? foundSection : ToStore(section);
         const std::string k = foundKey ? foundKey : ToStore(key);
         return loaded.Ini.SetValue(s.c_str(), k.c_str(), v.c_str(), nullptr, true) >= 0 ? TChange::Made
-                                                                                       : TChange::Failed;
+                                                                                        : TChange::Failed;
     });
 }
 
@@ -516,6 +519,6 @@ bool TIniFile::DeleteKey(const QString &section, const QString &key)
         const char *s = FindSection(loaded, section);
         const char *k = FindKey(loaded, s, key);
         return k && loaded.Ini.Delete(std::string(s).c_str(), std::string(k).c_str()) ? TChange::Made
-                                                                                       : TChange::None;
+                                                                                      : TChange::None;
     });
 }

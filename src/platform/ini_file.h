@@ -30,7 +30,7 @@ public:
 
     bool SectionExists(const QString &section) const; // true when it holds a key
     bool ValueExists(const QString &section, const QString &key) const;
-    QStringList ReadSection(const QString &section) const;  // the keys, in file order
+    QStringList ReadSection(const QString &section) const; // the keys, in file order
     QStringList ReadSections() const;
     bool EraseSection(const QString &section);
     bool DeleteKey(const QString &section, const QString &key);

@@ -8,10 +8,9 @@ namespace {
 // Types that desktop handlers may execute even without an execute bit.
 bool IsLauncherType(const QFileInfo &file)
 {
-    static const QStringList launchers = {QStringLiteral("desktop"), QStringLiteral("appimage"),
-                                          QStringLiteral("exe"),     QStringLiteral("msi"),
-                                          QStringLiteral("bat"),     QStringLiteral("cmd"),
-                                          QStringLiteral("com"),     QStringLiteral("jar")};
+    static const QStringList launchers = {
+        QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("exe"), QStringLiteral("msi"),
+        QStringLiteral("bat"),     QStringLiteral("cmd"),      QStringLiteral("com"), QStringLiteral("jar")};
     return launchers.contains(file.suffix(), Qt::CaseInsensitive);
 }
 

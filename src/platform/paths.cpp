@@ -21,8 +21,8 @@ QString MatchEntry(const QString &folder, const QString &name, bool wantDirector
     if (exact.exists() && (wantDirectory ? exact.isDir() : exact.isFile()))
         return exact.filePath();
     const QDir dir(folder);
-    const QDir::Filters filter = (wantDirectory ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) |
-                                 QDir::Hidden | QDir::System;
+    const QDir::Filters filter =
+        (wantDirectory ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) | QDir::Hidden | QDir::System;
     const QStringList entries = dir.entryList(filter, QDir::Name);
     for (const QString &entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)

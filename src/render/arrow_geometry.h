@@ -6,7 +6,14 @@
 #include <cstdint>
 
 enum class TArrowPosition { apLeft, apRight, apBoth, apNone };
-enum class TArrowDirection { adTopToTop, adTopToBottom, adBottomToTop, adBottomToBottom, adLeftToLeft, adRightToRight };
+enum class TArrowDirection {
+    adTopToTop,
+    adTopToBottom,
+    adBottomToTop,
+    adBottomToBottom,
+    adLeftToLeft,
+    adRightToRight
+};
 
 // One line with (at most) one head, as DrawArrow puts it on the canvas.
 struct TArrowStroke

@@ -173,9 +173,15 @@ void TEZLabel::Paint()
 
     uint32_t flags = DT_EXPANDTABS | DT_WORDBREAK;
     switch (FAlignment) {
-    case TAlignment::taLeftJustify: flags |= DT_LEFT; break;
-    case TAlignment::taRightJustify: flags |= DT_RIGHT; break;
-    case TAlignment::taCenter: flags |= DT_CENTER; break;
+    case TAlignment::taLeftJustify:
+        flags |= DT_LEFT;
+        break;
+    case TAlignment::taRightJustify:
+        flags |= DT_RIGHT;
+        break;
+    case TAlignment::taCenter:
+        flags |= DT_CENTER;
+        break;
     }
     DrawText3D(R, flags);
 }
@@ -190,7 +196,8 @@ void TEZLabel::FitIfNeeded(TCanvas &C, const TRect &R)
 {
     if (FAutoSize)
         return;
-    if (FFont.Size() == FFitFontSize && Width() == FFitWidth && Height() == FFitHeight && FCaption == FFitCaption)
+    if (FFont.Size() == FFitFontSize && Width() == FFitWidth && Height() == FFitHeight &&
+        FCaption == FFitCaption)
         return;
     if (!FCaption.isEmpty())
         BestFit(C, R);
@@ -239,7 +246,9 @@ void TEZLabel::DrawText3D(const TRect &R, uint32_t Flags)
     const TColor b = FStyle3D == T3DEffect::Resit3d ? FShadeRightBottom : FShadeLeftTop;
     // Shade offsets come straight from the design rows and may be any integer: the moved box
     // saturates rather than wrapping round to the far side.
-    const auto add = [](int a, int b) { return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX)); };
+    const auto add = [](int a, int b) {
+        return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+    };
     const auto moved = [&R, &add](int dx, int dy) {
         return Rect(add(R.Left, dx), add(R.Top, dy), add(R.Right, dx), add(R.Bottom, dy));
     };

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-int BestFitFontSize(TFitType fitType, int startSize, int boxWidth, const std::function<int(int size)> &widthAt)
+int BestFitFontSize(TFitType fitType, int startSize, int boxWidth,
+                    const std::function<int(int size)> &widthAt)
 {
     const auto fits = [&](int size) { return widthAt(size) < boxWidth; };
     int hi = std::clamp(std::abs(startSize), 0, MaxFitFontSize);
@@ -55,16 +56,28 @@ std::vector<TPoint> TurnedLinePositions(TFitDirection direction, TAlignment alig
         if (direction == TFitDirection::fdTopdown) {
             p.X = clampInt(r.Right - step);
             switch (alignment) {
-            case TAlignment::taLeftJustify: p.Y = clampInt(top); break;
-            case TAlignment::taCenter: p.Y = clampInt(middle - w / 2); break;
-            case TAlignment::taRightJustify: p.Y = clampInt(bottom - w); break;
+            case TAlignment::taLeftJustify:
+                p.Y = clampInt(top);
+                break;
+            case TAlignment::taCenter:
+                p.Y = clampInt(middle - w / 2);
+                break;
+            case TAlignment::taRightJustify:
+                p.Y = clampInt(bottom - w);
+                break;
             }
         } else {
             p.X = clampInt(r.Left + step);
             switch (alignment) {
-            case TAlignment::taLeftJustify: p.Y = clampInt(bottom); break;
-            case TAlignment::taCenter: p.Y = clampInt(middle + w / 2); break;
-            case TAlignment::taRightJustify: p.Y = clampInt(top + w); break;
+            case TAlignment::taLeftJustify:
+                p.Y = clampInt(bottom);
+                break;
+            case TAlignment::taCenter:
+                p.Y = clampInt(middle + w / 2);
+                break;
+            case TAlignment::taRightJustify:
+                p.Y = clampInt(top + w);
+                break;
             }
         }
         points.push_back(p);

@@ -24,7 +24,8 @@ constexpr int MaxFitFontSize = 1000;
 // A caption that fits at no size gets size 1, the smallest that still draws: size 0 would leave
 // the choice of height to the font machinery and could come out larger than anything tried.
 // widthAt(size) measures the whole caption at that size in points.
-int BestFitFontSize(TFitType fitType, int startSize, int boxWidth, const std::function<int(int size)> &widthAt);
+int BestFitFontSize(TFitType fitType, int startSize, int boxWidth,
+                    const std::function<int(int size)> &widthAt);
 
 // The lines of a turned caption: CR LF and "|" break lines, and an empty line ends the text.
 QStringList TurnedLines(const QString &caption);

@@ -98,6 +98,7 @@ void TviArrow::DrawArrow(TPoint FromPoint, TPoint ToPoint, TPoint TipPoint, bool
 
 void TviArrowEx::DrawArrow(TPoint FromPoint, TPoint ToPoint, TPoint TipPoint, bool Reversed)
 {
-    const TArrowEnd e = CentreArrowEnd(ArrowDirection(), Width(), Height(), TArrowEnd{FromPoint, ToPoint, TipPoint});
+    const TArrowEnd e =
+        CentreArrowEnd(ArrowDirection(), Width(), Height(), TArrowEnd{FromPoint, ToPoint, TipPoint});
     TviArrow::DrawArrow(e.From, e.To, e.Tip, Reversed);
 }

@@ -12,7 +12,10 @@ TColorDialog::TExecuteFn &Executor()
     return executor;
 }
 
-QString CustomKey(int index) { return QStringLiteral("Color") + QChar(u'A' + index); }
+QString CustomKey(int index)
+{
+    return QStringLiteral("Color") + QChar(u'A' + index);
+}
 
 bool RunQtDialog(QWidget *parent, TColor &color, QStringList &customColors)
 {
@@ -43,8 +46,10 @@ bool RunQtDialog(QWidget *parent, TColor &color, QStringList &customColors)
     for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i) {
         const QString prefix = CustomKey(i) + u'=';
         const QColor q = QColorDialog::customColor(i);
-        const QString entry = prefix + QStringLiteral("%1").arg(TColorDialog::FromQColor(q) & 0xFFFFFF, 6, 16,
-                                                                QLatin1Char('0')).toUpper();
+        const QString entry =
+            prefix + QStringLiteral("%1")
+                         .arg(TColorDialog::FromQColor(q) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                         .toUpper();
         bool replaced = false;
         for (QString &e : customColors)
             if (e.startsWith(prefix, Qt::CaseInsensitive)) {
@@ -57,7 +62,7 @@ bool RunQtDialog(QWidget *parent, TColor &color, QStringList &customColors)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool TColorDialog::Execute(QWidget *parent, TColor &color, QStringList &customColors)
 {
@@ -66,7 +71,10 @@ bool TColorDialog::Execute(QWidget *parent, TColor &color, QStringList &customCo
     return RunQtDialog(parent, color, customColors);
 }
 
-void TColorDialog::SetExecutor(TExecuteFn executor) { Executor() = std::move(executor); }
+void TColorDialog::SetExecutor(TExecuteFn executor)
+{
+    Executor() = std::move(executor);
+}
 
 TColor TColorDialog::FromQColor(const QColor &color)
 {

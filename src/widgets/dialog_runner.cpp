@@ -15,12 +15,19 @@ int TDialogRunner::Run(QDialog &dialog)
     return dialog.exec();
 }
 
-void TDialogRunner::SetRunner(TRunFn runner) { Runner() = std::move(runner); }
+void TDialogRunner::SetRunner(TRunFn runner)
+{
+    Runner() = std::move(runner);
+}
 
-bool TDialogRunner::HasCustomRunner() { return static_cast<bool>(Runner()); }
+bool TDialogRunner::HasCustomRunner()
+{
+    return static_cast<bool>(Runner());
+}
 
-QMessageBox::StandardButton TDialogRunner::Message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                                   const QString &text, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton TDialogRunner::Message(QWidget *parent, QMessageBox::Icon icon,
+                                                   const QString &title, const QString &text,
+                                                   QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);

@@ -24,9 +24,10 @@ public:
     static bool HasCustomRunner();
 
     // A message box with the given icon, buttons and default button, run through Run().
-    static QMessageBox::StandardButton Message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                               const QString &text, QMessageBox::StandardButtons buttons,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    Message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 private:
     static TRunFn &Runner();

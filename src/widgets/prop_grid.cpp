@@ -93,8 +93,8 @@ private:
 };
 
 template <class Map>
-auto FindHandler(const TPropGridHandlers *handlers, Map TPropGridHandlers::*map, const QString &name)
-    -> const typename Map::mapped_type *
+auto FindHandler(const TPropGridHandlers *handlers, Map TPropGridHandlers::*map, const QString &name) -> const
+    typename Map::mapped_type *
 {
     if (!handlers || name.isEmpty())
         return nullptr;
@@ -115,7 +115,7 @@ QByteArray ImageToBmpBytes(const QImage &image)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
 {
@@ -150,7 +150,8 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
     // The editor lives on the viewport over the value cell; keep it there when the rows move.
     auto follow = [this] {
         if (FEditor && FEditorRow)
-            FEditor->setGeometry(ValueRect(FEditorRow).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
+            FEditor->setGeometry(
+                ValueRect(FEditorRow).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
     };
     connect(FTree->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(FTree, &QTreeWidget::itemExpanded, this, follow);
@@ -287,11 +288,20 @@ void TPropGrid::UpdateRow(TPropGridTextRow *row)
     FTree->viewport()->update();
 }
 
-TPropGridTextRow *TPropGrid::RowOfItem(QTreeWidgetItem *item) const { return item ? FRowOfItem.value(item) : nullptr; }
+TPropGridTextRow *TPropGrid::RowOfItem(QTreeWidgetItem *item) const
+{
+    return item ? FRowOfItem.value(item) : nullptr;
+}
 
-QTreeWidgetItem *TPropGrid::ItemOfRow(TPropGridTextRow *row) const { return row ? FItemOfRow.value(row) : nullptr; }
+QTreeWidgetItem *TPropGrid::ItemOfRow(TPropGridTextRow *row) const
+{
+    return row ? FItemOfRow.value(row) : nullptr;
+}
 
-TPropGridTextRow *TPropGrid::FocusedNode() const { return RowOfItem(FTree->currentItem()); }
+TPropGridTextRow *TPropGrid::FocusedNode() const
+{
+    return RowOfItem(FTree->currentItem());
+}
 
 void TPropGrid::SetFocusedNode(TPropGridTextRow *row)
 {
@@ -376,8 +386,9 @@ bool TPropGrid::PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect
     if (row.Kind() == TRowKind::rkCheck) {
         QStyleOptionButton box;
         box.rect = QRect(rect.left() + 2, rect.top() + (rect.height() - 13) / 2, 13, 13);
-        box.state = QStyle::State_Enabled |
-                    (static_cast<TPropGridTextCheckRow &>(row).Checked() ? QStyle::State_On : QStyle::State_Off);
+        box.state =
+            QStyle::State_Enabled |
+            (static_cast<TPropGridTextCheckRow &>(row).Checked() ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(rect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, row.TextString());
@@ -560,7 +571,10 @@ void TPropGrid::CloseEditor()
     }
 }
 
-void TPropGrid::CancelEditor() { CloseEditor(); }
+void TPropGrid::CancelEditor()
+{
+    CloseEditor();
+}
 
 QByteArray TPropGrid::EditorText() const
 {
@@ -617,7 +631,8 @@ bool TPropGrid::Validate(TPropGridTextRow &row, const QByteArray &text)
 
 void TPropGrid::ShowError(const QString &message)
 {
-    TDialogRunner::Message(this, QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok);
+    TDialogRunner::Message(this, QMessageBox::Critical, QApplication::applicationName(), message,
+                           QMessageBox::Ok);
 }
 
 void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)
@@ -644,7 +659,8 @@ void TPropGrid::PostEditor()
         bool ok = false;
         const long long value = QString::fromUtf8(text).trimmed().toLongLong(&ok);
         auto *spin = static_cast<TPropGridTextSpinRow *>(row);
-        const bool fitsInt = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+        const bool fitsInt =
+            value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
         if (ok && (fitsInt || SpinEditorLimits(spin->MinValue(), spin->MaxValue())))
             text = QByteArray::number(SpinEditorLimit(value, spin->MinValue(), spin->MaxValue()));
     }

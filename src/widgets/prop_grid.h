@@ -22,21 +22,25 @@ class TPropGrid;
 struct TPropGridHandlers
 {
     // A pick row's drop-down closed on a choice; the row still holds its old text.
-    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &choice)>> CloseUp;
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &choice)>>
+        CloseUp;
     // A check row was toggled; State is the new state, the row still holds its old text.
     std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, bool state)>> Toggle;
     // The in-place editor's text is about to be stored; throwing rejects it (the message is shown
     // and the row keeps its text).
-    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &text)>> Validate;
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, const QByteArray &text)>>
+        Validate;
     // The ellipsis button of a button row.
     std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row)>> EditButton;
     // A custom button of a picture row's tool bar (index among the custom buttons).
     std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, int index)>> CustomButton;
     // Paints the value cell; the handler draws everything in Rect.
-    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter, const QRect &rect)>>
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter,
+                                         const QRect &rect)>>
         DrawValue;
     // Paints the caption; the band behind it is drawn already.
-    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter, const QRect &rect)>>
+    std::map<QString, std::function<void(TPropGrid &grid, TPropGridTextRow &row, QPainter &painter,
+                                         const QRect &rect)>>
         DrawCaption;
 };
 
@@ -84,10 +88,10 @@ public:
     void SetEditorText(const QByteArray &text);
 
     // Actions of the in-place editors, callable without mouse (also used by the editors):
-    void ChoosePickItem(int index);  // a drop-down choice on the focused pick row
-    void ToggleCheck();              // the check box of the focused check row
-    void StepSpin(int direction);    // the spin buttons: +1 up, -1 down
-    void PressEditButton();          // the ellipsis button
+    void ChoosePickItem(int index); // a drop-down choice on the focused pick row
+    void ToggleCheck();             // the check box of the focused check row
+    void StepSpin(int direction);   // the spin buttons: +1 up, -1 down
+    void PressEditButton();         // the ellipsis button
     void PressCustomButton(int index);
     void PictureCut();
     void PictureCopy();

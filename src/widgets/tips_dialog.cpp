@@ -74,7 +74,10 @@ QString TTipsDlg::CurrentTip() const
     return FTips.at(FTipIndex % FTips.size());
 }
 
-void TTipsDlg::UpdateTipText() { FTipLabel->setText(CurrentTip()); }
+void TTipsDlg::UpdateTipText()
+{
+    FTipLabel->setText(CurrentTip());
+}
 
 void TTipsDlg::NextTip()
 {

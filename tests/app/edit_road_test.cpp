@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,18 +49,18 @@ protected:
     int Refreshes = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EditRoadTest, EditingABaseRowSetsModifiedAndAppliesTypedValues)
 {
     TPropGridTextRow *width = Focus("Btn_Width");
     ASSERT_EQ(Base->EditorRow(), width);
-    Base->SetEditorText("500");  // no upper limit for the width
+    Base->SetEditorText("500"); // no upper limit for the width
     Base->PostEditor();
     EXPECT_EQ(width->Text(), "500");
     EXPECT_TRUE(Form->G.TemplateModified);
     EXPECT_EQ(Form->ButtonBase().Width(), 500);
-    EXPECT_EQ(Refreshes, 0);  // an edit formats; only the refresh command composes
+    EXPECT_EQ(Refreshes, 0); // an edit formats; only the refresh command composes
 }
 
 TEST_F(EditRoadTest, NonIntegerSpinTextIsRejectedWithAMessage)
@@ -93,7 +93,7 @@ TEST_F(EditRoadTest, DropDownChoiceRefreshesOnlyAfterTheRowHoldsTheChoice)
     QStringList seen;
     Form->OnRefreshFrame = [&] { seen << direction->TextString(); };
     Base->ChoosePickItem(1);
-    EXPECT_TRUE(seen.isEmpty());  // deferred
+    EXPECT_TRUE(seen.isEmpty()); // deferred
     EXPECT_EQ(direction->TextString(), "Bottom/Top");
     EXPECT_TRUE(Form->G.TemplateModified);
     QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
@@ -129,7 +129,7 @@ TEST_F(EditRoadTest, ColourButtonChoosesTheSourceByTheKeysHeld)
         };
         TForm1::HtmlColorDialog = [&](TColor &color) {
             used = "html";
-            EXPECT_EQ(color, clWhite);  // opened with the row's colour
+            EXPECT_EQ(color, clWhite); // opened with the row's colour
             color = clLime;
             return true;
         };
@@ -301,7 +301,8 @@ TEST_F(EditRoadTest, ColourValuePaintsTheColourWithAContrastingText)
         const char *Text;
         QRgb Fill;
     };
-    const Case cases[] = {{"clBlack", qRgb(0, 0, 0)}, {"clWhite", qRgb(255, 255, 255)}, {"$00FF8000", qRgb(0, 128, 255)}};
+    const Case cases[] = {
+        {"clBlack", qRgb(0, 0, 0)}, {"clWhite", qRgb(255, 255, 255)}, {"$00FF8000", qRgb(0, 128, 255)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
         TPropGridTextRow *row = Row("Btn_BackgroundColor");
@@ -321,7 +322,7 @@ TEST_F(EditRoadTest, EditorOfAColourRowTakesTheRowsColour)
     auto *edit = Base->Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
-    Focus("Btn_Image_Map_Name");  // not a colour row: the usual background
+    Focus("Btn_Image_Map_Name"); // not a colour row: the usual background
     edit = Base->Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_NE(edit->palette().color(QPalette::Base), QColor(255, 0, 0));

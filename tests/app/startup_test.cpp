@@ -7,17 +7,17 @@
 #include "platform/application_title.h"
 #include "widgets/tips_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QLabel>
-#include <QAction>
-#include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -31,23 +31,43 @@ const std::vector<std::pair<QString, QStringList>> &WrittenKeys()
         {"PositionWindow", {"Top", "left", "Visible"}},
         {"PreviewWindow", {"Top", "left", "Visible"}},
         {"Defaults",
-         {"ShowTips", "SavedFirstTemplate", "ExportDir", "ImageExportFilter", "BitmapSize", "ReplaceMode",
-          "AnimationSpeed", "DefaultImageType", "Splitter", "CellSplitter", "AntiAlias", "Show Hints", "Last Opened",
-          "ObjectToolbar", "GeneralToolbar", "FrameToolbar", "ObjectOptionsToolbar", "ButtonOptionsToolbar",
-          "ImageSpeedbar", "AdvancedMode", "CellViewScrollBox", "ShowToolButtonCaptions", "AutoOpenFD",
-          "AutoAddAnimProp", "AutoAddTextObject"}},
+         {"ShowTips",
+          "SavedFirstTemplate",
+          "ExportDir",
+          "ImageExportFilter",
+          "BitmapSize",
+          "ReplaceMode",
+          "AnimationSpeed",
+          "DefaultImageType",
+          "Splitter",
+          "CellSplitter",
+          "AntiAlias",
+          "Show Hints",
+          "Last Opened",
+          "ObjectToolbar",
+          "GeneralToolbar",
+          "FrameToolbar",
+          "ObjectOptionsToolbar",
+          "ButtonOptionsToolbar",
+          "ImageSpeedbar",
+          "AdvancedMode",
+          "CellViewScrollBox",
+          "ShowToolButtonCaptions",
+          "AutoOpenFD",
+          "AutoAddAnimProp",
+          "AutoAddTextObject"}},
         {"Toolbars",
-         {"GeneralToolbarTop", "GeneralToolbarLeft", "FrameToolbarTop", "FrameToolbarLeft", "ObjectToolbarTop",
-          "ObjectToolbarLeft", "ButtonToolbarTop", "ButtonToolbarLeft", "ObjectOptionsToolbarTop",
-          "ObjectOptionsToolbarLeft"}},
+         {"GeneralToolbarTop", "GeneralToolbarLeft", "FrameToolbarTop", "FrameToolbarLeft",
+          "ObjectToolbarTop", "ObjectToolbarLeft", "ButtonToolbarTop", "ButtonToolbarLeft",
+          "ObjectOptionsToolbarTop", "ObjectOptionsToolbarLeft"}},
         {"CustomColors",
-         {"ColorA", "ColorB", "ColorC", "ColorD", "ColorE", "ColorF", "ColorG", "ColorH", "ColorI", "ColorJ", "ColorK",
-          "ColorL", "ColorM", "ColorN", "ColorO", "ColorP"}},
+         {"ColorA", "ColorB", "ColorC", "ColorD", "ColorE", "ColorF", "ColorG", "ColorH", "ColorI", "ColorJ",
+          "ColorK", "ColorL", "ColorM", "ColorN", "ColorO", "ColorP"}},
     };
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKey)
 {
@@ -61,7 +81,7 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
     EXPECT_TRUE(Dialogs.contains("TTipsDlg"));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("We have a built-in helper window that can guide\r\n"));
-    EXPECT_TRUE(form.OrvelHelper1()->StopShowing());  // the offer was declined
+    EXPECT_TRUE(form.OrvelHelper1()->StopShowing()); // the offer was declined
     // A new design with one frame, unmodified.
     EXPECT_EQ(form.PageControl1()->count(), 2);
     EXPECT_EQ(form.PageControl1()->tabText(0), "Button");
@@ -108,7 +128,7 @@ TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
     EXPECT_FALSE(form.Action("FrameToolbarMenu")->isChecked());
     EXPECT_FALSE(form.ToolBar("FrameToolBar")->isVisibleTo(&form));
     EXPECT_FALSE(Dialogs.contains("TTipsDlg"));
-    EXPECT_TRUE(Messages.isEmpty());  // the helper offer was declined last time
+    EXPECT_TRUE(Messages.isEmpty()); // the helper offer was declined last time
 }
 
 TEST_F(MainFormTest, CloseQuestionAnswers)
@@ -122,7 +142,7 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
     const Case cases[] = {
         {QMessageBox::Cancel, true, false},
         {QMessageBox::No, false, true},
-        {QMessageBox::Yes, false, false},  // a save that did not happen keeps the design open
+        {QMessageBox::Yes, false, false}, // a save that did not happen keeps the design open
         {QMessageBox::Yes, true, true},
     };
     for (const Case &c : cases) {
@@ -131,7 +151,7 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
         QFile::remove(SettingsFile("quillora.prm"));
         Form.reset();
         TForm1 &form = Start();
-        QFile::remove(IniPath());  // the helper's own section is written when the form goes
+        QFile::remove(IniPath()); // the helper's own section is written when the form goes
         int saves = 0;
         form.SaveAsHandler = [&] {
             ++saves;
@@ -245,7 +265,7 @@ TEST_F(MainFormTest, OptionsDialogCancelChangesNothingOkWritesAllFive)
         options.AddTextObjectCB()->setChecked(!options.AddTextObjectCB()->isChecked());
         options.AddAnimPropCB()->setChecked(!options.AddAnimPropCB()->isChecked());
         options.ReplaceModeCBx()->setCurrentIndex(2);
-        options.AnimationSpeedSP()->setValue(5000);  // the spin edit stops at 1000
+        options.AnimationSpeedSP()->setValue(5000); // the spin edit stops at 1000
     };
     OnDialog = [&](QDialog &dialog) {
         edit(dialog);

@@ -66,8 +66,7 @@ protected:
     TPropGridModel &Grid = *Design.BaseGrid();
 
     QString Value(const char *name) const { return Grid.RowByName(name)->TextString(); }
-    template <class T>
-    T *As(const char *name) const
+    template <class T> T *As(const char *name) const
     {
         T *row = Grid.RowByNameAs<T>(name);
         EXPECT_NE(row, nullptr) << name;
@@ -196,4 +195,4 @@ TEST_F(BasePageTest, BuildingTwiceInOneDesignIsRefused)
     EXPECT_EQ(Design.Grid(1)->RowCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -57,10 +57,10 @@ TEST_F(GridTest, TreeIsKeptInPreOrderWithLevels)
 TEST_F(GridTest, InsertMoveAndRemove)
 {
     ASSERT_TRUE(Grid->InsertRow(0, Row("C")));
-    ASSERT_TRUE(Grid->InsertRow(99, Row("A_0"), A));  // clamped to the end
+    ASSERT_TRUE(Grid->InsertRow(99, Row("A_0"), A)); // clamped to the end
     EXPECT_EQ(Names(*Grid), QStringList({"C:0", "A:0", "A_1:1", "A_2:1", "A_2_x:2", "A_0:1", "B:0"}));
 
-    ASSERT_TRUE(Grid->MoveRow(A2, B, 0));  // the subtree goes along
+    ASSERT_TRUE(Grid->MoveRow(A2, B, 0)); // the subtree goes along
     EXPECT_EQ(Names(*Grid), QStringList({"C:0", "A:0", "A_1:1", "A_0:1", "B:0", "A_2:1", "A_2_x:2"}));
     EXPECT_FALSE(Grid->MoveRow(A2, A2x, 0)) << "a row cannot go inside itself";
     ASSERT_TRUE(Grid->MoveRow(B, nullptr, 0));
@@ -85,10 +85,11 @@ TEST_F(GridTest, ForeignOrStrayRowsAreRefused)
 TEST_F(GridTest, ObserversHearValueChildrenAndRemoval)
 {
     std::vector<std::pair<TPropGridTextRow *, TRowChange>> heard;
-    const int id = Grid->AddObserver([&](TPropGridTextRow *row, TRowChange change) { heard.emplace_back(row, change); });
+    const int id =
+        Grid->AddObserver([&](TPropGridTextRow *row, TRowChange change) { heard.emplace_back(row, change); });
 
     A1->SetTextString("x");
-    A1->SetTextString("x");  // no change, no news
+    A1->SetTextString("x"); // no change, no news
     A1->SetVisible(false);
     Grid->AddRow(Row("A_3"), A);
     Grid->RemoveRow(A2);
@@ -200,20 +201,21 @@ TEST(SpinEditorLimit, BoundsAreAppliedOnlyWhenTheyDiffer)
         double min, max;
         int expected;
     } cases[] = {
-        {500, 5, 0, 500},    // minimum only: lowered to 0 = maximum, so no limit (width, height)
-        {-3, 5, 0, -3},      //
-        {16, 0, 15, 15},     // shadow depth
-        {-1, 0, 15, 0},      //
-        {0, 1, 100, 1},      // rounded corner
-        {101, 1, 100, 100},  //
-        {7, 0, 0, 7},        // no limits at all
-        {4, 3, 3, 4},        // equal bounds mean no limit
-        {9, 10, 8, 9},       // a minimum above the maximum becomes the maximum: equal, no limit
-        {1LL << 40, 0, 0, 2147483647},  // the result stays an int
+        {500, 5, 0, 500},              // minimum only: lowered to 0 = maximum, so no limit (width, height)
+        {-3, 5, 0, -3},                //
+        {16, 0, 15, 15},               // shadow depth
+        {-1, 0, 15, 0},                //
+        {0, 1, 100, 1},                // rounded corner
+        {101, 1, 100, 100},            //
+        {7, 0, 0, 7},                  // no limits at all
+        {4, 3, 3, 4},                  // equal bounds mean no limit
+        {9, 10, 8, 9},                 // a minimum above the maximum becomes the maximum: equal, no limit
+        {1LL << 40, 0, 0, 2147483647}, // the result stays an int
         {5, std::numeric_limits<double>::quiet_NaN(), 1e300, 5},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SpinEditorLimit(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << ".." << c.max;
+        EXPECT_EQ(SpinEditorLimit(c.value, c.min, c.max), c.expected)
+            << c.value << " in " << c.min << ".." << c.max;
 
     EXPECT_EQ(SpinEditorStep(15, 1, true, 0, 15), 15);
     EXPECT_EQ(SpinEditorStep(96, 5, true, 1, 100), 100);
@@ -224,7 +226,7 @@ TEST(SpinEditorLimit, BoundsAreAppliedOnlyWhenTheyDiffer)
     EXPECT_EQ(SpinEditorStep(std::numeric_limits<long long>::min(), 5, false, 0, 0), -2147483647 - 1);
     EXPECT_EQ(SpinEditorStep(std::numeric_limits<long long>::max(), 1, true, 0, 15), 15);
 
-    EXPECT_FALSE(SpinEditorLimits(5, 0));  // width and height
+    EXPECT_FALSE(SpinEditorLimits(5, 0)); // width and height
     EXPECT_FALSE(SpinEditorLimits(3, 3));
     EXPECT_TRUE(SpinEditorLimits(0, 15));
     EXPECT_TRUE(SpinEditorLimits(1, 100));
@@ -262,4 +264,4 @@ TEST(RowClasses, CreatedByStoredNameAndClonedWithoutName)
     EXPECT_EQ(check.Text(), "True");
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ TEST(CommandLineBanFile, LastParameterWithBanExtensionWins)
         {{"a.ban", "-x"}, "a.ban"},
         {{"C:\\Work\\SALE.BAN"}, "C:\\Work\\SALE.BAN"},
         {{"x.ban.bak"}, ""},
-        {{"old.ban/readme"}, ""},  // the dot belongs to a folder
+        {{"old.ban/readme"}, ""}, // the dot belongs to a folder
         {{"folder.d/.ban"}, "folder.d/.ban"},
         {{"ban"}, ""},
         {{"/p/a.ban", "/p/b.Ban", "/p/c.txt"}, "/p/b.Ban"},
@@ -28,16 +28,15 @@ TEST(CommandLineBanFile, LastParameterWithBanExtensionWins)
 
 TEST(Splash, WaitEndsTwoWholeSecondsLaterAlsoAcrossMidnight)
 {
-    const int last = SecondsPerDay - 1;  // 23:59:59
+    const int last = SecondsPerDay - 1; // 23:59:59
     struct
     {
         int ShownAt, Now;
         bool Over;
     } cases[] = {
-        {100, 100, false}, {100, 101, false}, {100, 102, true}, {100, 500, true},
-        {last, last, false}, {last, 0, false}, {last, 1, true},
-        {last - 1, 0, true}, {last - 1, last, false},
-        {100, 99, true},  // clock set back: never hold the splash for a day
+        {100, 100, false},       {100, 101, false}, {100, 102, true}, {100, 500, true},
+        {last, last, false},     {last, 0, false},  {last, 1, true},  {last - 1, 0, true},
+        {last - 1, last, false}, {100, 99, true}, // clock set back: never hold the splash for a day
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplashWaitOver(c.ShownAt, c.Now), c.Over) << c.ShownAt << " -> " << c.Now;
@@ -46,4 +45,4 @@ TEST(Splash, WaitEndsTwoWholeSecondsLaterAlsoAcrossMidnight)
     EXPECT_EQ(SecondsOfDay(QTime(1, 2, 3)), 3723);
 }
 
-}  // namespace
+} // namespace

@@ -88,9 +88,11 @@ TEST_F(TessarineIniTest, MissingFileGivesTheDefaults)
     TGlobalSettings globals;
     globals.TemplateModified = true;
     CopyTessarineIniToGlobals(s, globals);
-    EXPECT_EQ(std::tie(globals.ImageExportFilter, globals.BitmapSize, globals.ReplaceMode, globals.AnimationSpeed),
-              std::make_tuple(2, 32, 1, 25));
-    EXPECT_TRUE(globals.ShowTips && globals.AutoAddAnimProp && globals.AutoAddTextObject && !globals.AutoOpenFD);
+    EXPECT_EQ(
+        std::tie(globals.ImageExportFilter, globals.BitmapSize, globals.ReplaceMode, globals.AnimationSpeed),
+        std::make_tuple(2, 32, 1, 25));
+    EXPECT_TRUE(globals.ShowTips && globals.AutoAddAnimProp && globals.AutoAddTextObject &&
+                !globals.AutoOpenFD);
     EXPECT_TRUE(globals.TemplateModified) << "not a setting";
 }
 
@@ -133,12 +135,15 @@ TEST_F(TessarineIniTest, EveryKeyRoundTrips)
         ASSERT_TRUE(WriteTessarineIni(ini, s));
     }
     TTessarineIni r = Read();
-    r.MainWidthAtActivate = s.MainWidthAtActivate = 0;  // the same key, checked below
+    r.MainWidthAtActivate = s.MainWidthAtActivate = 0; // the same key, checked below
     EXPECT_TRUE(r.Mended.isEmpty()) << r.Mended.join(',').toStdString();
     EXPECT_EQ(r.MainMaximized, s.MainMaximized);
-    EXPECT_EQ(std::tie(r.MainTop, r.MainLeft, r.MainWidth, r.MainHeight), std::tie(s.MainTop, s.MainLeft, s.MainWidth, s.MainHeight));
-    EXPECT_EQ(std::tie(r.GroupTop, r.GroupLeft, r.GroupWidth, r.GroupHeight), std::tie(s.GroupTop, s.GroupLeft, s.GroupWidth, s.GroupHeight));
-    EXPECT_EQ(std::tie(r.ObjectWindowTop, r.ObjectWindowLeft), std::tie(s.ObjectWindowTop, s.ObjectWindowLeft));
+    EXPECT_EQ(std::tie(r.MainTop, r.MainLeft, r.MainWidth, r.MainHeight),
+              std::tie(s.MainTop, s.MainLeft, s.MainWidth, s.MainHeight));
+    EXPECT_EQ(std::tie(r.GroupTop, r.GroupLeft, r.GroupWidth, r.GroupHeight),
+              std::tie(s.GroupTop, s.GroupLeft, s.GroupWidth, s.GroupHeight));
+    EXPECT_EQ(std::tie(r.ObjectWindowTop, r.ObjectWindowLeft),
+              std::tie(s.ObjectWindowTop, s.ObjectWindowLeft));
     EXPECT_EQ(std::tie(r.PositionWindowTop, r.PositionWindowLeft, r.PositionWindowVisible),
               std::tie(s.PositionWindowTop, s.PositionWindowLeft, s.PositionWindowVisible));
     EXPECT_EQ(std::tie(r.PreviewWindowTop, r.PreviewWindowLeft, r.PreviewWindowVisible),
@@ -149,14 +154,17 @@ TEST_F(TessarineIniTest, EveryKeyRoundTrips)
               std::tie(s.AdvancedMode, s.ShowTips, s.SavedFirstTemplate, s.ImageExportFilter, s.AutoOpenFD,
                        s.AutoAddAnimProp, s.AutoAddTextObject, s.ReplaceMode, s.AnimationSpeed, s.BitmapSize,
                        s.ExportDir, s.DefaultImageType));
-    EXPECT_EQ(std::tie(r.ObjectToolbar, r.GeneralToolbar, r.FrameToolbar, r.ObjectOptionsToolbar,
-                       r.ButtonOptionsToolbar, r.ImageSpeedbar, r.ShowToolButtonCaptions, r.CellViewScrollBox),
-              std::tie(s.ObjectToolbar, s.GeneralToolbar, s.FrameToolbar, s.ObjectOptionsToolbar,
-                       s.ButtonOptionsToolbar, s.ImageSpeedbar, s.ShowToolButtonCaptions, s.CellViewScrollBox));
+    EXPECT_EQ(
+        std::tie(r.ObjectToolbar, r.GeneralToolbar, r.FrameToolbar, r.ObjectOptionsToolbar,
+                 r.ButtonOptionsToolbar, r.ImageSpeedbar, r.ShowToolButtonCaptions, r.CellViewScrollBox),
+        std::tie(s.ObjectToolbar, s.GeneralToolbar, s.FrameToolbar, s.ObjectOptionsToolbar,
+                 s.ButtonOptionsToolbar, s.ImageSpeedbar, s.ShowToolButtonCaptions, s.CellViewScrollBox));
     EXPECT_EQ(std::tie(r.Splitter, r.CellSplitter, r.AntiAlias, r.ShowHints, r.LastOpened),
               std::tie(s.Splitter, s.CellSplitter, s.AntiAlias, s.ShowHints, s.LastOpened));
-    for (auto [a, b] : {std::pair{r.GeneralToolbarPos, s.GeneralToolbarPos}, {r.ObjectToolbarPos, s.ObjectToolbarPos},
-                        {r.FrameToolbarPos, s.FrameToolbarPos}, {r.ButtonToolbarPos, s.ButtonToolbarPos},
+    for (auto [a, b] : {std::pair{r.GeneralToolbarPos, s.GeneralToolbarPos},
+                        {r.ObjectToolbarPos, s.ObjectToolbarPos},
+                        {r.FrameToolbarPos, s.FrameToolbarPos},
+                        {r.ButtonToolbarPos, s.ButtonToolbarPos},
                         {r.ObjectOptionsToolbarPos, s.ObjectOptionsToolbarPos}})
         EXPECT_EQ(std::tie(a.Top, a.Left), std::tie(b.Top, b.Left));
     EXPECT_EQ(r.CustomColors, s.CustomColors);
@@ -178,8 +186,8 @@ TEST_F(TessarineIniTest, WritesSectionsAndKeysInShutDownOrder)
     ASSERT_EQ(defaults.size(), 25);
     EXPECT_EQ(defaults.first(), "ShowTips");
     EXPECT_EQ(defaults.mid(22), QStringList({"AutoOpenFD", "AutoAddAnimProp", "AutoAddTextObject"}));
-    EXPECT_EQ(ini.ReadSection("Toolbars").mid(0, 4),
-              QStringList({"GeneralToolbarTop", "GeneralToolbarLeft", "FrameToolbarTop", "FrameToolbarLeft"}));
+    EXPECT_EQ(ini.ReadSection("Toolbars").mid(0, 4), QStringList({"GeneralToolbarTop", "GeneralToolbarLeft",
+                                                                  "FrameToolbarTop", "FrameToolbarLeft"}));
     EXPECT_EQ(ini.ReadSection("CustomColors").size(), 16);
 }
 
@@ -200,7 +208,7 @@ TEST_F(TessarineIniTest, AbsurdOrDamagedValuesFallBackOneByOne)
     EXPECT_EQ(s.MainHeight, 402);
     EXPECT_EQ(s.GroupWidth, 277);
     EXPECT_EQ(s.GroupHeight, 500);
-    EXPECT_EQ(s.ObjectWindowTop, 55);  // non-numeric counts as missing
+    EXPECT_EQ(s.ObjectWindowTop, 55); // non-numeric counts as missing
     EXPECT_EQ(s.ObjectWindowLeft, 40 + 570 - 10);
     EXPECT_EQ(s.ImageExportFilter, 2);
     EXPECT_EQ(s.ReplaceMode, 1);
@@ -233,4 +241,4 @@ TEST_F(TessarineIniTest, BinaryGarbageReadsAsDefaults)
     EXPECT_EQ(s.CustomColors.size(), 16);
 }
 
-}  // namespace
+} // namespace

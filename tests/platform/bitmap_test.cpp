@@ -9,10 +9,15 @@
 
 TEST(Bitmap, RowsAreFourByteAlignedForEveryDepth)
 {
-    const struct { TPixelFormat pf; int width; int rowBytes; } cases[] = {
-        {TPixelFormat::pf1bit, 1, 4},   {TPixelFormat::pf1bit, 33, 8},  {TPixelFormat::pf4bit, 9, 8},
-        {TPixelFormat::pf8bit, 5, 8},   {TPixelFormat::pf15bit, 3, 8},  {TPixelFormat::pf16bit, 2, 4},
-        {TPixelFormat::pf24bit, 1, 4},  {TPixelFormat::pf24bit, 7, 24}, {TPixelFormat::pf32bit, 3, 12}};
+    const struct
+    {
+        TPixelFormat pf;
+        int width;
+        int rowBytes;
+    } cases[] = {
+        {TPixelFormat::pf1bit, 1, 4},  {TPixelFormat::pf1bit, 33, 8},  {TPixelFormat::pf4bit, 9, 8},
+        {TPixelFormat::pf8bit, 5, 8},  {TPixelFormat::pf15bit, 3, 8},  {TPixelFormat::pf16bit, 2, 4},
+        {TPixelFormat::pf24bit, 1, 4}, {TPixelFormat::pf24bit, 7, 24}, {TPixelFormat::pf32bit, 3, 12}};
     for (auto c : cases) {
         TBitmap b(c.width, 2, c.pf);
         EXPECT_EQ(b.RowBytes(), c.rowBytes) << int(c.pf) << " " << c.width;
@@ -22,9 +27,9 @@ TEST(Bitmap, RowsAreFourByteAlignedForEveryDepth)
 
 TEST(Bitmap, PixelsRoundTripInEveryDepth)
 {
-    for (TPixelFormat pf : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
-                            TPixelFormat::pf15bit, TPixelFormat::pf16bit, TPixelFormat::pf24bit,
-                            TPixelFormat::pf32bit}) {
+    for (TPixelFormat pf :
+         {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit, TPixelFormat::pf15bit,
+          TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
         TBitmap b(9, 3, pf);
         b.SetPixel(8, 2, 0xFFFFFF);
         b.SetPixel(0, 0, 0);

@@ -298,7 +298,10 @@ TEST(CanvasFont, SizeAndHeightFollowNinetySixDotsPerInch)
     TFont f;
     EXPECT_EQ(f.Size(), 8);
     EXPECT_EQ(f.Height(), -11);
-    const struct { int points, height; } cases[] = {{12, -16}, {10, -13}, {9, -12}, {36, -48}, {0, 0}};
+    const struct
+    {
+        int points, height;
+    } cases[] = {{12, -16}, {10, -13}, {9, -12}, {36, -48}, {0, 0}};
     for (auto k : cases) {
         f.SetSize(k.points);
         EXPECT_EQ(f.Height(), k.height) << k.points;

@@ -52,7 +52,7 @@ TEST_F(CanvasTextTest, WordBreakCountsLinesAndMeasuresWithCalcRect)
         {"aaa bbb ccc", 7, DT_WORDBREAK, 2, 7},
         {"aaa bbb ccc", 6, DT_WORDBREAK, 3, 3},
         {"aaa bbb ccc", 6, 0, 1, 11},
-        {"a abcdefghij b", 3, DT_WORDBREAK, 3, 10}, // a long word stands alone
+        {"a abcdefghij b", 3, DT_WORDBREAK, 3, 10},           // a long word stands alone
         {"a b c d e f g h i j k l m", 7, DT_WORDBREAK, 4, 7}, // many words: each line as full as fits
         {"ab c def gh  ijklm n", 8, DT_WORDBREAK, 3, 8},
         {"one\r\ntwo\nthree", 50, DT_WORDBREAK, 3, 5},
@@ -134,9 +134,9 @@ TEST_F(CanvasTextTest, EscapementTurnsTextAboutItsStartPoint)
     c.Font().SetEscapement(900);
     c.TextOut(50, 100, "abcdefgh");
     TRect ink = Ink();
-    EXPECT_LE(ink.Bottom, 101);            // grows upward from the start point
-    EXPECT_GT(100 - ink.Top, 6 * cw);      // along the text's length
-    EXPECT_GE(ink.Left, 50 - 1);           // glyphs to the right of the start
+    EXPECT_LE(ink.Bottom, 101);       // grows upward from the start point
+    EXPECT_GT(100 - ink.Top, 6 * cw); // along the text's length
+    EXPECT_GE(ink.Left, 50 - 1);      // glyphs to the right of the start
     EXPECT_LE(ink.Right, 50 + lh + 1);
 
     bmp = WhiteBitmap(200, 120);
@@ -183,10 +183,16 @@ TEST_F(CanvasTextTest, PenAfterTextSaturates)
 
 TEST(CanvasFontMapping, WindowsNamesResolveToInstalledTwins)
 {
-    const struct { const char *windows, *installed; } cases[] = {
-        {"Arial", "Liberation Sans"},       {"times new roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"}, {"MS Sans Serif", "Liberation Sans"},
-        {"", "Liberation Sans"},            {"DejaVu Serif", "DejaVu Serif"},
+    const struct
+    {
+        const char *windows, *installed;
+    } cases[] = {
+        {"Arial", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"", "Liberation Sans"},
+        {"DejaVu Serif", "DejaVu Serif"},
     };
     for (auto k : cases)
         EXPECT_EQ(FontFamilyFor(k.windows), k.installed) << k.windows;

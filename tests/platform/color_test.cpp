@@ -6,12 +6,25 @@ namespace {
 
 TEST(Color, NamesAndHexFormRoundTrip)
 {
-    const struct { TColor value; const char *text; } cases[] = {
-        {clBlack, "clBlack"},           {clWhite, "clWhite"},         {clMedGray, "clMedGray"},
-        {clSkyBlue, "clSkyBlue"},       {clNone, "clNone"},           {clDefault, "clDefault"},
-        {clScrollBar, "clScrollBar"},   {clBtnFace, "clBtnFace"},     {cl3DDkShadow, "cl3DDkShadow"},
-        {clMenuBar, "clMenuBar"},       {0x006666FF, "$006666FF"},    {0x00ABCDEF, "$00ABCDEF"},
-        {clSystemColor | 25, "$80000019"}, {-1, "$FFFFFFFF"},
+    const struct
+    {
+        TColor value;
+        const char *text;
+    } cases[] = {
+        {clBlack, "clBlack"},
+        {clWhite, "clWhite"},
+        {clMedGray, "clMedGray"},
+        {clSkyBlue, "clSkyBlue"},
+        {clNone, "clNone"},
+        {clDefault, "clDefault"},
+        {clScrollBar, "clScrollBar"},
+        {clBtnFace, "clBtnFace"},
+        {cl3DDkShadow, "cl3DDkShadow"},
+        {clMenuBar, "clMenuBar"},
+        {0x006666FF, "$006666FF"},
+        {0x00ABCDEF, "$00ABCDEF"},
+        {clSystemColor | 25, "$80000019"},
+        {-1, "$FFFFFFFF"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ColorToString(c.value), c.text);
@@ -31,7 +44,11 @@ TEST(Color, EverySystemIndexWithANameReadsBack)
 
 TEST(Color, ReadingIgnoresCaseAndAcceptsNumbers)
 {
-    const struct { const char *text; TColor value; } cases[] = {
+    const struct
+    {
+        const char *text;
+        TColor value;
+    } cases[] = {
         {"clwhite", clWhite}, {"CLSILVER", clSilver}, {"clBtnface", clBtnFace}, {"$00c0c0c0", clSilver},
         {"$ff", clRed},       {"0xFF0000", clBlue},   {"255", clRed},           {"-2147483648", clScrollBar},
         {"$ffffffff", -1},    {" clGray ", clGray},
@@ -42,8 +59,8 @@ TEST(Color, ReadingIgnoresCaseAndAcceptsNumbers)
 
 TEST(Color, TextsThatAreNoColourFail)
 {
-    for (const char *text : {"", "clWhit", "white", "$", "$1FFFFFFFF", "$00GG0000", "12abc", "1 2", "2147483648",
-                             "--5", "0x", "$-5"}) {
+    for (const char *text : {"", "clWhit", "white", "$", "$1FFFFFFFF", "$00GG0000", "12abc", "1 2",
+                             "2147483648", "--5", "0x", "$-5"}) {
         TColor color = 12345;
         EXPECT_FALSE(TryStringToColor(text, color)) << text;
         EXPECT_EQ(color, 12345) << text;

@@ -33,7 +33,8 @@ TEST(Cp1252, CharactersOutsideAreReportedOrKept)
     const QString text = QString::fromUtf8("Ω price \u20AC5 \U0001F600");
     QByteArray lossy;
     EXPECT_FALSE(StringToCp1252(text, lossy));
-    EXPECT_EQ(lossy, QByteArray("? price \x80" "5 ?"));
+    EXPECT_EQ(lossy, QByteArray("? price \x80"
+                                "5 ?"));
 
     const QByteArray kept = Cp1252EncodeKeepingAll(text);
     EXPECT_TRUE(kept.startsWith("\xEF\xBB\xBF"));

@@ -63,18 +63,28 @@ TEST_F(IniFileTest, BooleansAndIntegers)
                "Bad=12abc\nSpace=1 2\nHuge=99999999999\nBlank=\nDollar=$ff\nNegDollar=-$10\nPlus=+7\n"
                "Padded=  7  \nQuoted=\"5\"\nMin=-2147483648\nOver=2147483648\nSign=-\nBareDollar=$\n");
     TIniFile ini(Path);
-    const struct { const char *key; bool def; bool expected; } bools[] = {
-        {"One", false, true},       {"Two", false, true},       {"Zero", true, false},   {"Neg", false, true},
-        {"Word", true, true},       {"Word", false, false},     {"TrueWord", false, false},
-        {"TrueWord", true, true},   {"Missing", true, true},    {"Blank", true, true},
+    const struct
+    {
+        const char *key;
+        bool def;
+        bool expected;
+    } bools[] = {
+        {"One", false, true},    {"Two", false, true},   {"Zero", true, false},      {"Neg", false, true},
+        {"Word", true, true},    {"Word", false, false}, {"TrueWord", false, false}, {"TrueWord", true, true},
+        {"Missing", true, true}, {"Blank", true, true},
     };
     for (const auto &c : bools)
         EXPECT_EQ(ini.ReadBool("D", c.key, c.def), c.expected) << c.key << " default " << c.def;
 
-    const struct { const char *key; int expected; } ints[] = {
-        {"Two", 2}, {"Neg", -3}, {"Hex", 31}, {"BigHex", -1}, {"Bad", 77}, {"Space", 77}, {"Huge", 77},
-        {"Word", 77}, {"Blank", 77}, {"Missing", 77}, {"Dollar", 255}, {"NegDollar", -16}, {"Plus", 7},
-        {"Padded", 7}, {"Quoted", 5}, {"Min", INT32_MIN}, {"Over", 77}, {"Sign", 77}, {"BareDollar", 77},
+    const struct
+    {
+        const char *key;
+        int expected;
+    } ints[] = {
+        {"Two", 2},         {"Neg", -3},        {"Hex", 31},  {"BigHex", -1},     {"Bad", 77},
+        {"Space", 77},      {"Huge", 77},       {"Word", 77}, {"Blank", 77},      {"Missing", 77},
+        {"Dollar", 255},    {"NegDollar", -16}, {"Plus", 7},  {"Padded", 7},      {"Quoted", 5},
+        {"Min", INT32_MIN}, {"Over", 77},       {"Sign", 77}, {"BareDollar", 77},
     };
     for (const auto &c : ints)
         EXPECT_EQ(ini.ReadInteger("D", c.key, 77), c.expected) << c.key;
@@ -93,9 +103,17 @@ TEST_F(IniFileTest, UpdatesInPlaceKeepingCommentsOrderAndSpelling)
     ASSERT_TRUE(ini.WriteInteger("MAINWINDOW", "TOP", 50));
     ASSERT_TRUE(ini.WriteInteger("mainwindow", "width", 570));
     ASSERT_TRUE(ini.WriteString("New", "Key", "v"));
-    const QList<QByteArray> expected = {"; Quillora settings", "[MainWindow]", "; where the window was",
-                                        "Top=50", "left=2", "width=570", "[Defaults]", "ShowTips=1",
-                                        "[New]", "Key=v", "; a closing remark"};
+    const QList<QByteArray> expected = {"; Quillora settings",
+                                        "[MainWindow]",
+                                        "; where the window was",
+                                        "Top=50",
+                                        "left=2",
+                                        "width=570",
+                                        "[Defaults]",
+                                        "ShowTips=1",
+                                        "[New]",
+                                        "Key=v",
+                                        "; a closing remark"};
     EXPECT_EQ(Lines(), expected) << Content().toStdString();
     EXPECT_EQ(ini.ReadSections(), QStringList({"MainWindow", "Defaults", "New"}));
     EXPECT_EQ(ini.ReadSection("mainwindow"), QStringList({"Top", "left", "width"}));
@@ -242,7 +260,8 @@ TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
     // An empty value must stay "key=" on disk, or the next read would take some other line for it;
     // a bracket line that never closes must not swallow the lines after it. Lines that hold no
     // value are read by nobody but stay in the file as they were.
-    SetContent("[CustomColors]\nColorA=\n[broken\nColorB=1\n  no equals sign\n=orphan\nColorE=2\nlast words\n");
+    SetContent(
+        "[CustomColors]\nColorA=\n[broken\nColorB=1\n  no equals sign\n=orphan\nColorE=2\nlast words\n");
     TIniFile ini(Path);
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorC", ""));
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
@@ -252,7 +271,8 @@ TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
     EXPECT_TRUE(Content().contains("ColorC=\n"));
     EXPECT_EQ(ini.ReadString("CustomColors", "ColorB", "def"), "1");
     EXPECT_EQ(ini.ReadString("CustomColors", "ColorE", "def"), "2");
-    EXPECT_EQ(ini.ReadSection("CustomColors"), QStringList({"ColorA", "ColorB", "ColorE", "ColorC", "ColorD"}));
+    EXPECT_EQ(ini.ReadSection("CustomColors"),
+              QStringList({"ColorA", "ColorB", "ColorE", "ColorC", "ColorD"}));
     for (const QByteArray line : {"[broken", "  no equals sign", "=orphan", "last words"})
         EXPECT_TRUE(Lines().contains(line)) << line.toStdString() << "\n" << Content().toStdString();
     const qint64 size = Content().size();

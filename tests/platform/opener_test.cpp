@@ -21,7 +21,8 @@ QString MakeFile(const QTemporaryDir &dir, const QString &name, QFile::Permissio
 TEST(Opener, DecidesWhatMayBeOpened)
 {
     QTemporaryDir dir;
-    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     const QString document = MakeFile(dir, "quickstart banners.txt", readable);
     const QString script = MakeFile(dir, "run.sh", readable | QFile::ExeOwner | QFile::ExeUser);
     const QString groupExec = MakeFile(dir, "tool", readable | QFile::ExeGroup);
@@ -29,7 +30,11 @@ TEST(Opener, DecidesWhatMayBeOpened)
     const QString link = dir.filePath("link.txt");
     ASSERT_TRUE(QFile::link(script, link));
 
-    const struct { QString text; bool accepted; } cases[] = {
+    const struct
+    {
+        QString text;
+        bool accepted;
+    } cases[] = {
         {"http://example.com/page.htm", true},
         {"https://example.com/a?b=c#d", true},
         {"HTTPS://Example.com", true},

@@ -7,8 +7,12 @@
 
 TEST(PascalMath, RoundHalvesToEven)
 {
-    const struct { double in; int64_t out; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    const struct
+    {
+        double in;
+        int64_t out;
+    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, 0},
+                 {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (auto c : cases)
         EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
@@ -25,9 +29,19 @@ TEST(PascalMath, TruncAndDivCutTowardZero)
 TEST(PascalMath, ValuesBeyondRangeSaturate)
 {
     constexpr int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
-    const struct { double in; int64_t out; } cases[] = {
-        {1e300, max}, {-1e300, min}, {HUGE_VAL, max}, {-HUGE_VAL, min}, {std::nan(""), 0},
-        {9223372036854775808.0, max}, {-9223372036854775808.0, min}, {4503599627370497.0, 4503599627370497},
+    const struct
+    {
+        double in;
+        int64_t out;
+    } cases[] = {
+        {1e300, max},
+        {-1e300, min},
+        {HUGE_VAL, max},
+        {-HUGE_VAL, min},
+        {std::nan(""), 0},
+        {9223372036854775808.0, max},
+        {-9223372036854775808.0, min},
+        {4503599627370497.0, 4503599627370497},
     };
     for (auto c : cases) {
         EXPECT_EQ(Round(c.in), c.out) << c.in;

@@ -28,7 +28,11 @@ TEST(Paths, FindFileIgnoringCase)
     Touch(dir.filePath("EXACT.txt"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
 
-    const struct { const char *name; const char *found; } cases[] = {
+    const struct
+    {
+        const char *name;
+        const char *found;
+    } cases[] = {
         {"helper.hp", "Helper.HP"},
         {"HELPER.HP", "Helper.HP"},
         {"bitmapimages/ARROWS/left.BMP", "BitmapImages/Arrows/Left.bmp"},

@@ -27,8 +27,22 @@ using enum TArrowDirection;
 // long, so the back corners of a level head sit 2.5 pixels off the line: halves go to the even
 // neighbour (2), and with LineWidth 3 the 7.5 goes to 8.
 const HeadCase kHeads[] = {
-    {"horizontal first", adBottomToBottom, false, true, 1, {0, 29}, {100, 29}, {{{0, 30}, {10, 32}, {10, 28}}}},
-    {"horizontal second", adBottomToBottom, true, true, 1, {0, 29}, {100, 29}, {{{99, 29}, {89, 27}, {89, 31}}}},
+    {"horizontal first",
+     adBottomToBottom,
+     false,
+     true,
+     1,
+     {0, 29},
+     {100, 29},
+     {{{0, 30}, {10, 32}, {10, 28}}}},
+    {"horizontal second",
+     adBottomToBottom,
+     true,
+     true,
+     1,
+     {0, 29},
+     {100, 29},
+     {{{99, 29}, {89, 27}, {89, 31}}}},
     {"bottom edge", adBottomToBottom, false, false, 1, {0, 59}, {100, 59}, {{{0, 60}, {10, 62}, {10, 58}}}},
     {"top middle", adTopToTop, false, true, 1, {0, 30}, {100, 30}, {{{0, 30}, {10, 32}, {10, 28}}}},
     {"vertical first", adLeftToLeft, false, true, 1, {50, 0}, {50, 60}, {{{50, 0}, {48, 10}, {52, 10}}}},
@@ -160,15 +174,16 @@ TEST(viArrow, NoHeadsForNoneOrZeroWidth)
 // Every direction with every head position, for a person to look at.
 TEST(viArrow, WritesSamples)
 {
-    const TArrowDirection directions[] = {adTopToTop, adTopToBottom, adBottomToTop, adBottomToBottom, adLeftToLeft,
-                                          adRightToRight};
-    const TArrowPosition positions[] = {TArrowPosition::apLeft, TArrowPosition::apRight, TArrowPosition::apBoth,
-                                        TArrowPosition::apNone};
+    const TArrowDirection directions[] = {adTopToTop,       adTopToBottom, adBottomToTop,
+                                          adBottomToBottom, adLeftToLeft,  adRightToRight};
+    const TArrowPosition positions[] = {TArrowPosition::apLeft, TArrowPosition::apRight,
+                                        TArrowPosition::apBoth, TArrowPosition::apNone};
     for (const bool centred : {false, true}) {
         TBitmap b = WhiteBitmap(6 * 120 + 20, 4 * 80 + 20);
         for (int col = 0; col < 6; ++col)
             for (int row = 0; row < 4; ++row) {
-                std::unique_ptr<TviArrow> a = centred ? std::make_unique<TviArrowEx>() : std::make_unique<TviArrow>();
+                std::unique_ptr<TviArrow> a =
+                    centred ? std::make_unique<TviArrowEx>() : std::make_unique<TviArrow>();
                 a->SetArrowDirection(directions[col]);
                 a->SetArrowPosition(positions[row]);
                 a->SetLineWidth(row == 3 ? 3 : 1);

@@ -22,10 +22,10 @@ TEST(EZLabelFit, SearchesTheLargestSizeNarrowerThanTheBox)
         int expected;
     } cases[] = {
         // The 100 x 20 box: a 20-pixel cell is 15 points, the ceiling of the combined fit.
-        {"both, width decides", TFitType::BestFitBoth, 7, 14},      // 98 < 100, 105 is not
-        {"both, height decides", TFitType::BestFitBoth, 5, 15},     // 20 points would fit the width
-        {"both, exactly the width", TFitType::BestFitBoth, 10, 9},  // 100 is not below 100
-        {"horizontal grows", TFitType::BestFithorz, 5, 19},         // 95 < 100 at 19, beyond the cell
+        {"both, width decides", TFitType::BestFitBoth, 7, 14},     // 98 < 100, 105 is not
+        {"both, height decides", TFitType::BestFitBoth, 5, 15},    // 20 points would fit the width
+        {"both, exactly the width", TFitType::BestFitBoth, 10, 9}, // 100 is not below 100
+        {"horizontal grows", TFitType::BestFithorz, 5, 19},        // 95 < 100 at 19, beyond the cell
         {"horizontal shrinks", TFitType::BestFithorz, 7, 14},
         {"nothing fits", TFitType::BestFitBoth, 1000, 1},
         {"nothing fits, horizontal", TFitType::BestFithorz, 1000, 1},
@@ -217,8 +217,14 @@ TEST(EZLabel, StylePassesInOrder)
         std::vector<Pass> passes;
     } cases[] = {
         {"normal", T3DEffect::Normal3d, true, {{clBlue, box, flags}}},
-        {"raised", T3DEffect::Raised3d, true, {{clGray, at(1, 1), flags}, {clWhite, at(-1, -1), flags}, {clBlue, box, flags}}},
-        {"recessed", T3DEffect::Resit3d, true, {{clWhite, at(1, 1), flags}, {clGray, at(-1, -1), flags}, {clBlue, box, flags}}},
+        {"raised",
+         T3DEffect::Raised3d,
+         true,
+         {{clGray, at(1, 1), flags}, {clWhite, at(-1, -1), flags}, {clBlue, box, flags}}},
+        {"recessed",
+         T3DEffect::Resit3d,
+         true,
+         {{clWhite, at(1, 1), flags}, {clGray, at(-1, -1), flags}, {clBlue, box, flags}}},
         {"shadowed", T3DEffect::Shadowed3d, true, {{clGray, at(1, 1), flags}, {clBlue, box, flags}}},
         {"disabled", T3DEffect::Shadowed3d, false, {{clGray, at(1, 1), flags}, {clGrayText, box, flags}}},
     };

@@ -6,9 +6,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -110,7 +110,7 @@ protected:
     int Edits = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PropGridTest, TextEditorKeepsMaxLengthAndPostsOnlyChanges)
 {
@@ -118,7 +118,7 @@ TEST_F(PropGridTest, TextEditorKeepsMaxLengthAndPostsOnlyChanges)
     auto *edit = Grid.Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maxLength(), 5);
-    Grid.PostEditor();  // unchanged: no edit reported
+    Grid.PostEditor(); // unchanged: no edit reported
     EXPECT_EQ(Edits, 0);
     Grid.SetFocusedNode(Text);
     Grid.SetEditorText("abc");
@@ -155,7 +155,7 @@ TEST_F(PropGridTest, PickChoiceReachesTheCloseUpHandlerBeforeTheRowTakesIt)
     EXPECT_EQ(Log, QStringList{"closeup One -> Three"});
     EXPECT_EQ(Pick->TextString(), "Three");
     EXPECT_EQ(Edits, 1);
-    Grid.ChoosePickItem(7);  // out of range: nothing
+    Grid.ChoosePickItem(7); // out of range: nothing
     EXPECT_EQ(Log.size(), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PropGridTest, NeverSetCheckRowCountsAsClearedAndToggles)
 {
     ASSERT_TRUE(Check->Text().isEmpty());
     Grid.SetFocusedNode(Check);
-    EXPECT_TRUE(Grid.EditorText().isEmpty());  // opening the editor sets nothing
+    EXPECT_TRUE(Grid.EditorText().isEmpty()); // opening the editor sets nothing
     Grid.ToggleCheck();
     EXPECT_EQ(Check->TextString(), "True");
     Grid.ToggleCheck();
@@ -178,20 +178,20 @@ TEST_F(PropGridTest, SpinEditorLimits)
     {
         double Min, Max, Increment;
         const char *Start;
-        int Step;  // 0: post the start text as typed
+        int Step; // 0: post the start text as typed
         const char *Expected;
     };
     const Case cases[] = {
-        {5, 0, 1, "500", 0, "500"},     // a minimum alone limits nothing
-        {0, 15, 1, "15", +1, "15"},     // stepping stops at the maximum
+        {5, 0, 1, "500", 0, "500"}, // a minimum alone limits nothing
+        {0, 15, 1, "15", +1, "15"}, // stepping stops at the maximum
         {0, 15, 1, "0", -1, "0"},
         {1, 100, 5, "100", +1, "100"},
         {1, 100, 5, "10", +1, "15"},
-        {0, 50, 1, "80", 0, "50"},      // typed numbers obey the limits too
-        {0, 0, 1, "-7", -1, "-8"},      // no limits at all
-        {0, 10, 1, "x1", 0, "x1"},      // not a number: left to validation
-        {5, 0, 1, "99999999999", 0, "99999999999"},  // beyond the integer range, unlimited: the same
-        {0, 15, 1, "99999999999", 0, "15"},          // a limited editor brings it into its range
+        {0, 50, 1, "80", 0, "50"},                  // typed numbers obey the limits too
+        {0, 0, 1, "-7", -1, "-8"},                  // no limits at all
+        {0, 10, 1, "x1", 0, "x1"},                  // not a number: left to validation
+        {5, 0, 1, "99999999999", 0, "99999999999"}, // beyond the integer range, unlimited: the same
+        {0, 15, 1, "99999999999", 0, "15"},         // a limited editor brings it into its range
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.Start) + " step " + std::to_string(c.Step));
@@ -214,7 +214,7 @@ TEST_F(PropGridTest, EditButtonValueSetByTheHandlerIsNotUndoneByThePost)
     Grid.SetFocusedNode(Button);
     auto *edit = Grid.Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->isReadOnly());  // colour rows hide the edit cursor
+    EXPECT_TRUE(edit->isReadOnly()); // colour rows hide the edit cursor
     ASSERT_NE(Grid.Editor()->findChild<QToolButton *>("EllipsisButton"), nullptr);
     Grid.PressEditButton();
     EXPECT_EQ(Log, QStringList{"button"});
@@ -227,7 +227,8 @@ TEST_F(PropGridTest, PictureRowToolBar)
     QStringList names;
     for (auto *b : Grid.Editor()->findChildren<QToolButton *>())
         names << b->objectName() + ":" + b->text();
-    EXPECT_EQ(names, (QStringList{"pbCut:Cut", "pbCopy:Copy", "pbPaste:Paste", "pbDelete:Delete", "pbCustom:Load..."}));
+    EXPECT_EQ(names, (QStringList{"pbCut:Cut", "pbCopy:Copy", "pbPaste:Paste", "pbDelete:Delete",
+                                  "pbCustom:Load..."}));
     Grid.PressCustomButton(0);
     EXPECT_EQ(Log, QStringList{"custom 0"});
 
@@ -286,13 +287,16 @@ TEST_F(PropGridTest, NodeAtAndRightClickLeaveTheFocusAlone)
     QApplication::sendEvent(viewport, &press);
     QApplication::sendEvent(viewport, &release);
     EXPECT_EQ(Grid.FocusedNode(), Spin);
-    EXPECT_EQ(ups, QStringList{QStringLiteral("%1 %2,%3").arg(int(Qt::RightButton)).arg(onPick.x()).arg(onPick.y())});
+    EXPECT_EQ(ups, QStringList{
+                       QStringLiteral("%1 %2,%3").arg(int(Qt::RightButton)).arg(onPick.x()).arg(onPick.y())});
 }
 
 TEST_F(PropGridTest, CaptionAndValuePaintersAreCalled)
 {
     int captions = 0, values = 0;
-    Handlers.DrawCaption["Caption"] = [&](TPropGrid &, TPropGridTextRow &, QPainter &, const QRect &) { ++captions; };
+    Handlers.DrawCaption["Caption"] = [&](TPropGrid &, TPropGridTextRow &, QPainter &, const QRect &) {
+        ++captions;
+    };
     Handlers.DrawValue["Value"] = [&](TPropGrid &, TPropGridTextRow &, QPainter &p, const QRect &r) {
         ++values;
         p.fillRect(r, Qt::green);

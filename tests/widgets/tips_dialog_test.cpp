@@ -16,7 +16,7 @@ TEST(TipsDialogTest, ModesAndTheShowAtStartFlag)
         bool FlagAfter;
     };
     const Case cases[] = {
-        {TTipsDlg::TTipsMode::tmStartup, false, true, false, false},  // not shown, flag untouched
+        {TTipsDlg::TTipsMode::tmStartup, false, true, false, false}, // not shown, flag untouched
         {TTipsDlg::TTipsMode::tmStartup, true, false, true, false},
         {TTipsDlg::TTipsMode::tmNormal, false, true, true, true},
         {TTipsDlg::TTipsMode::tmNormal, true, true, true, true},
@@ -24,7 +24,8 @@ TEST(TipsDialogTest, ModesAndTheShowAtStartFlag)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.Mode) * 100 + c.FlagBefore * 10 + c.UserTicks);
         TTipsDlg dialog;
-        dialog.Tips() << "first" << "second";
+        dialog.Tips() << "first"
+                      << "second";
         dialog.SetMode(c.Mode);
         dialog.SetShowAtStart(c.FlagBefore);
         int runs = 0;
@@ -41,7 +42,7 @@ TEST(TipsDialogTest, ModesAndTheShowAtStartFlag)
         EXPECT_EQ(dialog.ShowAtStart(), c.FlagAfter);
         if (c.Shown) {
             EXPECT_EQ(shownTip, "first");
-            EXPECT_EQ(dialog.CurrentTip(), "second");  // the next showing moves on
+            EXPECT_EQ(dialog.CurrentTip(), "second"); // the next showing moves on
         }
     }
     TDialogRunner::SetRunner(nullptr);
