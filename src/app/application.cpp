@@ -2,6 +2,7 @@
 
 #include "app/long_lived_forms.h"
 #include "app/main_form.h"
+#include "app/options_form.h"
 #include "app/splash_form.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
@@ -20,7 +21,8 @@ void CreateLongLivedForms(TForm1 *mainForm)
     new TAnimateObjectForm(mainForm);
     new TScreenShotForm(mainForm);
     new TFrameSplitterForm(mainForm);
-    // The options dialog is made anew by each Options... command, around the settings it edits.
+    // The Options... command makes a dialog of its own each time; this one only keeps the order.
+    new TOptionsForm(mainForm->G, mainForm);
     new TObjectOptionsForm(mainForm);
     new TObjectPositionForm(mainForm);
     new TPreviewImageForm(mainForm);

@@ -103,6 +103,8 @@ TForm1::TForm1(const QStringList &params, QWidget *parent) : QMainWindow(parent)
     BuildHandlers();
     BuildLayout();
     BuildMenus();
+    // Hints of everything in this window follow the Show Hints command.
+    qApp->installEventFilter(this);
     FormCreate(params);
 }
 
@@ -426,12 +428,23 @@ void TForm1::FormActivate()
     }
 }
 
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !FShowHints && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this)
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     if (FClosed) {
         event->accept();
         return;
     }
+    // A value still in an editor counts as entered: it may be what makes the design modified.
+    for (TPropGrid *grid : findChildren<TPropGrid *>())
+        grid->PostEditor();
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose) {

@@ -26,10 +26,11 @@ class TOrvelHelper;
 class TTipsDlg;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
-// itself, so that it is handled after the grid has taken the chosen item. Its number keeps the old
-// message number (WM_USER + 2 = 1026) above QEvent::User.
+// itself, so that it is handled after the grid has taken the chosen item. Its number is the old
+// message number, WM_USER + 2 = 1026, which lies in Qt's range for user events.
 inline constexpr int WM_USER = 0x0400;
-inline const QEvent::Type WMDeferredRefreshEvent = static_cast<QEvent::Type>(QEvent::User + WM_USER + 2);
+static_assert(WM_USER + 2 >= QEvent::User && WM_USER + 2 <= QEvent::MaxUser);
+inline const QEvent::Type WMDeferredRefreshEvent = static_cast<QEvent::Type>(WM_USER + 2);
 
 class TDeferredRefreshEvent : public QEvent
 {
@@ -146,6 +147,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "widgets/prop_grid.h"
 
 #include "model/prop_grid_model.h"
+#include "platform/application_title.h"
 #include "widgets/dialog_runner.h"
 
 #include <QApplication>
@@ -31,6 +32,16 @@ constexpr int ValueColumn = 1;
 // Editors are small composite widgets; these names let the grid find their parts again.
 const char *const LineEditName = "PropGridLineEdit";
 const char *const ComboName = "PropGridCombo";
+const char *const PickValueProperty = "PropGridPickValue";
+
+// Across window boundaries too: a drop-down list or a dialog of the editor is part of it.
+bool Contains(const QWidget *outer, const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == outer)
+            return true;
+    return false;
+}
 const char *const CheckName = "PropGridCheck";
 
 class TPropGridDelegate : public QStyledItemDelegate
@@ -139,6 +150,12 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(FTree);
 
     connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { CurrentItemChanged(); });
+    // Leaving the editor for another control stores what was typed, as leaving the row does;
+    // losing focus to another program does not.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (FEditor && old && now && Contains(FEditor, old) && !Contains(this, now))
+            PostEditor();
+    });
     connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (TPropGridTextRow *row = RowOfItem(item); row && !FRebuilding)
             row->SetExpanded(true);
@@ -484,6 +501,10 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
         combo->addItems(pick->Items());
         const int index = pick->ItemIndexOfText();
         combo->setCurrentIndex(index);
+        // A fixed list cannot show a text that is not among its items, or its own spelling of one:
+        // the editor keeps the row's text until an item is actually chosen, so visiting the row
+        // changes nothing.
+        combo->setProperty(PickValueProperty, row->Text());
         if (combo->isEditable()) {
             combo->setEditText(row->TextString());
             if (row->MaxLength() > 0)
@@ -583,7 +604,8 @@ QByteArray TPropGrid::EditorText() const
     if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName))
         return edit->text().toUtf8();
     if (auto *combo = FEditor->findChild<QComboBox *>(ComboName))
-        return combo->currentText().toUtf8();
+        return combo->isEditable() ? combo->currentText().toUtf8()
+                                   : combo->property(PickValueProperty).toByteArray();
     if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
         auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
         // A never-set row stays empty until the box is actually toggled.
@@ -602,10 +624,12 @@ void TPropGrid::SetEditorText(const QByteArray &text)
         edit->setText(QString::fromUtf8(text));
     } else if (auto *combo = FEditor->findChild<QComboBox *>(ComboName)) {
         const QString value = QString::fromUtf8(text);
-        if (combo->isEditable())
+        if (combo->isEditable()) {
             combo->setEditText(value);
-        else
+        } else {
             combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
+            combo->setProperty(PickValueProperty, text);
+        }
     } else if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
         auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
         check->setChecked(QString::fromUtf8(text) == row->ValueChecked());
@@ -631,8 +655,7 @@ bool TPropGrid::Validate(TPropGridTextRow &row, const QByteArray &text)
 
 void TPropGrid::ShowError(const QString &message)
 {
-    TDialogRunner::Message(this, QMessageBox::Critical, QApplication::applicationName(), message,
-                           QMessageBox::Ok);
+    TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok);
 }
 
 void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)

@@ -7,10 +7,15 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -326,4 +331,86 @@ TEST_F(EditRoadTest, EditorOfAColourRowTakesTheRowsColour)
     edit = Base->Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_NE(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+TEST_F(EditRoadTest, VisitingAPickRowKeepsATextItsListDoesNotHold)
+{
+    // A stored text that is not an item, or another spelling of one, stays as it is until the
+    // user actually chooses.
+    const struct
+    {
+        const char *Row;
+        QByteArray Text;
+    } cases[] = {{"Btn_Shape", "Circle"}, {"Btn_Fill_Style", "solid"}, {"Btn_Shape", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Row) + " = " + c.Text.toStdString());
+        TPropGridTextRow *row = Row(c.Row);
+        row->SetText(c.Text);
+        Focus(c.Row);
+        ASSERT_EQ(Base->EditorRow(), row);
+        Focus("Btn_Width");
+        EXPECT_EQ(row->Text(), c.Text);
+        EXPECT_FALSE(Form->G.TemplateModified);
+    }
+    // A real choice still lands.
+    TPropGridTextRow *shape = Focus("Btn_Shape");
+    Base->ChoosePickItem(0);
+    EXPECT_EQ(shape->TextString(), static_cast<TPropGridTextPickRow *>(shape)->Items().at(0));
+}
+
+TEST_F(EditRoadTest, TypedValueCountsWhenTheEditorIsLeftOrTheWindowCloses)
+{
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TPropGridTextRow *width = Focus("Btn_Width");
+    auto *edit = Base->Editor()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    Base->SetEditorText("300");
+    Form->PageControl1()->tabBar()->setFocus();
+    EXPECT_EQ(width->Text(), "300");
+    EXPECT_TRUE(Form->G.TemplateModified);
+
+    // Closing with an edit still open asks, as for any other change.
+    Form->G.TemplateModified = false;
+    Focus("Btn_Height");
+    Base->SetEditorText("90");
+    Answer = [](const QString &) { return int(QMessageBox::Cancel); };
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Row("Btn_Height")->Text(), "90");
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("Current template has been modified"));
+}
+
+TEST_F(EditRoadTest, HintsFollowTheShowHintsCommand)
+{
+    // A hint request that reaches a control of the main window is one that gets shown.
+    struct TSeen : QObject
+    {
+        int Requests = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            Requests += event->type() == QEvent::ToolTip;
+            return false;
+        }
+    };
+    QToolBar *bar = Form->findChild<QToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    QWidget *button = bar->widgetForAction(bar->actions().value(0));
+    ASSERT_NE(button, nullptr);
+    TSeen seen;
+    button->installEventFilter(&seen);
+    auto hintRequested = [&] {
+        const int before = seen.Requests;
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(button, &help);
+        return seen.Requests > before;
+    };
+    EXPECT_TRUE(hintRequested());
+    Form->Action("ShowHintsMenu")->trigger();
+    EXPECT_FALSE(Form->ShowHints());
+    EXPECT_FALSE(hintRequested());
+    Form->Action("ShowHintsMenu")->trigger();
+    EXPECT_TRUE(hintRequested());
+    QToolTip::hideText();
 }
