@@ -6,14 +6,56 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 int64_t GDefaultMemoryThreshold = -1;
 
 constexpr int64_t kFallbackThreshold = 33554432; // 32 MB
+
+QByteArray ReadProcMeminfo()
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Reading /proc/meminfo costs a few microseconds, more than creating a small image does, so images
+// created in one burst share a reading; a figure older than this is measured again.
+constexpr std::chrono::milliseconds kMeminfoMaxAge{100};
+
+// Images may be created on worker threads as well as on the GUI thread.
+std::mutex GMeminfoMutex;
+QByteArray (*GMeminfoSource)() = ReadProcMeminfo;
+bool GMeminfoRead = false;
+int64_t GMeminfoThreshold = kFallbackThreshold;
+std::chrono::steady_clock::time_point GMeminfoTime;
+
+int64_t MeasuredMemoryThreshold()
+{
+    const std::lock_guard<std::mutex> lock(GMeminfoMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!GMeminfoRead || now - GMeminfoTime > kMeminfoMaxAge) {
+        GMeminfoThreshold = MemoryThresholdFromMeminfo(GMeminfoSource());
+        GMeminfoTime = now;
+        GMeminfoRead = true;
+    }
+    return GMeminfoThreshold;
+}
+
+// Each side is bounded as well as the pixel count: an image without rows could otherwise be given a
+// width whose row length no int can hold.
+void CheckImageSize(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw EPxImageError("Image size cannot be negative");
+    if (int64_t(width) * height > TPxBitmap::MaxPixels || width > TPxBitmap::MaxPixels ||
+        height > TPxBitmap::MaxPixels)
+        throw EPxImageError("Image too large");
+}
 
 // Trunc of a fill value, kept inside int64 so absurd or NaN values cannot overflow.
 int64_t TruncValue(double value)
@@ -36,6 +78,38 @@ TPixelFormat BitmapFormatFor(TPxPixelFormat format)
     default:
         return TPixelFormat::pf24bit;
     }
+}
+
+// The part of a rectangle that a copy between images of these sizes really moves, in 64 bits so
+// that extreme offsets cannot overflow.
+struct TCopyRect
+{
+    int64_t SrcX = 0, SrcY = 0, DstX = 0, DstY = 0, Width = 0, Height = 0;
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+
+TCopyRect ClipCopyRect(int64_t sourceWidth, int64_t sourceHeight, int64_t destWidth, int64_t destHeight,
+                       int64_t srcX, int64_t srcY, int64_t dstX, int64_t dstY, int64_t width, int64_t height)
+{
+    if (dstX < 0) {
+        width += dstX;
+        srcX -= dstX;
+        dstX = 0;
+    }
+    if (dstY < 0) {
+        height += dstY;
+        srcY -= dstY;
+        dstY = 0;
+    }
+    // A destination that lies wholly outside receives nothing (rather than a clamp onto its edge).
+    if (dstX >= destWidth || dstY >= destHeight || sourceWidth <= 0 || sourceHeight <= 0)
+        return TCopyRect{};
+    // A negative source position moves to 0 without shifting the destination.
+    srcX = std::clamp<int64_t>(srcX, 0, sourceWidth - 1);
+    srcY = std::clamp<int64_t>(srcY, 0, sourceHeight - 1);
+    width = std::min({width, sourceWidth - srcX, destWidth - dstX});
+    height = std::min({height, sourceHeight - srcY, destHeight - dstY});
+    return TCopyRect{srcX, srcY, dstX, dstY, width, height};
 }
 
 void SetGrayRampPalette(TBitmap &bitmap)
@@ -106,20 +180,16 @@ void TPxBitmap::SetDefaultMemoryThreshold(int64_t value)
     GDefaultMemoryThreshold = value;
 }
 
+void TPxBitmap::SetMeminfoSource(QByteArray (*source)())
+{
+    const std::lock_guard<std::mutex> lock(GMeminfoMutex);
+    GMeminfoSource = source ? source : ReadProcMeminfo;
+    GMeminfoRead = false;
+}
+
 TPxBitmap::TPxBitmap() : FFileBuffer(std::make_unique<TPxFileBuffer>())
 {
-    if (GDefaultMemoryThreshold != -1) {
-        FMemoryThreshold = GDefaultMemoryThreshold;
-    } else {
-        // Read once: the figure only steers where big images go, it need not track the system.
-        static const int64_t available = [] {
-            QFile file(QStringLiteral("/proc/meminfo"));
-            if (!file.open(QIODevice::ReadOnly))
-                return kFallbackThreshold;
-            return MemoryThresholdFromMeminfo(file.readAll());
-        }();
-        FMemoryThreshold = available;
-    }
+    FMemoryThreshold = GDefaultMemoryThreshold != -1 ? GDefaultMemoryThreshold : MeasuredMemoryThreshold();
 }
 
 TPxBitmap::~TPxBitmap()
@@ -307,10 +377,7 @@ void TPxBitmap::FreeImage()
 
 void TPxBitmap::Allocate(int width, int height, TPxPixelFormat format)
 {
-    if (width < 0 || height < 0)
-        throw EPxImageError("Image size cannot be negative");
-    if (int64_t(width) * height > MaxPixels)
-        throw EPxImageError("Image too large");
+    CheckImageSize(width, height);
     if (FLocation == TPxLocation::pxTBitmap && format == TPxPixelFormat::px32f)
         throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
     if (FBitmapNotOwned && FLocation == TPxLocation::pxTBitmap) {
@@ -332,9 +399,12 @@ void TPxBitmap::AllocateStorage()
     FFullyOpaque = false;
     FBitCount = PxBitCount(FPixelFormat);
     FRowLen = ComputeRowLen(FWidth, FBitCount);
-    if (FWidth <= 0 || FHeight <= 0 || FPixelFormat == TPxPixelFormat::pxNone)
+    const bool empty = FWidth <= 0 || FHeight <= 0 || FPixelFormat == TPxPixelFormat::pxNone;
+    // A bitmap kept through the call (the caller's, or ours in an assignment) is re-shaped even to
+    // an empty size: left as it was, the next read of the fields would bring its old picture back.
+    if (empty && !(FLocation == TPxLocation::pxTBitmap && FBitmap))
         return;
-    if (FPixelFormat == TPxPixelFormat::px8p) {
+    if (FPixelFormat == TPxPixelFormat::px8p && !empty) {
         FPalette = std::make_unique<TRgbRecord[]>(256); // zero-filled
         FPaletteCount = 256;
     }
@@ -346,16 +416,21 @@ void TPxBitmap::AllocateStorage()
             FBitmap = FOwnedBitmap.get();
             FBitmapNotOwned = false;
         }
-        FBitmap->SetSize(1, 1);
+        FBitmap->SetSize(empty ? 0 : 1, empty ? 0 : 1);
         FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
         if (FPixelFormat == TPxPixelFormat::px16g)
             FPixelFormat = TPxPixelFormat::px8g;
         FBitCount = PxBitCount(FPixelFormat);
         FRowLen = ComputeRowLen(FWidth, FBitCount);
-        FBitmap->SetSize(FWidth, FHeight);
+        // Without a pixel format there is nothing to hold, whatever size was asked for.
+        if (FPixelFormat == TPxPixelFormat::pxNone)
+            FBitmap->SetSize(0, 0);
+        else
+            FBitmap->SetSize(FWidth, FHeight);
         // A reused bitmap keeps its old corner pixel through the 1 x 1 step; new images start black.
-        for (int y = 0; y < FHeight; ++y)
-            std::memset(FBitmap->ScanLine(y), 0, size_t(FBitmap->RowBytes()));
+        if (!empty)
+            for (int y = 0; y < FHeight; ++y)
+                std::memset(FBitmap->ScanLine(y), 0, size_t(FBitmap->RowBytes()));
         if (FPixelFormat == TPxPixelFormat::px8g)
             SetGrayRampPalette(*FBitmap);
         else if (FPixelFormat == TPxPixelFormat::px8p)
@@ -541,8 +616,7 @@ void TPxBitmap::WrapMemory(void *buffer, int width, int height, TPxPixelFormat f
         FreeImage();
     if (!buffer)
         return;
-    if (width < 0 || height < 0 || int64_t(width) * height > MaxPixels)
-        throw EPxImageError("Image too large");
+    CheckImageSize(width, height);
     if (!freeFirst)
         ReleaseStorage();
     FLocation = TPxLocation::pxMemory;
@@ -678,10 +752,7 @@ void TPxBitmap::SetHeight(int newHeight)
 
 void TPxBitmap::ChangeSize(int newWidth, int newHeight)
 {
-    if (newWidth < 0 || newHeight < 0)
-        throw EPxImageError("Image size cannot be negative");
-    if (int64_t(newWidth) * newHeight > MaxPixels)
-        throw EPxImageError("Image too large");
+    CheckImageSize(newWidth, newHeight);
     if (FAlpha)
         FAlpha->ChangeSize(newWidth, newHeight);
     if (FLocation == TPxLocation::pxTBitmap) {
@@ -729,29 +800,31 @@ void TPxBitmap::ChangeSize(int newWidth, int newHeight)
 
 void TPxBitmap::MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, int fill)
 {
-    // Only the part of the rectangle inside the image moves; the destination shifts with it.
-    const int w = Width(), h = Height();
-    // Shifted in 64 bits and kept in range: anything that far off lies outside and is clipped anyway.
-    auto shifted = [](int dst, int by) {
-        return int(std::clamp<int64_t>(int64_t(dst) - by, INT32_MIN / 2, INT32_MAX / 2));
-    };
-    if (x1 < 0) {
-        dstX = shifted(dstX, x1);
-        x1 = 0;
-    }
-    if (y1 < 0) {
-        dstY = shifted(dstY, y1);
-        y1 = 0;
-    }
-    x2 = std::min(x2, w - 1);
-    y2 = std::min(y2, h - 1);
-    if (x2 < x1 || y2 < y1)
+    // The rectangle travels through a copy of its own size, of which only the part that comes back
+    // into the image is built. That copy took the image's pixels from the clipped corner on (a
+    // rectangle reaching off the left or top starts at column or row 0, the destination unshifted);
+    // where the rectangle reached past the right or bottom edge it had no pixels and holds the fill.
+    const int64_t w = Width(), h = Height();
+    const int64_t tw = int64_t(x2) - x1 + 1, th = int64_t(y2) - y1 + 1;
+    if (w <= 0 || h <= 0 || tw <= 0 || th <= 0 || !HasStorage())
         return;
+    const TCopyRect taken = ClipCopyRect(w, h, tw, th, x1, y1, 0, 0, tw, th);
+    const TCopyRect back = ClipCopyRect(tw, th, w, h, 0, 0, dstX, dstY, tw, th);
     TPxBitmap temp;
-    temp.Allocate(x2 - x1 + 1, y2 - y1 + 1, PixelFormat());
-    CopyRectTo(temp, x1, y1, 0, 0, x2 - x1 + 1, y2 - y1 + 1);
+    if (!back.Empty()) {
+        temp.Allocate(int(back.Width), int(back.Height), PixelFormat());
+        temp.FillRect(0, 0, int(back.Width) - 1, int(back.Height) - 1, fill);
+        const int64_t left = std::max<int64_t>(back.SrcX, 0),
+                      right = std::min(taken.Width, back.SrcX + back.Width);
+        const int64_t top = std::max<int64_t>(back.SrcY, 0),
+                      bottom = std::min(taken.Height, back.SrcY + back.Height);
+        if (right > left && bottom > top)
+            CopyRectTo(temp, int(taken.SrcX + left), int(taken.SrcY + top), int(left - back.SrcX),
+                       int(top - back.SrcY), int(right - left), int(bottom - top));
+    }
     FillRect(x1, y1, x2, y2, fill);
-    temp.CopyRectTo(*this, 0, 0, dstX, dstY, x2 - x1 + 1, y2 - y1 + 1);
+    if (!back.Empty())
+        temp.CopyRectTo(*this, 0, 0, int(back.DstX), int(back.DstY), int(back.Width), int(back.Height));
 }
 
 void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int horizAlign, int vertAlign)
@@ -805,28 +878,12 @@ void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int
 void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcXArg, int srcYArg, int dstXArg, int dstYArg, int widthArg,
                            int heightArg)
 {
-    // Clipped in 64 bits so that extreme offsets cannot overflow.
-    int64_t srcX = srcXArg, srcY = srcYArg, dstX = dstXArg, dstY = dstYArg, w64 = widthArg, h64 = heightArg;
-    if (dstX < 0) {
-        w64 += dstX;
-        srcX -= dstX;
-        dstX = 0;
-    }
-    if (dstY < 0) {
-        h64 += dstY;
-        srcY -= dstY;
-        dstY = 0;
-    }
-    const int64_t sw = Width(), sh = Height(), dw = dest.Width(), dh = dest.Height();
-    // A destination that lies wholly outside receives nothing (rather than a clamp onto its edge).
-    if (dstX >= dw || dstY >= dh || sw <= 0 || sh <= 0)
+    const TCopyRect rect = ClipCopyRect(Width(), Height(), dest.Width(), dest.Height(), srcXArg, srcYArg,
+                                        dstXArg, dstYArg, widthArg, heightArg);
+    if (rect.Empty() || !HasStorage() || !dest.HasStorage())
         return;
-    srcX = std::clamp<int64_t>(srcX, 0, sw - 1);
-    srcY = std::clamp<int64_t>(srcY, 0, sh - 1);
-    const int width = int(std::min({w64, sw - srcX, dw - dstX}));
-    const int height = int(std::min({h64, sh - srcY, dh - dstY}));
-    if (width <= 0 || height <= 0 || !HasStorage() || !dest.HasStorage())
-        return;
+    const int srcX = int(rect.SrcX), srcY = int(rect.SrcY), dstX = int(rect.DstX), dstY = int(rect.DstY);
+    const int width = int(rect.Width), height = int(rect.Height);
     const TPxPixelFormat sf = PixelFormat(), df = dest.PixelFormat();
     int bytesPerPixel = 0;
     if (sf == df) {
@@ -853,7 +910,9 @@ void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcXArg, int srcYArg, int dstXAr
     if (!bytesPerPixel && !bits && !bitsTo24)
         return;
     // The source row is copied out first so that a copy within one image, or between rows of one
-    // temporary file, never reads a row the write already changed or released.
+    // temporary file, never reads a row the write already changed or released. The destination
+    // keeps reading its rows, as most copies change only part of them.
+    const TPxAccessScope readOnly(*this, &dest == this ? Access() : uint8_t(paRead));
     std::vector<uint8_t> row(static_cast<size_t>(RowLen()));
     for (int k = 0; k < height; ++k) {
         std::memcpy(row.data(), ScanLine(srcY + k), row.size());

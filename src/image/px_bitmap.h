@@ -81,6 +81,9 @@ public:
     // -1 when not set; otherwise the threshold of every image created afterwards.
     static int64_t DefaultMemoryThreshold();
     static void SetDefaultMemoryThreshold(int64_t value);
+    // Where new images read the available memory from: the text of /proc/meminfo unless a source is
+    // given (nullptr goes back to it). The next image created reads a new source afresh.
+    static void SetMeminfoSource(QByteArray (*source)());
 
     // TPxBaseBitmap
     uint8_t *ScanLine(int row) override;
@@ -148,6 +151,8 @@ public:
     bool BitmapNotOwned() const { return FBitmapNotOwned; }
     bool MemoryNotOwned() const { return FMemoryNotOwned; }
     int64_t MemoryThreshold() const { return FMemoryThreshold; }
+    // The temporary-file store of a file-backed image; nullptr for the other locations.
+    const TPxFileBuffer *FileBuffer() const { return FFileBuffer.get(); }
     void SetMemoryThreshold(int64_t value) { FMemoryThreshold = value; }
     uint8_t BWConversion() const { return FBWConversion; }
     void SetBWConversion(uint8_t value) { FBWConversion = value; }
@@ -218,6 +223,23 @@ private:
     bool FChannelOffsetsEnabled = false;
     int FContrast = 0;
     int FRowAlignment = 32;
+};
+
+// One image's access set for the length of a scope; the caller's set comes back however it ends.
+class TPxAccessScope
+{
+public:
+    TPxAccessScope(TPxBaseBitmap &image, uint8_t access) : FImage(image), FSaved(image.Access())
+    {
+        image.SetAccess(access);
+    }
+    ~TPxAccessScope() { FImage.SetAccess(FSaved); }
+    TPxAccessScope(const TPxAccessScope &) = delete;
+    TPxAccessScope &operator=(const TPxAccessScope &) = delete;
+
+private:
+    TPxBaseBitmap &FImage;
+    uint8_t FSaved;
 };
 
 // For an operation that reads one image and writes another: the source maps rows for reading

@@ -488,6 +488,7 @@ void TPxBitmap::CopyFromTPxMask(TPxMask *mask)
     else
         return;
     if (HasStorage()) {
+        const TPxAccessScope writeOnly(*this, paWrite);
         const int bytes = std::min(RowLen(), mask->RowLen());
         for (int y = 0; y < Height(); ++y)
             std::memcpy(ScanLine(y), mask->ScanLine(y), size_t(bytes));
@@ -506,6 +507,7 @@ void TPxBitmap::CopyToTPxMask(TPxMask &mask)
     else
         return;
     if (HasStorage()) {
+        const TPxAccessScope readOnly(*this, paRead);
         const int bytes = std::min(RowLen(), mask.RowLen());
         for (int y = 0; y < Height(); ++y)
             std::memcpy(mask.ScanLine(y), ScanLine(y), size_t(bytes));

@@ -13,7 +13,10 @@ public:
     {
         const bool depthOk = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
                              bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
-        if (!depthOk || width < 0 || height < 0 || int64_t(width) * height > (int64_t(1) << 28))
+        // Each side is bounded as well, or a DIB without rows could have a row length no int holds.
+        constexpr int64_t maxPixels = int64_t(1) << 28;
+        if (!depthOk || width < 0 || height < 0 || int64_t(width) * height > maxPixels || width > maxPixels ||
+            height > maxPixels)
             throw std::invalid_argument("Unsupported DIB size or depth");
         FWidth = width;
         FHeight = height;

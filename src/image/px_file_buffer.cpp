@@ -62,6 +62,7 @@ void TPxFileBuffer::WriteBack(const TView &view)
     if (!FFile->seek(view.Offset) ||
         FFile->write(reinterpret_cast<const char *>(view.Data.data()), size) != size)
         throw std::runtime_error("Cannot write the image's temporary file");
+    ++FWriteBacks;
 }
 
 void TPxFileBuffer::Release(uint8_t *view)

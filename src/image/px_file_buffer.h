@@ -31,6 +31,8 @@ public:
     // Writes the copy back when it was mapped with write access; throws on a failed write.
     void Release(uint8_t *view);
     void ReleaseAll();
+    // Mapped copies stored back into the file so far; reading rows should never add to it.
+    int64_t WriteBacks() const { return FWriteBacks; }
     // Copies Count bytes from the start of Source's file to the start of this one.
     void CopyFrom(TPxFileBuffer &source, int64_t count);
     // Drops every mapping and deletes the file.
@@ -47,5 +49,6 @@ private:
 
     std::unique_ptr<QTemporaryFile> FFile;
     int64_t FSize = 0;
+    int64_t FWriteBacks = 0;
     std::vector<std::unique_ptr<TView>> FViews;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 TPxMask::TPxMask() = default;
 
@@ -17,7 +18,9 @@ TPxMask::~TPxMask()
 
 void TPxMask::AllocBits(int width, int height, int bitsPerPixel)
 {
-    if (width < 0 || height < 0 || int64_t(width) * height > TPxBitmap::MaxPixels)
+    // Each side is bounded as well, or a mask without rows could have a row length no int holds.
+    if (width < 0 || height < 0 || int64_t(width) * height > TPxBitmap::MaxPixels ||
+        width > TPxBitmap::MaxPixels || height > TPxBitmap::MaxPixels)
         throw EPxImageError("Mask size out of range");
     FreeBits();
     FWidth = width;
@@ -126,6 +129,8 @@ void TPxMask::CopyBitmap(TPxBitmap &dest, TPxBitmap &source, bool destAtBoxOrigi
     if ((rgb || bits) && (FBitsPerPixel == 1 || FBitsPerPixel == 8)) {
         // The box lies inside the mask, but the images may be smaller: pixels outside either are skipped.
         const int sw = source.Width(), sh = source.Height(), dw = dest.Width(), dh = dest.Height();
+        // The destination keeps reading its rows: only the selected pixels of them change.
+        const TPxAccessScope readOnly(source, &source == &dest ? source.Access() : uint8_t(paRead));
         std::vector<uint8_t> srcRow(size_t(std::max(source.RowLen(), 0)));
         for (int y = std::max(FY1, 0); y <= std::min(FY2, FHeight - 1); ++y) {
             const int sy = sourceAtBoxOrigin ? y - FY1 : y;
@@ -175,6 +180,9 @@ void TPxMask::CopyAlpha(TPxBitmap &dest, TPxBitmap &source, bool destAtBoxOrigin
     TPxBitmap *sourceAlpha = source.HasAlphaChannel() ? source.AlphaChannel() : nullptr;
     const int dw = destAlpha->Width(), dh = destAlpha->Height();
     const int sw = sourceAlpha ? sourceAlpha->Width() : 0, sh = sourceAlpha ? sourceAlpha->Height() : 0;
+    std::optional<TPxAccessScope> readOnly;
+    if (sourceAlpha && sourceAlpha != destAlpha)
+        readOnly.emplace(*sourceAlpha, paRead);
     std::vector<uint8_t> srcRow;
     for (int y = std::max(FY1, 0); y <= std::min(FY2, FHeight - 1); ++y) {
         const int sy = sourceAtBoxOrigin ? y - FY1 : y;

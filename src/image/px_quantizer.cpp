@@ -448,11 +448,11 @@ TPxQuantizer::TPxQuantizer(TPxBitmap *source, TRgbRecord *colorMap, int high, in
     FColorCount = std::clamp(colorCount, 1, std::clamp(high + 1, 1, 256));
     if (!source || !colorMap)
         return;
+    // Every pass over the source, the grey test's included, only reads its rows.
+    const TPxAccessScope readOnly(*source, paRead);
     FGrayScale = source->IsGrayScale();
     const TPxPixelFormat format = source->PixelFormat();
     const int w = source->Width(), h = source->Height();
-    const uint8_t savedAccess = source->Access();
-    source->SetAccess(paRead);
     if (!FGrayScale && format == TPxPixelFormat::px24RGB) {
         bool exact = true;
         for (int y = 0; y < h && exact; ++y) {
@@ -501,7 +501,6 @@ TPxQuantizer::TPxQuantizer(TPxBitmap *source, TRgbRecord *colorMap, int high, in
             colorMap[i] = TRgbRecord{v, v, v};
         }
     }
-    source->SetAccess(savedAccess);
 }
 
 TPxQuantizer::~TPxQuantizer() = default;

@@ -1,11 +1,15 @@
 #include "image/px_bitmap.h"
+#include "image/px_mask.h"
+#include "image/px_quantizer.h"
 
 #include "platform/bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -554,4 +558,205 @@ TEST(PxBitmap, ExtremeOffsetsAreClippedWithoutOverflow)
     EXPECT_EQ(dest.GetPixel8(3, 3), 5);
     img.MoveRegion(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1);
     EXPECT_EQ(img.GetPixel8(0, 0), 1);
+}
+
+// An empty source empties the image wherever it lives; a bitmap-backed image empties its bitmap, or
+// the next read of the fields would bring the old picture back.
+TEST(PxBitmap, AssigningAnEmptyImageLeavesNoPicture)
+{
+    struct Case
+    {
+        int width, height;
+        PF format;
+    } sources[] = {{0, 0, PF::pxNone}, {0, 3, PF::px24RGB}, {3, 0, PF::px1g}, {0, 0, PF::px8p}};
+    for (Loc location : {Loc::pxMemory, Loc::pxFile, Loc::pxTBitmap}) {
+        for (const Case &c : sources) {
+            SCOPED_TRACE(testing::Message() << "location " << int(location) << " source " << c.width << " x "
+                                            << c.height << " format " << int(c.format));
+            TPxBitmap img;
+            img.SetLocation(location);
+            img.Allocate(5, 5, PF::px24RGB);
+            img.Fill(clRed);
+            TPxBitmap source;
+            if (c.format != PF::pxNone)
+                source.Allocate(c.width, c.height, c.format);
+            img.Assign(source);
+            EXPECT_EQ(img.Width(), c.width);
+            EXPECT_EQ(img.Height(), c.height);
+            EXPECT_THROW(img.ScanLine(0), std::out_of_range);
+            if (location == Loc::pxTBitmap) {
+                EXPECT_TRUE(img.VclBitmap()->Empty());
+            }
+        }
+    }
+}
+
+// Only width x height is bounded by the pixel cap; one side alone must be bounded too, or the row
+// length of an image with no rows no longer fits an int.
+TEST(PxBitmap, OneHugeSideIsRefusedEvenWithoutRows)
+{
+    for (int side : {int(TPxBitmap::MaxPixels + 1), INT32_MAX}) {
+        SCOPED_TRACE(side);
+        TPxBitmap img;
+        EXPECT_THROW(img.Allocate(side, 0, PF::px32f), EPxImageError);
+        EXPECT_THROW(img.Allocate(0, side, PF::px32f), EPxImageError);
+        img.Allocate(0, 0, PF::px32f);
+        EXPECT_THROW(img.SetWidth(side), EPxImageError);
+        EXPECT_GE(img.RowLen(), 0);
+        std::vector<uint8_t> block(4);
+        EXPECT_THROW(img.WrapMemory(block.data(), side, 0, PF::px32f), EPxImageError);
+    }
+    // The cap itself is allowed and still gives an exact row length.
+    TPxBitmap edge;
+    edge.Allocate(int(TPxBitmap::MaxPixels), 0, PF::px32f);
+    EXPECT_EQ(edge.RowLen(), int(TPxBitmap::MaxPixels * 4));
+}
+
+// The rectangle is taken into a copy of its own size: a part hanging off the left or top picks up
+// the image from column or row 0 on (the destination is not shifted), and a part beyond the right or
+// bottom edge comes back as the fill value.
+TEST(PxBitmap, MoveRegionClipsThroughItsCopy)
+{
+    struct Case
+    {
+        int x1, x2, dstX;
+        std::vector<int> expected; // one 10-pixel row holding 1..10 before the move; fill 0
+    } cases[] = {
+        {-2, 5, 3, {0, 0, 0, 1, 2, 3, 4, 5, 6, 7}},
+        {0, 5, -2, {3, 4, 5, 6, 0, 0, 7, 8, 9, 10}},
+        {6, 12, 0, {7, 8, 9, 10, 0, 0, 0, 0, 0, 0}},
+        {6, 12, 1, {1, 7, 8, 9, 10, 0, 0, 0, 0, 0}},
+        {2, 4, 5, {1, 2, 0, 0, 0, 3, 4, 5, 9, 10}},
+        {3, 2, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, // empty rectangle
+    };
+    for (const Case &c : cases) {
+        for (int rows : {1, 3}) {
+            TPxBitmap img;
+            img.Allocate(10, rows, PF::px8g);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < 10; ++x)
+                    img.ScanLine(y)[x] = uint8_t(x + 1);
+            // Vertically the same rules: rows -1..rows-1 start at row 0 of the image.
+            img.MoveRegion(c.x1, -1, c.x2, rows - 1, c.dstX, 0, 0);
+            for (int y = 0; y < rows; ++y) {
+                std::vector<int> got;
+                for (int x = 0; x < 10; ++x)
+                    got.push_back(img.GetPixel8(x, y));
+                EXPECT_EQ(got, c.expected) << "MoveRegion(" << c.x1 << ", " << c.x2 << ") to " << c.dstX
+                                           << " row " << y << " of " << rows;
+            }
+        }
+    }
+}
+
+// Copies map the source's rows for reading only: none of them goes back into its temporary file,
+// its access set is the caller's again afterwards, and the destination gets the same pixels as
+// between images in memory.
+TEST(PxBitmap, CopiesNeverWriteTheSourceFileBack)
+{
+    struct Case
+    {
+        const char *name;
+        PF format;
+        std::function<void(TPxBitmap &source, TPxBitmap &dest)> copy;
+    } cases[] = {
+        {"CopyRectTo", PF::px24RGB, [](TPxBitmap &s, TPxBitmap &d) { s.CopyRectTo(d, 1, 2, 3, 0, 4, 3); }},
+        {"mask CopyBitmap", PF::px24RGB,
+         [](TPxBitmap &s, TPxBitmap &d) {
+             TPxMask mask;
+             mask.AllocBits(s.Width(), s.Height(), 8);
+             for (int x = 1; x < 6; ++x)
+                 mask.SetPixel(x, x / 2, 40 * x);
+             mask.CopyBitmap(d, s, false, false, true);
+         }},
+        {"mask CopyAlpha", PF::px24RGB,
+         [](TPxBitmap &s, TPxBitmap &d) {
+             TPxMask mask;
+             mask.AllocBits(s.Width(), s.Height(), 1);
+             mask.SetPixel(2, 1, 1);
+             mask.SetPixel(6, 4, 1);
+             mask.CopyAlpha(d, s, true, false);
+         }},
+        {"CopyToTPxMask", PF::px8g,
+         [](TPxBitmap &s, TPxBitmap &d) {
+             TPxMask mask;
+             s.CopyToTPxMask(mask);
+             d.CopyFromTPxMask(&mask);
+         }},
+        {"quantizer", PF::px24RGB,
+         [](TPxBitmap &s, TPxBitmap &) {
+             TRgbRecord map[256];
+             TPxQuantizer quantizer(&s, map, 255, 256, -1, 0);
+         }},
+    };
+    // Every pixel set through FillRect, which hands its rows back, so no row is left mapped.
+    auto make = [](TPxBitmap &img, PF format, int seed) {
+        img.Allocate(8, 6, format);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                img.FillRect(x, y, x, y, format == PF::px8g ? 30 * x + y : RGB(30 * x, 40 * y, seed));
+        img.AlphaChannel()->FillRect(0, 0, 7, 5, 100 + seed);
+    };
+    auto picture = [](TPxBitmap &img) {
+        auto pixels = PixelsOf(img);
+        auto alpha = PixelsOf(*img.AlphaChannel());
+        pixels.insert(pixels.end(), alpha.begin(), alpha.end());
+        return pixels;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPxBitmap memorySource, memoryDest;
+        memorySource.SetLocation(Loc::pxMemory);
+        memoryDest.SetLocation(Loc::pxMemory);
+        make(memorySource, c.format, 1);
+        make(memoryDest, c.format, 2);
+        c.copy(memorySource, memoryDest);
+
+        ForceFileStorage force;
+        TPxBitmap source, dest;
+        make(source, c.format, 1);
+        make(dest, c.format, 2);
+        ASSERT_EQ(source.Location(), Loc::pxFile);
+        ASSERT_EQ(source.AlphaChannel()->Location(), Loc::pxFile);
+        const int64_t before = source.FileBuffer()->WriteBacks();
+        const int64_t alphaBefore = source.AlphaChannel()->FileBuffer()->WriteBacks();
+        c.copy(source, dest);
+        EXPECT_EQ(source.FileBuffer()->WriteBacks(), before);
+        EXPECT_EQ(source.AlphaChannel()->FileBuffer()->WriteBacks(), alphaBefore);
+        EXPECT_EQ(source.Access(), paReadWrite);
+        EXPECT_EQ(source.AlphaChannel()->Access(), paReadWrite);
+        EXPECT_EQ(picture(dest), picture(memoryDest));
+        EXPECT_EQ(picture(source), picture(memorySource));
+    }
+}
+
+// The memory figure is read when an image is created, not once for the whole run.
+TEST(PxBitmap, EachImageMeasuresTheMemoryWhenCreated)
+{
+    static QByteArray meminfo;
+    QByteArray (*const source)() = [] { return meminfo; };
+    struct Restore
+    {
+        ~Restore() { TPxBitmap::SetMeminfoSource(nullptr); }
+    } restore;
+
+    meminfo = "MemAvailable: 1000 kB\n";
+    TPxBitmap::SetMeminfoSource(source);
+    TPxBitmap first;
+    meminfo = "MemAvailable: 3000 kB\n";
+    TPxBitmap::SetMeminfoSource(source); // a new source is read afresh
+    TPxBitmap second;
+    EXPECT_EQ(first.MemoryThreshold(), 512000);
+    EXPECT_EQ(second.MemoryThreshold(), 1536000);
+
+    // Images created in one burst may share a reading, but not for long.
+    meminfo = "MemAvailable: 5000 kB\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    TPxBitmap later;
+    EXPECT_EQ(later.MemoryThreshold(), 2560000);
+
+    TPxBitmap::SetDefaultMemoryThreshold(77);
+    TPxBitmap overridden;
+    TPxBitmap::SetDefaultMemoryThreshold(-1);
+    EXPECT_EQ(overridden.MemoryThreshold(), 77);
 }

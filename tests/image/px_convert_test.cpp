@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -353,4 +354,63 @@ TEST(PxConvert, CopyFromDibBitmapByDepth)
     img.CopyFromDibBitmap(nullptr);
     EXPECT_EQ(img.Width(), 2);
     EXPECT_EQ(img.PixelFormat(), PF::px8g);
+}
+
+// An image wrapping a caller's bitmap is re-shaped, not replaced, by a copy; a copy of nothing
+// leaves that bitmap empty too, so the image does not read its old picture back.
+TEST(PxConvert, EmptyCopiesIntoAWrappedBitmap)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TPxBitmap &)> copy;
+        int width, height;
+    } cases[] = {
+        {"1-bit mask",
+         [](TPxBitmap &img) {
+             TPxMask m;
+             m.AllocBits(0, 0, 1);
+             img.CopyFromTPxMask(&m);
+         },
+         0, 0},
+        {"8-bit mask 0 x 3",
+         [](TPxBitmap &img) {
+             TPxMask m;
+             m.AllocBits(0, 3, 8);
+             img.CopyFromTPxMask(&m);
+         },
+         0, 3},
+        {"1-bit DIB",
+         [](TPxBitmap &img) {
+             TPxDibbitmap d(0, 0, 1);
+             img.CopyFromDibBitmap(&d);
+         },
+         0, 0},
+        {"24-bit DIB 3 x 0",
+         [](TPxBitmap &img) {
+             TPxDibbitmap d(3, 0, 24);
+             img.CopyFromDibBitmap(&d);
+         },
+         3, 0},
+        {"empty image",
+         [](TPxBitmap &img) {
+             TPxBitmap e;
+             img.Assign(e);
+         },
+         0, 0},
+        {"allocation", [](TPxBitmap &img) { img.Allocate(0, 0, PF::px24RGB); }, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bitmap(4, 4, TPixelFormat::pf24bit);
+        TPxBitmap img;
+        img.WrapTBitmap(&bitmap);
+        img.AlphaChannel();
+        EXPECT_NO_THROW(c.copy(img));
+        EXPECT_EQ(img.Width(), c.width);
+        EXPECT_EQ(img.Height(), c.height);
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_TRUE(img.BitmapNotOwned());
+        EXPECT_THROW(img.ScanLine(0), std::out_of_range);
+    }
 }

@@ -186,3 +186,23 @@ TEST(PxMask, CopyAlphaFromAFileBackedChannel)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(dst.GetAlpha(x, y), std::min(10 * y + x, 15)) << x << "," << y;
 }
+
+// A mask with no rows can still be asked for an absurd width; its row length must stay exact.
+TEST(PxMask, OneHugeSideIsRefusedEvenWithoutRows)
+{
+    for (int side : {int(TPxBitmap::MaxPixels + 1), INT32_MAX}) {
+        for (int bits : {1, 8}) {
+            TPxMask mask;
+            EXPECT_THROW(mask.AllocBits(side, 0, bits), EPxImageError) << side << " " << bits;
+            EXPECT_THROW(mask.AllocBits(0, side, bits), EPxImageError) << side << " " << bits;
+            EXPECT_EQ(mask.RowLen(), 0);
+        }
+    }
+    TPxMask edge;
+    edge.AllocBits(int(TPxBitmap::MaxPixels), 0, 8);
+    EXPECT_EQ(edge.RowLen(), int(TPxBitmap::MaxPixels));
+    TPxBitmap img;
+    img.CopyFromTPxMask(&edge);
+    EXPECT_EQ(img.Width(), int(TPxBitmap::MaxPixels));
+    EXPECT_EQ(img.Height(), 0);
+}
