@@ -156,6 +156,7 @@ void TBitmap::SetSize(int width, int height)
     if (width == FWidth && height == FHeight)
         return;
     Allocate(width, height, FFormat, true);
+    Changed();
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format)
@@ -168,6 +169,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         FFormat = format;
         FRowBytes = RowBytesFor(FWidth, format);
         SetDefaultPalette();
+        Changed();
         return;
     }
     TBitmap old(*this);
@@ -176,6 +178,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
     for (int y = 0; y < FHeight; ++y)
         for (int x = 0; x < FWidth; ++x)
             SetPixel(x, y, old.GetPixel(x, y));
+    Changed();
 }
 
 uint8_t *TBitmap::ScanLine(int y)
@@ -303,6 +306,7 @@ void TBitmap::Assign(const TBitmap &other)
     FRowBytes = other.FRowBytes;
     FData = other.FData;
     FPalette = other.FPalette;
+    Changed();
 }
 
 void TBitmap::Clear()
@@ -310,6 +314,7 @@ void TBitmap::Clear()
     FWidth = FHeight = 0;
     FRowBytes = 0;
     FData.clear();
+    Changed();
 }
 
 QImage TBitmap::ToImage() const
@@ -344,6 +349,7 @@ void TBitmap::FromImage(const QImage &source)
         for (int x = 0; x < FWidth; ++x)
             SetPixel(x, y, PackColor(uint8_t(qRed(src[x])), uint8_t(qGreen(src[x])), uint8_t(qBlue(src[x]))));
     }
+    Changed();
 }
 
 void TBitmap::Paint(const std::function<void(QPainter &)> &painter)
@@ -355,9 +361,12 @@ void TBitmap::Paint(const std::function<void(QPainter &)> &painter)
         // DIB byte order matches Qt's BGR888 and (little-endian) RGB32, so QPainter can draw in place.
         const QImage::Format qf =
             FFormat == TPixelFormat::pf32bit ? QImage::Format_RGB32 : QImage::Format_BGR888;
-        QImage view(FData.data(), FWidth, FHeight, FRowBytes, qf);
-        QPainter p(&view);
-        painter(p);
+        {
+            QImage view(FData.data(), FWidth, FHeight, FRowBytes, qf);
+            QPainter p(&view);
+            painter(p);
+        }
+        Changed();
         return;
     }
     QImage temp = ToImage();
@@ -365,5 +374,5 @@ void TBitmap::Paint(const std::function<void(QPainter &)> &painter)
         QPainter p(&temp);
         painter(p);
     }
-    FromImage(temp);
+    FromImage(temp); // announces the change
 }

@@ -88,6 +88,17 @@ public:
     // The drawing layer on this bitmap, created on first use.
     TCanvas &Canvas();
 
+    // Called after the picture changed: its size or format, the whole picture (Assign, Clear,
+    // FromImage, Paint), or pixels drawn through its canvas. Writes through SetPixel, ScanLine and
+    // Palette stay unannounced (they come a pixel or a row at a time); Changed() announces them
+    // when done. Belongs to the bitmap's owner: copying a bitmap does not copy it.
+    std::function<void(TBitmap &)> OnChange;
+    void Changed()
+    {
+        if (OnChange)
+            OnChange(*this);
+    }
+
 private:
     void Allocate(int width, int height, TPixelFormat format, bool keep);
     void SetDefaultPalette();

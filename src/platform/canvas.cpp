@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 void TCanvasDeleter::operator()(TCanvas *canvas) const
@@ -111,41 +112,44 @@ bool TPath::IsEmpty() const
 
 // --- Region ---
 
-TRegion TRegion::FromRect(const TRect &r)
+TRegion TRegion::FromRect(const TRect &r, const TRect &limit)
 {
-    TRegion region;
-    if (r.IsEmpty())
-        return region;
-    if (int64_t(r.Right) - r.Left > INT32_MAX || int64_t(r.Bottom) - r.Top > INT32_MAX ||
-        (int64_t(r.Right) - r.Left) * (int64_t(r.Bottom) - r.Top) > TRegionBuilder::MaxPixels)
+    const TRect normal{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                       std::max(r.Top, r.Bottom)};
+    const TRect b = IntersectRect(normal, limit);
+    if (b.IsEmpty())
+        return TRegion();
+    if (int64_t(b.Bottom) - b.Top > MaxRows)
         throw std::length_error("Region too large");
-    TMask mask(r);
-    for (int y = r.Top; y < r.Bottom; ++y)
-        mask.SetSpan(y, r.Left, r.Right);
-    return TRegionBuilder::FromMask(mask);
+    TRegion region;
+    region.FBounds = b;
+    region.FRowStart.resize(size_t(b.Bottom - b.Top) + 1);
+    std::iota(region.FRowStart.begin(), region.FRowStart.end(), size_t(0)); // one run per row
+    region.FRuns.assign(size_t(b.Bottom - b.Top), TRun{b.Left, b.Right});
+    return region;
 }
 
-TRegion TRegion::FromEllipse(const TRect &r)
+TRegion TRegion::FromEllipse(const TRect &r, const TRect &limit)
 {
     return TRegionBuilder::FromFigures(EllipseFigures(r.Left, r.Top, r.Right, r.Bottom),
-                                       TFillMode::fmAlternate);
+                                       TFillMode::fmAlternate, limit);
 }
 
-TRegion TRegion::FromRoundRect(const TRect &r, int ellipseWidth, int ellipseHeight)
+TRegion TRegion::FromRoundRect(const TRect &r, int ellipseWidth, int ellipseHeight, const TRect &limit)
 {
     return TRegionBuilder::FromFigures(
         RoundRectFigures(r.Left, r.Top, r.Right, r.Bottom, ellipseWidth, ellipseHeight),
-        TFillMode::fmAlternate);
+        TFillMode::fmAlternate, limit);
 }
 
-TRegion TRegion::FromPolygon(const std::vector<TPoint> &points, TFillMode mode)
+TRegion TRegion::FromPolygon(const std::vector<TPoint> &points, TFillMode mode, const TRect &limit)
 {
-    return TRegionBuilder::FromFigures(PolygonFigures(points, true), mode);
+    return TRegionBuilder::FromFigures(PolygonFigures(points, true), mode, limit);
 }
 
-TRegion TRegion::FromPath(const TPath &path, TFillMode mode)
+TRegion TRegion::FromPath(const TPath &path, TFillMode mode, const TRect &limit)
 {
-    return TRegionBuilder::FromFigures(PathFigures(path), mode);
+    return TRegionBuilder::FromFigures(PathFigures(path), mode, limit);
 }
 
 bool TRegion::IsEmpty() const
@@ -162,8 +166,19 @@ bool TRegion::Contains(int x, int y) const
 {
     if (x < FBounds.Left || y < FBounds.Top || x >= FBounds.Right || y >= FBounds.Bottom)
         return false;
-    const int cx = x - FBounds.Left;
-    return FBits[size_t(y - FBounds.Top) * FRowBytes + (cx >> 3)] & (0x80 >> (cx & 7));
+    const size_t row = size_t(y - FBounds.Top);
+    const auto first = FRuns.begin() + ptrdiff_t(FRowStart[row]);
+    const auto last = FRuns.begin() + ptrdiff_t(FRowStart[row + 1]);
+    const auto after = std::upper_bound(first, last, x, [](int v, const TRun &run) { return v < run.Left; });
+    return after != first && x < std::prev(after)->Right;
+}
+
+std::span<const TRegion::TRun> TRegion::RowRuns(int y) const
+{
+    if (y < FBounds.Top || y >= FBounds.Bottom)
+        return {};
+    const size_t row = size_t(y - FBounds.Top);
+    return std::span<const TRun>(FRuns.data() + FRowStart[row], FRowStart[row + 1] - FRowStart[row]);
 }
 
 void TRegion::Offset(int dx, int dy)
@@ -175,17 +190,32 @@ void TRegion::Offset(int dx, int dy)
     if (l < INT32_MIN || t < INT32_MIN || r > INT32_MAX || b > INT32_MAX)
         throw std::out_of_range("Region moved out of the coordinate range");
     FBounds = TRect{int(l), int(t), int(r), int(b)};
+    for (TRun &run : FRuns) {
+        run.Left += dx;
+        run.Right += dx;
+    }
 }
 
 TRegion TRegion::Intersected(const TRegion &other) const
 {
-    TMask mask(IntersectRect(FBounds, other.FBounds));
-    const TRect &b = mask.Bounds();
-    for (int y = b.Top; y < b.Bottom; ++y)
-        for (int x = b.Left; x < b.Right; ++x)
-            if (Contains(x, y) && other.Contains(x, y))
-                mask.Set(x, y);
-    return TRegionBuilder::FromMask(mask);
+    std::vector<TRunSink::TRowRun> runs;
+    const int top = std::max(FBounds.Top, other.FBounds.Top);
+    const int bottom = std::min(FBounds.Bottom, other.FBounds.Bottom);
+    for (int y = top; y < bottom; ++y) {
+        const size_t ra = size_t(y - FBounds.Top), rb = size_t(y - other.FBounds.Top);
+        size_t i = FRowStart[ra], j = other.FRowStart[rb];
+        while (i < FRowStart[ra + 1] && j < other.FRowStart[rb + 1]) {
+            const TRun &a = FRuns[i], &b = other.FRuns[j];
+            const int l = std::max(a.Left, b.Left), r = std::min(a.Right, b.Right);
+            if (l < r)
+                runs.push_back({y, l, r});
+            if (a.Right < b.Right)
+                ++i;
+            else
+                ++j;
+        }
+    }
+    return TRegionBuilder::FromRuns(std::move(runs));
 }
 
 TRegion TRegion::United(const TRegion &other) const
@@ -194,46 +224,14 @@ TRegion TRegion::United(const TRegion &other) const
         return other;
     if (other.IsEmpty())
         return *this;
-    const TRect &a = FBounds, &o = other.FBounds;
-    TMask mask(TRect{std::min(a.Left, o.Left), std::min(a.Top, o.Top), std::max(a.Right, o.Right),
-                     std::max(a.Bottom, o.Bottom)});
-    for (const TRegion *r : {this, &other})
-        for (int y = r->FBounds.Top; y < r->FBounds.Bottom; ++y)
-            for (int x = r->FBounds.Left; x < r->FBounds.Right; ++x)
-                if (r->Contains(x, y))
-                    mask.Set(x, y);
-    return TRegionBuilder::FromMask(mask);
-}
-
-void TRegion::Trim()
-{
-    if (FBounds.IsEmpty())
-        return;
-    int l = FBounds.Right, t = FBounds.Bottom, r = FBounds.Left, b = FBounds.Top;
-    for (int y = FBounds.Top; y < FBounds.Bottom; ++y)
-        for (int x = FBounds.Left; x < FBounds.Right; ++x)
-            if (Contains(x, y)) {
-                l = std::min(l, x);
-                r = std::max(r, x + 1);
-                t = std::min(t, y);
-                b = std::max(b, y + 1);
-            }
-    if (r <= l || b <= t) {
-        *this = TRegion();
-        return;
-    }
-    if (l == FBounds.Left && t == FBounds.Top && r == FBounds.Right && b == FBounds.Bottom)
-        return;
-    TRegion trimmed;
-    trimmed.FBounds = TRect{l, t, r, b};
-    trimmed.FRowBytes = (r - l + 7) / 8;
-    trimmed.FBits.assign(size_t(trimmed.FRowBytes) * size_t(b - t), 0);
-    for (int y = t; y < b; ++y)
-        for (int x = l; x < r; ++x)
-            if (Contains(x, y))
-                trimmed.FBits[size_t(y - t) * trimmed.FRowBytes + ((x - l) >> 3)] |=
-                    uint8_t(0x80 >> ((x - l) & 7));
-    *this = std::move(trimmed);
+    std::vector<TRunSink::TRowRun> runs;
+    for (const TRegion *region : {this, &other})
+        for (int y = region->FBounds.Top; y < region->FBounds.Bottom; ++y) {
+            const size_t row = size_t(y - region->FBounds.Top);
+            for (size_t k = region->FRowStart[row]; k < region->FRowStart[row + 1]; ++k)
+                runs.push_back({y, region->FRuns[k].Left, region->FRuns[k].Right});
+        }
+    return TRegionBuilder::FromRuns(std::move(runs));
 }
 
 // --- Canvas ---
@@ -281,6 +279,7 @@ void TCanvas::PaintMaskWithColor(const TMask &mask, TColor color)
         for (int x = b.Left; x < b.Right; ++x)
             if (mask.Test(x, y) && Writable(x, y))
                 FBitmap.SetPixel(x, y, rgb);
+    FBitmap.Changed();
 }
 
 void TCanvas::PaintMaskWithBrush(const TMask &mask)
@@ -321,6 +320,7 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
                 FBitmap.SetPixel(x, y, rgb);
             }
         }
+    FBitmap.Changed();
 }
 
 // Fill (brush) first, then the outline (pen), as GDI's shape calls do. The fill covers the whole
@@ -466,8 +466,10 @@ void TCanvas::SetPixel(int x, int y, TColor color)
     const int64_t dx = int64_t(x) + FOrigin.X, dy = int64_t(y) + FOrigin.Y;
     if (dx < 0 || dy < 0 || dx > INT32_MAX || dy > INT32_MAX)
         return;
-    if (Writable(int(dx), int(dy)))
+    if (Writable(int(dx), int(dy))) {
         FBitmap.SetPixel(int(dx), int(dy), Resolve(color));
+        FBitmap.Changed();
+    }
 }
 
 // Nearest-neighbour copy of src (in the source's device pixels) onto dest (in ours). Either
@@ -521,6 +523,7 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src)
             if (c >= 0 && Writable(int(x), int(y)))
                 FBitmap.SetPixel(int(x), int(y), c);
         }
+    FBitmap.Changed();
 }
 
 void TCanvas::CopyRect(const TRect &dest, const TCanvas &source, const TRect &src)

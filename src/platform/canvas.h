@@ -5,8 +5,10 @@
 #include <QFont>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TBitmap;
@@ -153,33 +155,53 @@ private:
     std::vector<Element> FElements;
 };
 
-// An area as a 1-bit mask over its bounding box: serves as a clip region and for point-in-region
-// tests alike, so both always agree on which pixels belong to the area.
+// An area as runs of pixels, row by row: serves as a clip region and for point-in-region tests
+// alike, so both always agree on which pixels belong to the area. Runs make its size follow the
+// area's height and outline rather than its pixel count, and the builders take a limit outside
+// which nothing is built, so a shape far larger than any bitmap still gives a small region.
 class TRegion
 {
 public:
+    // The limit that leaves an area whole.
+    static constexpr TRect Everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    // The most rows a region may span; a taller one throws std::length_error.
+    static constexpr int64_t MaxRows = int64_t(1) << 24;
+
     TRegion() = default;
-    static TRegion FromRect(const TRect &r);
-    static TRegion FromEllipse(const TRect &r);
-    static TRegion FromRoundRect(const TRect &r, int ellipseWidth, int ellipseHeight);
-    static TRegion FromPolygon(const std::vector<TPoint> &points, TFillMode mode);
-    static TRegion FromPath(const TPath &path, TFillMode mode = TFillMode::fmAlternate);
+    // A rectangle given back to front (Right < Left or Bottom < Top) covers what its forward form
+    // does, as GDI's rectangle regions do.
+    static TRegion FromRect(const TRect &r, const TRect &limit = Everywhere);
+    static TRegion FromEllipse(const TRect &r, const TRect &limit = Everywhere);
+    static TRegion FromRoundRect(const TRect &r, int ellipseWidth, int ellipseHeight,
+                                 const TRect &limit = Everywhere);
+    static TRegion FromPolygon(const std::vector<TPoint> &points, TFillMode mode,
+                               const TRect &limit = Everywhere);
+    static TRegion FromPath(const TPath &path, TFillMode mode = TFillMode::fmAlternate,
+                            const TRect &limit = Everywhere);
+
+    // Pixels [Left, Right) of one row.
+    struct TRun
+    {
+        int Left;
+        int Right;
+    };
 
     bool IsEmpty() const;
-    TRect BoundsRect() const;
+    TRect BoundsRect() const; // the tight box of the area
     bool Contains(int x, int y) const;
+    // The runs of row y, left to right and apart; none for a row outside the area.
+    std::span<const TRun> RowRuns(int y) const;
     void Offset(int dx, int dy);
     TRegion Intersected(const TRegion &other) const;
     TRegion United(const TRegion &other) const;
 
 private:
-    friend class TRegionBuilder; // the rasterizer fills the mask directly
-    // Drops empty rows and columns so that BoundsRect is the tight box of the area.
-    void Trim();
+    friend class TRegionBuilder; // the rasterizer hands over the runs directly
 
+    // Runs of row y lie in FRuns[FRowStart[y - Top] .. FRowStart[y - Top + 1]), sorted, apart.
     TRect FBounds;
-    int FRowBytes = 0;
-    std::vector<uint8_t> FBits;
+    std::vector<size_t> FRowStart;
+    std::vector<TRun> FRuns;
 };
 
 // The installed font that stands in for a Windows font name (metric twins where they exist).

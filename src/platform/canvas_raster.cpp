@@ -75,13 +75,15 @@ struct TIPoint
 
 // Pixels of the segment a -> b, start included, end excluded. Pixel positions follow from the
 // segment alone, never from where drawing was cut off, so a clipped line lands on the same pixels.
-void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TMask &mask)
+void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TPixelSink &sink)
 {
     const int64_t dx = b.X - a.X, dy = b.Y - a.Y;
     const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
     if (steps == 0)
         return;
-    const TRect &bounds = mask.Bounds();
+    const TRect &bounds = sink.Bounds();
+    if (bounds.IsEmpty())
+        return;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     // Limit k to the steps whose major coordinate lies in the mask.
     const int64_t start = xMajor ? a.X : a.Y;
@@ -107,7 +109,7 @@ void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TM
             y = a.Y + k * dir;
             x = a.X + RoundDiv(k * dx, steps);
         }
-        mask.Set(ClampInt(x), ClampInt(y));
+        sink.Set(ClampInt(x), ClampInt(y));
     }
 }
 
@@ -154,14 +156,15 @@ TCentreBox CentreBox(int x1, int y1, int x2, int y2, double inset)
 
 } // namespace
 
-TMask::TMask(const TRect &bounds)
+TMask::TMask(const TRect &bounds) : TPixelSink(bounds)
 {
-    if (bounds.IsEmpty())
+    if (FBounds.IsEmpty())
         return;
-    if (int64_t(bounds.Width()) * bounds.Height() > TRegionBuilder::MaxPixels)
+    if (int64_t(FBounds.Width()) * FBounds.Height() > TRegionBuilder::MaxPixels) {
+        FBounds = TRect{};
         throw std::length_error("Drawing area too large");
-    FBounds = bounds;
-    FBits.assign(size_t(bounds.Width()) * size_t(bounds.Height()), 0);
+    }
+    FBits.assign(size_t(FBounds.Width()) * size_t(FBounds.Height()), 0);
 }
 
 void TMask::SetSpan(int y, int64_t x1, int64_t x2)
@@ -176,12 +179,22 @@ void TMask::SetSpan(int y, int64_t x1, int64_t x2)
     std::fill(row + (x1 - FBounds.Left), row + (x2 - FBounds.Left), uint8_t(1));
 }
 
-void TMask::Subtract(const TMask &other)
+TRunSink::TRunSink(const TRect &bounds) : TPixelSink(bounds)
 {
-    for (int y = FBounds.Top; y < FBounds.Bottom; ++y)
-        for (int x = FBounds.Left; x < FBounds.Right; ++x)
-            if (other.Test(x, y))
-                FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 0;
+    if (int64_t(FBounds.Bottom) - FBounds.Top > TRegion::MaxRows) {
+        FBounds = TRect{};
+        throw std::length_error("Region too large");
+    }
+}
+
+void TRunSink::SetSpan(int y, int64_t x1, int64_t x2)
+{
+    if (y < FBounds.Top || y >= FBounds.Bottom)
+        return;
+    x1 = std::max<int64_t>(x1, FBounds.Left);
+    x2 = std::min<int64_t>(x2, FBounds.Right);
+    if (x2 > x1)
+        Runs.push_back(TRowRun{y, int(x1), int(x2)});
 }
 
 std::vector<int> DashPattern(TPenStyle style)
@@ -231,16 +244,19 @@ TRect FiguresBounds(const std::vector<TFigure> &figures, int pad)
     return TRect{ClampInt(l - pad), ClampInt(t - pad), ClampInt(r + 1 + pad), ClampInt(b + 1 + pad)};
 }
 
-void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask)
+void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink &sink)
 {
     struct TEdge
     {
         double X0, Y0, X1, Y1;
         int Dir;
+        double Lo() const { return std::min(Y0, Y1); }
+        double Hi() const { return std::max(Y0, Y1); }
     };
+    const TRect &bounds = sink.Bounds();
+    if (bounds.IsEmpty())
+        return;
     std::vector<TEdge> edges;
-    double minY = 0, maxY = 0;
-    bool any = false;
     for (const TFigure &f : figures) {
         const int n = int(f.Points.size());
         for (int i = 0; i < n; ++i) {
@@ -249,33 +265,39 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask
             const double py = ClampCoord(p.y()), qy = ClampCoord(q.y());
             if (py == qy)
                 continue;
-            edges.push_back(TEdge{ClampCoord(p.x()), py, ClampCoord(q.x()), qy, qy > py ? 1 : -1});
-            const double lo = std::min(py, qy), hi = std::max(py, qy);
-            minY = any ? std::min(minY, lo) : lo;
-            maxY = any ? std::max(maxY, hi) : hi;
-            any = true;
+            const TEdge e{ClampCoord(p.x()), py, ClampCoord(q.x()), qy, qy > py ? 1 : -1};
+            // Edges wholly above or below the sink never cross a row of it.
+            if (e.Hi() <= bounds.Top + 0.5 || e.Lo() >= bounds.Bottom + 0.5)
+                continue;
+            edges.push_back(e);
         }
     }
-    if (!any)
+    if (edges.empty())
         return;
-    const TRect &bounds = mask.Bounds();
-    const int yFirst = int(std::max<int64_t>(bounds.Top, int64_t(std::ceil(minY - 0.5))));
+    // Rows are swept downward with the edges that span them, so a row costs what crosses it,
+    // not every edge of the outline.
+    std::sort(edges.begin(), edges.end(), [](const TEdge &a, const TEdge &b) { return a.Lo() < b.Lo(); });
+    double maxY = edges.front().Hi();
+    for (const TEdge &e : edges)
+        maxY = std::max(maxY, e.Hi());
+    const int yFirst = int(std::max<int64_t>(bounds.Top, int64_t(std::ceil(edges.front().Lo() - 0.5))));
     const int yEnd = int(std::min<int64_t>(bounds.Bottom, int64_t(std::ceil(maxY - 0.5))));
+    std::vector<const TEdge *> active;
+    size_t next = 0;
     std::vector<std::pair<double, int>> crossings;
     for (int y = yFirst; y < yEnd; ++y) {
         const double sy = y + 0.5;
+        // An edge covers the rows whose centre lies in [Lo, Hi).
+        while (next < edges.size() && edges[next].Lo() <= sy)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [sy](const TEdge *e) { return e->Hi() <= sy; });
         crossings.clear();
-        for (const TEdge &e : edges) {
-            const bool down = e.Y0 <= sy && sy < e.Y1;
-            const bool up = e.Y1 <= sy && sy < e.Y0;
-            if (!down && !up)
-                continue;
-            crossings.emplace_back(e.X0 + (sy - e.Y0) * (e.X1 - e.X0) / (e.Y1 - e.Y0), e.Dir);
-        }
+        for (const TEdge *e : active)
+            crossings.emplace_back(e->X0 + (sy - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0), e->Dir);
         std::sort(crossings.begin(), crossings.end());
         // A pixel is inside when its centre is: the span [xa, xb) holds centres i + 0.5.
         auto span = [&](double xa, double xb) {
-            mask.SetSpan(y, int64_t(std::ceil(xa - 0.5)), int64_t(std::ceil(xb - 0.5)));
+            sink.SetSpan(y, int64_t(std::ceil(xa - 0.5)), int64_t(std::ceil(xb - 0.5)));
         };
         if (mode == TFillMode::fmAlternate) {
             for (size_t i = 0; i + 1 < crossings.size(); i += 2)
@@ -295,7 +317,7 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask
     }
 }
 
-void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TMask &mask)
+void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TPixelSink &sink)
 {
     const TDashState dash(dashes);
     for (const TFigure &f : figures) {
@@ -310,21 +332,42 @@ void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int
         }
         if (allSame) {
             if (f.Closed)
-                mask.Set(ClampInt(pts[0].X), ClampInt(pts[0].Y));
+                sink.Set(ClampInt(pts[0].X), ClampInt(pts[0].Y));
             continue;
         }
         int64_t count = 0;
         const int segments = f.Closed ? n : n - 1;
         for (int i = 0; i < segments; ++i) {
             const TIPoint a = pts[i], b = pts[(i + 1) % n];
-            ThinSegment(a, b, dash, count, mask);
+            ThinSegment(a, b, dash, count, sink);
             count += std::max(std::llabs(b.X - a.X), std::llabs(b.Y - a.Y));
         }
     }
 }
 
-void RasterWideStroke(const std::vector<TFigure> &figures, int width, TMask &mask)
+void RasterWideStroke(const std::vector<TFigure> &figures, int width, TPixelSink &sink)
 {
+    const TRect &bounds = sink.Bounds();
+    if (bounds.IsEmpty())
+        return;
+    // A round pen holds the disc of half its width around every point of the outline. When that
+    // disc around one point reaches every corner of the sink, the whole sink is covered, and the
+    // stroker, whose joins grow with the width, is spared a pen as wide as a damaged design says.
+    for (const TFigure &f : figures) {
+        if (f.Points.isEmpty())
+            continue;
+        const QPointF c(ClampCoord(f.Points.front().x()), ClampCoord(f.Points.front().y()));
+        double reach = 0;
+        for (const double x : {double(bounds.Left), double(bounds.Right)})
+            for (const double y : {double(bounds.Top), double(bounds.Bottom)})
+                reach = std::max(reach, std::hypot(x - c.x(), y - c.y()));
+        if (width / 2.0 >= reach + 1) {
+            for (int y = bounds.Top; y < bounds.Bottom; ++y)
+                sink.SetSpan(y, bounds.Left, bounds.Right);
+            return;
+        }
+        break;
+    }
     QPainterPath path;
     std::vector<TFigure> dots;
     for (const TFigure &f : figures) {
@@ -357,16 +400,16 @@ void RasterWideStroke(const std::vector<TFigure> &figures, int width, TMask &mas
         for (const QPolygonF &poly : stroke.toSubpathPolygons())
             outline.push_back(TFigure{poly, true});
     }
-    RasterFill(outline, TFillMode::fmWinding, mask);
+    RasterFill(outline, TFillMode::fmWinding, sink);
 }
 
-void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask)
+void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink &sink)
 {
-    RasterFill(figures, mode, mask);
+    RasterFill(figures, mode, sink);
     std::vector<TFigure> closed = figures;
     for (TFigure &f : closed)
         f.Closed = true;
-    RasterThinStroke(closed, {}, mask);
+    RasterThinStroke(closed, {}, sink);
 }
 
 std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset)
@@ -480,39 +523,52 @@ void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy)
         f.Points.translate(dx, dy);
 }
 
-TRegion TRegionBuilder::FromMask(const TMask &mask)
+TRegion TRegionBuilder::FromRuns(std::vector<TRunSink::TRowRun> runs)
 {
     TRegion region;
-    const TRect &b = mask.Bounds();
-    if (b.IsEmpty())
+    if (runs.empty())
         return region;
-    region.FBounds = b;
-    region.FRowBytes = (b.Width() + 7) / 8;
-    region.FBits.assign(size_t(region.FRowBytes) * size_t(b.Height()), 0);
-    for (int y = b.Top; y < b.Bottom; ++y) {
-        uint8_t *row = region.FBits.data() + size_t(y - b.Top) * region.FRowBytes;
-        for (int x = b.Left; x < b.Right; ++x)
-            if (mask.Test(x, y))
-                row[(x - b.Left) >> 3] |= uint8_t(0x80 >> ((x - b.Left) & 7));
+    std::sort(runs.begin(), runs.end(), [](const TRunSink::TRowRun &a, const TRunSink::TRowRun &b) {
+        return a.Y != b.Y ? a.Y < b.Y : a.Left < b.Left;
+    });
+    const int top = runs.front().Y, bottom = runs.back().Y + 1;
+    if (int64_t(bottom) - top > TRegion::MaxRows)
+        throw std::length_error("Region too large");
+    int left = runs.front().Left, right = runs.front().Right;
+    region.FRowStart.assign(size_t(bottom - top) + 1, 0);
+    size_t i = 0;
+    for (int y = top; y < bottom; ++y) {
+        region.FRowStart[size_t(y - top)] = region.FRuns.size();
+        // Overlapping and touching runs of a row become one.
+        while (i < runs.size() && runs[i].Y == y) {
+            TRegion::TRun run{runs[i].Left, runs[i].Right};
+            for (++i; i < runs.size() && runs[i].Y == y && runs[i].Left <= run.Right; ++i)
+                run.Right = std::max(run.Right, runs[i].Right);
+            left = std::min(left, run.Left);
+            right = std::max(right, run.Right);
+            region.FRuns.push_back(run);
+        }
     }
-    region.Trim();
+    region.FRowStart.back() = region.FRuns.size();
+    region.FBounds = TRect{left, top, right, bottom};
     return region;
 }
 
-TRegion TRegionBuilder::FromFigures(const std::vector<TFigure> &figures, TFillMode mode)
+TRegion TRegionBuilder::FromFigures(const std::vector<TFigure> &figures, TFillMode mode, const TRect &limit)
 {
-    TMask mask(FiguresBounds(figures, 0));
-    RasterArea(figures, mode, mask);
-    return FromMask(mask);
+    TRunSink sink(IntersectRect(FiguresBounds(figures, 0), limit));
+    RasterArea(figures, mode, sink);
+    return FromRuns(std::move(sink.Runs));
 }
 
 TMask TRegionBuilder::ToMask(const TRegion &region, const TRect &limit)
 {
     TMask mask(IntersectRect(region.FBounds, limit));
     const TRect &b = mask.Bounds();
-    for (int y = b.Top; y < b.Bottom; ++y)
-        for (int x = b.Left; x < b.Right; ++x)
-            if (region.Contains(x, y))
-                mask.Set(x, y);
+    for (int y = b.Top; y < b.Bottom; ++y) {
+        const size_t row = size_t(y - region.FBounds.Top);
+        for (size_t k = region.FRowStart[row]; k < region.FRowStart[row + 1]; ++k)
+            mask.SetSpan(y, region.FRuns[k].Left, region.FRuns[k].Right);
+    }
     return mask;
 }

@@ -33,30 +33,61 @@ struct TFigure
     bool Closed = true;
 };
 
-// A byte per pixel over a device rectangle; the scratch form of a region while it is drawn.
-class TMask
+// Where the rasterizers put the pixels they cover. They touch nothing outside Bounds() and cost in
+// proportion to its size and the number of edges, however far the geometry reaches beyond it.
+class TPixelSink
+{
+public:
+    TPixelSink() = default;
+    explicit TPixelSink(const TRect &bounds) : FBounds(bounds.IsEmpty() ? TRect{} : bounds) {}
+    virtual ~TPixelSink() = default;
+    const TRect &Bounds() const { return FBounds; }
+    virtual void Set(int x, int y) = 0;
+    // Sets the pixels [x1, x2) of row y that lie in the bounds.
+    virtual void SetSpan(int y, int64_t x1, int64_t x2) = 0;
+
+protected:
+    TRect FBounds;
+};
+
+// A byte per pixel over a device rectangle; the scratch form of what a drawing call covers.
+class TMask final : public TPixelSink
 {
 public:
     TMask() = default;
     explicit TMask(const TRect &bounds);
-    const TRect &Bounds() const { return FBounds; }
     bool Test(int x, int y) const
     {
         return x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom &&
                FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)];
     }
-    void Set(int x, int y)
+    void Set(int x, int y) override
     {
         if (x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom)
             FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 1;
     }
-    // Sets the pixels [x1, x2) of row y that lie in the mask.
-    void SetSpan(int y, int64_t x1, int64_t x2);
-    void Subtract(const TMask &other);
+    void SetSpan(int y, int64_t x1, int64_t x2) override;
 
 private:
-    TRect FBounds;
     std::vector<uint8_t> FBits;
+};
+
+// Collects what the rasterizers cover as runs, for a region; memory follows the outline, not the
+// area, so its bounds may be far larger than any mask.
+class TRunSink final : public TPixelSink
+{
+public:
+    struct TRowRun
+    {
+        int Y;
+        int Left;
+        int Right;
+    };
+    // Throws std::length_error when the bounds span more rows than a region may.
+    explicit TRunSink(const TRect &bounds);
+    void Set(int x, int y) override { SetSpan(y, x, int64_t(x) + 1); }
+    void SetSpan(int y, int64_t x1, int64_t x2) override;
+    std::vector<TRowRun> Runs;
 };
 
 // Dash lengths in pixels of one-pixel pens, alternating on and off; empty for a solid pen.
@@ -68,16 +99,16 @@ TRect IntersectRect(const TRect &a, const TRect &b);
 // Logical to device coordinates, the sums held well inside int.
 TRect ToDevice(const TRect &r, TPoint origin);
 
-// All of these draw only inside the mask's bounds and cost in proportion to that area and the
-// number of edges, however far the geometry reaches outside it.
-void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask);
+// All of these draw only inside the sink's bounds and cost in proportion to that area (for a run
+// sink, its height) and the number of edges, however far the geometry reaches outside it.
+void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink &sink);
 // Each segment covers its start and not its end; the next segment (or, in a closed figure, the
 // first) covers that. A closed figure of one point still marks its pixel.
-void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TMask &mask);
+void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TPixelSink &sink);
 // A pen of the given width centred on the outline, with round ends and joins.
-void RasterWideStroke(const std::vector<TFigure> &figures, int width, TMask &mask);
+void RasterWideStroke(const std::vector<TFigure> &figures, int width, TPixelSink &sink);
 // fill + thin stroke: the pixels a shape covers with a one-pixel pen.
-void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TMask &mask);
+void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink &sink);
 
 // Outlines of the canvas shapes, in centre space, from logical box coordinates plus an offset.
 std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset = 0);
@@ -90,9 +121,11 @@ void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy);
 class TRegionBuilder
 {
 public:
-    // The largest area in pixels a region may span; larger ones throw std::length_error.
+    // The largest mask in pixels a drawing call may need; larger ones throw std::length_error.
     static constexpr int64_t MaxPixels = int64_t(1) << 28;
-    static TRegion FromMask(const TMask &mask);
-    static TRegion FromFigures(const std::vector<TFigure> &figures, TFillMode mode);
+    // Runs in any order, overlapping or not.
+    static TRegion FromRuns(std::vector<TRunSink::TRowRun> runs);
+    // Only the part of the figures inside limit.
+    static TRegion FromFigures(const std::vector<TFigure> &figures, TFillMode mode, const TRect &limit);
     static TMask ToMask(const TRegion &region, const TRect &limit);
 };

@@ -1,6 +1,8 @@
 #include "platform/graphic_control.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 // --- TGraphicControlList ---
 
@@ -126,6 +128,15 @@ TCanvas &TGraphicControl::Canvas()
     if (FBitmap.Width() != FWidth || FBitmap.Height() != FHeight)
         FBitmap.SetSize(FWidth, FHeight);
     return FBitmap.Canvas();
+}
+
+void TGraphicControl::BeginOwnPaint()
+{
+    if (FTarget)
+        return;
+    Canvas();
+    if (!FBitmap.Empty())
+        std::fill_n(FBitmap.Bits(), size_t(FBitmap.RowBytes()) * size_t(FBitmap.Height()), uint8_t(0));
 }
 
 void TGraphicControl::Invalidate()

@@ -99,6 +99,11 @@ public:
 
 protected:
     TCanvas &TargetCanvas() { return FTarget ? *FTarget : Canvas(); }
+    // Called first by a Paint on the own canvas: clears the own bitmap (sized to the control) to
+    // the zero state of a new one, as a parent draws its background afresh beneath a windowless
+    // control before every paint. Without it, whatever reads back the pixels beneath it (a bevel,
+    // a shading, a blur) would work on the previous paint. Does nothing during PaintTo.
+    void BeginOwnPaint();
     bool PaintingTo() const { return FTarget != nullptr; }
     // Called after the bounds changed (the control's position-changed notification).
     virtual void BoundsChanged() {}

@@ -8,6 +8,7 @@
 
 TEZLabel::TEZLabel()
 {
+    SetBounds(0, 0, 65, 17); // the size of a new label of the class library
     FFitFontSize = FFont.Size();
     FFitWidth = Width();
     FFitHeight = Height();
@@ -162,6 +163,7 @@ void TEZLabel::SetAutoSize(bool v)
 
 void TEZLabel::Paint()
 {
+    BeginOwnPaint(); // the blurred shadow reads back what lies beneath
     TCanvas &C = TargetCanvas();
     const TRect R = ClientRect();
     if (!FTransparent) {

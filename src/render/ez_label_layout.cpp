@@ -7,22 +7,23 @@
 int BestFitFontSize(TFitType fitType, int startSize, int boxWidth,
                     const std::function<int(int size)> &widthAt)
 {
-    const auto fits = [&](int size) { return widthAt(size) < boxWidth; };
-    int hi = std::clamp(std::abs(startSize), 0, MaxFitFontSize);
+    // Sizes are held in 64 bits: |INT_MIN| and the search's mid + 1 would not fit an int.
+    const auto fits = [&](int64_t size) { return widthAt(int(size)) < boxWidth; };
+    int64_t hi = std::min<int64_t>(std::abs(int64_t(startSize)), INT32_MAX);
     if (fitType == TFitType::BestFithorz) {
-        while (hi < MaxFitFontSize && fits(hi))
-            hi = std::min(MaxFitFontSize, (hi + 1) * 2);
+        // An empty box starts at 0, which is no size: its growth is tried from 1 instead.
+        while (hi < MaxFitFontSize && fits(std::max<int64_t>(hi, 1)))
+            hi = std::min<int64_t>(MaxFitFontSize, (hi + 1) * 2);
     }
-    // Size 0 is never probed: it is no real size (see above).
-    int lo = 1;
+    int64_t lo = 1;
     while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
+        const int64_t mid = lo + (hi - lo) / 2;
         if (fits(mid))
             lo = mid + 1;
         else
             hi = mid - 1;
     }
-    return std::max(hi, 1);
+    return int(std::max<int64_t>(hi, 1));
 }
 
 QStringList TurnedLines(const QString &caption)

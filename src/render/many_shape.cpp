@@ -126,6 +126,10 @@ TManyShape::TManyShape()
 {
     SetBounds(0, 0, 25, 25);
     FOrigin = {Left(), Top()};
+    FImage.OnChange = [this](TBitmap &) {
+        if (!FSettingImage)
+            Invalidate();
+    };
 }
 
 TManyShape::~TManyShape() = default;
@@ -195,12 +199,14 @@ void TManyShape::SetAlign(TAlign v)
 
 void TManyShape::SetImage(const TBitmap *v)
 {
+    FSettingImage = true;
     if (v)
         FImage.Assign(*v);
     else {
         FImage.SetHeight(0);
         FImage.SetWidth(0);
     }
+    FSettingImage = false;
     Invalidate();
 }
 
@@ -431,6 +437,7 @@ void TManyShape::ClipTo(TCanvas &c, const TRegion &localArea) const
 
 void TManyShape::Paint()
 {
+    BeginOwnPaint(); // shadow, bevel, blend and glass read back what lies beneath
     if (IsSquareKind(FShape)) {
         if (Align() != TAlign::alNone)
             FShape = FShape == gstSquare        ? gstRectangle
@@ -450,13 +457,13 @@ void TManyShape::Paint()
 
     if (FUseBevel != TBevelDir::bvNone) {
         // The diamond's sides are lit the other way round.
-        BevelRegion(o.Shape.Area(), FShape == gstDiamond ? -100 : 100, FUseBevel);
+        BevelRegion(o.Shape.Area(ScanBounds()), FShape == gstDiamond ? -100 : 100, FUseBevel);
         if (FBlendBevel)
             BlendBevelArea(o.Rects.Shape);
     }
 
     if (FGlassDepth > 0 && !o.Glass.IsEmpty()) {
-        const TRegion area = o.Glass.Area();
+        const TRegion area = o.Glass.Area(ScanBounds());
         if (FGlassDirection == TGlassDirection::gdTopDown) {
             GlassTopPass(area, 75, 90);
             GlassBottomPass(area, -45, 75);
@@ -482,13 +489,13 @@ void TManyShape::PaintShadow(const TKindOutlines &o)
     }
     const bool quarter = FShadowFill == TShadowFill::sf25Percent;
     if (FShadowBlur) {
-        ShadeRegion(o.Shadow.Area(), quarter ? -50 : -100);
+        ShadeRegion(o.Shadow.Area(TargetBounds()), quarter ? -50 : -100);
         return;
     }
     if (o.Family == TFamily::Rect) {
         AndPattern(o.Rects.Shadow, nullptr, quarter, FShadowColor);
     } else {
-        const TRegion area = o.Shadow.Area(TFillMode::fmWinding);
+        const TRegion area = o.Shadow.Area(TargetBounds(), TFillMode::fmWinding);
         AndPattern(o.Rects.Shadow, &area, quarter, FShadowColor);
     }
 }
@@ -505,7 +512,7 @@ void TManyShape::PaintSurface(const TKindOutlines &o)
             break;
         SetHatchState(c);
         if (pathKind) {
-            ClipTo(c, o.Shape.Area());
+            ClipTo(c, o.Shape.Area(TargetBounds()));
             c.Rectangle(0, 0, Width(), Height());
             c.SetClipRegion(nullptr);
         } else {
@@ -523,7 +530,7 @@ void TManyShape::PaintSurface(const TKindOutlines &o)
     case TSurfaceType::stBrushImage:
     case TSurfaceType::stGradientFill:
         c.Brush().SetStyle(TBrushStyle::bsSolid);
-        ClipTo(c, o.Shape.Area(TFillMode::fmWinding));
+        ClipTo(c, o.Shape.Area(TargetBounds(), TFillMode::fmWinding));
         if (FSurfaceType == TSurfaceType::stBrushImage)
             PaintImageSurface();
         else if (FFillDirection == TFillDirection::gdHorizontalTube ||
@@ -535,7 +542,7 @@ void TManyShape::PaintSurface(const TKindOutlines &o)
         break;
     case TSurfaceType::stBrush50PercentOpaque:
     case TSurfaceType::stBrush25PercentOpaque: {
-        const TRegion area = o.Shape.Area(TFillMode::fmWinding);
+        const TRegion area = o.Shape.Area(TargetBounds(), TFillMode::fmWinding);
         AndPattern(o.Rects.Shape, &area, FSurfaceType == TSurfaceType::stBrush25PercentOpaque, FBackColor);
         break;
     }

@@ -38,8 +38,8 @@ public:
     void SetGradientHighlightPosition(int v);
     bool CustomFill() const { return FCustomFill; }
     void SetCustomFill(bool v) { FCustomFill = v; }
-    // The owned picture. Changing it through this reference needs an Invalidate by the caller;
-    // SetImage copies (nullptr empties) and invalidates.
+    // The owned picture. Any change to it that the bitmap announces (see TBitmap::OnChange)
+    // requests a repaint; SetImage copies (nullptr empties) and requests one.
     TBitmap &Image() { return FImage; }
     const TBitmap &Image() const { return FImage; }
     void SetImage(const TBitmap *v);
@@ -130,6 +130,12 @@ private:
     TShapeRects ShapeRects() const;
     TKindOutlines BuildOutlines() const;
     TCanvas &Target() const;
+    // The target's pixels in local coordinates: all that clipping and shading can reach.
+    TRect TargetBounds() const;
+    // The positions the bevel, glass and region shading run over: the control with its right
+    // and bottom edge. Their passes count area pixels off the target too, so their areas are
+    // built over all of this, not only over the target.
+    TRect ScanBounds() const;
     void Repaint();
 
     void SetShadowState(TCanvas &c) const;
@@ -139,7 +145,9 @@ private:
     // Clip regions are given in device coordinates: the area shifted by Origin.
     void ClipTo(TCanvas &c, const TRegion &localArea) const;
     // Every pixel of r (inside area, when given) whose bit in the 25 % or 50 % dither is set
-    // becomes pixel AND color; the dither is anchored at the target's device origin.
+    // becomes pixel AND color. The dither is anchored at the device origin of the surface the
+    // control stands on, with its corner at Origin: the lent canvas during PaintTo, the parent
+    // (at Left, Top) on the own canvas, so both paints lay it alike.
     void AndPattern(const TRect &r, const TRegion *area, bool quarter, TColor color);
 
     void PaintShadow(const TKindOutlines &o);
@@ -192,4 +200,5 @@ private:
 
     TAlign FAlign = TAlign::alNone;
     TPoint FOrigin;
+    bool FSettingImage = false; // SetImage makes one request for all the steps of its copy
 };

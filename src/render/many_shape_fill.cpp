@@ -8,12 +8,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 const uint8_t Pattern50[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 const uint8_t Pattern25[8] = {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00};
+
+int HeldInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
 
 // Single pixels of the target in local coordinates. Reads outside the bitmap give -1 and writes
 // there are dropped, so no property value can reach past the bitmap. Without a clip the bitmap is
@@ -29,14 +37,22 @@ public:
 
     int32_t Get(int x, int y) const
     {
-        return FDirect ? FBitmap.GetPixel(x + FOx, y + FOy) : FCanvas.Pixel(x, y);
+        if (!FDirect)
+            return FCanvas.Pixel(x, y);
+        const int64_t dx = int64_t(x) + FOx, dy = int64_t(y) + FOy;
+        if (dx < 0 || dy < 0 || dx >= FBitmap.Width() || dy >= FBitmap.Height())
+            return -1;
+        return FBitmap.GetPixel(int(dx), int(dy));
     }
     void Set(int x, int y, TColor color)
     {
-        if (FDirect)
-            FBitmap.SetPixel(x + FOx, y + FOy, color);
-        else
+        if (!FDirect) {
             FCanvas.SetPixel(x, y, color);
+            return;
+        }
+        const int64_t dx = int64_t(x) + FOx, dy = int64_t(y) + FOy;
+        if (dx >= 0 && dy >= 0 && dx < FBitmap.Width() && dy < FBitmap.Height())
+            FBitmap.SetPixel(int(dx), int(dy), color);
     }
     void Shade(int x, int y, int64_t amount)
     {
@@ -45,8 +61,11 @@ public:
             Set(x, y, TManyShape::ShadeColor(v, static_cast<int>(std::clamp<int64_t>(amount, -1000, 1000))));
     }
     // The bitmap in local coordinates.
-    TRect Bounds() const { return Rect(-FOx, -FOy, FBitmap.Width() - FOx, FBitmap.Height() - FOy); }
-    TPoint DeviceOffset() const { return {FOx, FOy}; }
+    TRect Bounds() const
+    {
+        return Rect(HeldInt(-int64_t(FOx)), HeldInt(-int64_t(FOy)), HeldInt(int64_t(FBitmap.Width()) - FOx),
+                    HeldInt(int64_t(FBitmap.Height()) - FOy));
+    }
 
 private:
     TCanvas &FCanvas;
@@ -59,6 +78,38 @@ TRect Intersect(const TRect &a, const TRect &b)
 {
     return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                 std::min(a.Bottom, b.Bottom));
+}
+
+// For every column x of [0, width), the first (fromTop) or the last row y of [0, height) whose
+// pixel (x, y) lies in area, or -1. The column passes of the bevel and the glass start there:
+// the pixels above (or below) are outside the area and would only be tested, so on a shape much
+// larger than its target they are not walked one by one. Each column is settled once, by the
+// first run that covers it.
+std::vector<int> ColumnEnds(const TRegion &area, int width, int height, bool fromTop)
+{
+    std::vector<int> ends(size_t(std::max(width, 0)), -1);
+    std::vector<int> open(ends.size() + 1); // open[x]: a column >= x still unsettled, or width
+    std::iota(open.begin(), open.end(), 0);
+    const auto nextOpen = [&open](int x) {
+        while (open[size_t(x)] != x) {
+            open[size_t(x)] = open[size_t(open[size_t(x)])];
+            x = open[size_t(x)];
+        }
+        return x;
+    };
+    int unsettled = width;
+    for (int i = 0; i < height && unsettled > 0; ++i) {
+        const int y = fromTop ? i : height - 1 - i;
+        for (const TRegion::TRun &run : area.RowRuns(y)) {
+            const int to = std::min(run.Right, width);
+            for (int x = nextOpen(std::clamp(run.Left, 0, width)); x < to; x = nextOpen(x + 1)) {
+                ends[size_t(x)] = y;
+                open[size_t(x)] = x + 1;
+                --unsettled;
+            }
+        }
+    }
+    return ends;
 }
 
 // Colour i of n steps from start to end, per channel (start + MulDiv(i, end - start, n)) mod 256.
@@ -103,13 +154,22 @@ TColor TManyShape::ShadeColor(TColor color, int amount)
     return RGB(ch(GetRValue(rgb)), ch(GetGValue(rgb)), ch(GetBValue(rgb)));
 }
 
+TRect TManyShape::TargetBounds() const
+{
+    return TTargetPixels(Target()).Bounds();
+}
+
+TRect TManyShape::ScanBounds() const
+{
+    return Rect(0, 0, HeldInt(int64_t(Width()) + 1), HeldInt(int64_t(Height()) + 1));
+}
+
 void TManyShape::ShadeRegion(const TRegion &area, int amount)
 {
     const int a = FShadowBright ? -amount : amount;
     TTargetPixels px(Target());
     // Only pixels of the area can change; its bounds spare the tests of the rest.
-    const TRect box =
-        Intersect(Intersect(Rect(0, 0, Width() + 1, Height() + 1), area.BoundsRect()), px.Bounds());
+    const TRect box = Intersect(Intersect(ScanBounds(), area.BoundsRect()), px.Bounds());
     for (int x = box.Left; x < box.Right; ++x)
         for (int y = box.Top; y < box.Bottom; ++y)
             if (area.Contains(x, y))
@@ -121,12 +181,13 @@ void TManyShape::AndPattern(const TRect &r, const TRegion *area, bool quarter, T
     const uint8_t *pattern = quarter ? Pattern25 : Pattern50;
     const TColor mask = ColorToRGB(color) & 0xFFFFFF;
     TTargetPixels px(Target());
-    const TPoint dev = px.DeviceOffset();
     const TRect box = Intersect(r, px.Bounds());
+    // Only the low three bits of a device coordinate matter; unsigned sums keep them on overflow.
+    const auto phase = [](int local, int origin) { return (uint32_t(local) + uint32_t(origin)) & 7; };
     for (int y = box.Top; y < box.Bottom; ++y) {
-        const uint8_t row = pattern[(y + dev.Y) & 7];
+        const uint8_t row = pattern[phase(y, FOrigin.Y)];
         for (int x = box.Left; x < box.Right; ++x) {
-            if (!(row & (0x80 >> ((x + dev.X) & 7))))
+            if (!(row & (0x80 >> phase(x, FOrigin.X))))
                 continue;
             if (area && !area->Contains(x, y))
                 continue;
@@ -346,8 +407,16 @@ void TManyShape::PaintImageSurface()
         c.Draw(s, s, FImage);
         return;
     }
-    for (int64_t y = s; y < Height(); y += FImage.Height())
-        for (int64_t x = s; x < Width(); x += FImage.Width())
+    // Tiles that miss the target would land nowhere; the first one drawn is the one over the
+    // target's first row or column, so the cost follows the target, not the control.
+    const TRect t = TargetBounds();
+    const int64_t w = FImage.Width(), h = FImage.Height();
+    const auto first = [](int64_t start, int64_t step, int64_t from) {
+        return from > start ? start + (from - start) / step * step : start;
+    };
+    const int64_t right = std::min<int64_t>(Width(), t.Right), bottom = std::min<int64_t>(Height(), t.Bottom);
+    for (int64_t y = first(s, h, t.Top); y < bottom; y += h)
+        for (int64_t x = first(s, w, t.Left); x < right; x += w)
             c.Draw(static_cast<int>(x), static_cast<int>(y), FImage);
 }
 
@@ -386,24 +455,32 @@ void TManyShape::BevelRegion(const TRegion &area, int amount, TBevelDir directio
         }
     };
 
+    // Each line starts at its first pixel in the area: the ones before it leave the pass as it
+    // is. A line without any ends at once.
+    const std::vector<int> firstRow = ColumnEnds(area, W + 1, H + 1, true);
+    const std::vector<int> lastRow = ColumnEnds(area, W + 1, H + 1, false);
     TEdgePass top{px, area, FBevelDepth, int64_t(sign) * amount};
     for (int x = 0; x <= W; ++x)
-        for (int y = 0; y <= H; ++y)
+        for (int y = firstRow[size_t(x)]; y >= 0 && y <= H; ++y)
             if (top.Step(x, y))
                 break;
     TEdgePass left{px, area, FBevelDepth, int64_t(sign) * amount};
-    for (int y = 0; y <= H; ++y)
-        for (int x = 0; x <= W; ++x)
+    for (int y = 0; y <= H; ++y) {
+        const auto runs = area.RowRuns(y);
+        for (int x = runs.empty() ? W + 1 : std::max(runs.front().Left, 0); x <= W; ++x)
             if (left.Step(x, y))
                 break;
+    }
     TEdgePass right{px, area, FBevelDepth, -int64_t(sign) * amount};
-    for (int y = H; y >= 1; --y)
-        for (int x = W; x >= 1; --x)
+    for (int y = H; y >= 1; --y) {
+        const auto runs = area.RowRuns(y);
+        for (int x = runs.empty() ? 0 : std::min(runs.back().Right - 1, W); x >= 1; --x)
             if (right.Step(x, y))
                 break;
+    }
     TEdgePass bottom{px, area, FBevelDepth, -int64_t(sign) * amount};
     for (int x = W; x >= 1; --x)
-        for (int y = H; y >= 1; --y)
+        for (int y = lastRow[size_t(x)]; y >= 1; --y)
             if (bottom.Step(x, y))
                 break;
 }
@@ -411,8 +488,10 @@ void TManyShape::BevelRegion(const TRegion &area, int amount, TBevelDir directio
 void TManyShape::BlendBevelArea(const TRect &r)
 {
     // The blur works on a white bitmap reaching from the local origin to r's far corner, so that
-    // r's left and top edges mix with white. White columns and rows further than the kernel's
-    // reach from r cannot change r, so the scratch starts just outside that reach instead.
+    // r's left and top edges mix with white. Only the part of r on the target is copied in, so
+    // only that part can differ from white, and white further than the kernel's reach from it
+    // changes nothing: the scratch covers that part and the reach around it, cut to the bitmap
+    // it stands for (whose own edges must stay edges for the blur).
     constexpr int Reach = 16; // above the kernel size of radius 3.0
     if (r.Right <= 0 || r.Bottom <= 0 || r.IsEmpty())
         return;
@@ -420,9 +499,11 @@ void TManyShape::BlendBevelArea(const TRect &r)
     const TRect copy = Intersect(Intersect(r, Rect(0, 0, r.Right, r.Bottom)), px.Bounds());
     if (copy.IsEmpty())
         return;
-    const int x0 = std::max(0, r.Left - Reach);
-    const int y0 = std::max(0, r.Top - Reach);
-    TBitmap scratch(r.Right - x0, r.Bottom - y0, TPixelFormat::pf24bit);
+    const int x0 = std::max(0, copy.Left - Reach);
+    const int y0 = std::max(0, copy.Top - Reach);
+    const int x1 = std::min(r.Right, copy.Right + Reach);
+    const int y1 = std::min(r.Bottom, copy.Bottom + Reach);
+    TBitmap scratch(x1 - x0, y1 - y0, TPixelFormat::pf24bit);
     for (int y = 0; y < scratch.Height(); ++y)
         std::fill_n(scratch.ScanLine(y), 3 * scratch.Width(), uint8_t(0xFF));
     for (int y = copy.Top; y < copy.Bottom; ++y)
@@ -464,11 +545,21 @@ void TManyShape::GlassPass(const TRegion &area, int amount, int percent, bool to
     }
     step = top ? 1 : -1;
 
+    // A column entered outside the area may start at its first (last) area pixel: the pixels
+    // before it change nothing. Entered inside (carried over), its first pixel ends that.
+    const std::vector<int> ends = ColumnEnds(area, W + 1, H + 1, top);
     int k = 0;
     int64_t a = amount;
     bool inside = false;
     for (int64_t x = from; top ? x <= to : x >= to; x += step) {
-        for (int y = top ? 5 : H - 5; top ? y < H : y > 0; y += step) {
+        int y = top ? 5 : H - 5;
+        if (!inside) {
+            const int end = x >= 0 && x <= W ? ends[size_t(x)] : -1;
+            if (end < 0)
+                continue;
+            y = top ? std::max(y, end) : std::min(y, end);
+        }
+        for (; top ? y < H : y > 0; y += step) {
             if (area.Contains(int(x), y)) {
                 inside = true;
                 ++k;

@@ -32,17 +32,15 @@ bool IsTriangleKind(TGPShapeType kind)
 
 namespace {
 
-// Outline width and shadow depth have no lower (and the width no upper) bound, so a damaged design
-// can push the rectangles arbitrarily far out. Only such values reach further from the control
-// than its own size (plus a margin); keeping the edges within that reach keeps the areas built
-// from them small enough to hold and the arithmetic inside int.
-TRect ReachableRect(int64_t l, int64_t t, int64_t r, int64_t b, int64_t width, int64_t height)
+// Outline width, shadow depth and the corner cuts have no lower (and some no upper) bound, so a
+// damaged design can put an outline anywhere. The geometry is taken as it is and only the writes
+// are cut to the target; values are held within the drawing layer's coordinate range, far beyond
+// any bitmap, so that sums of a few of them stay inside int.
+constexpr int64_t CoordLimit = int64_t(1) << 28;
+
+int HeldCoord(int64_t v)
 {
-    const int64_t m = std::max<int64_t>({width, height, 0}) + 64;
-    const int64_t lim = int64_t(1) << 29;
-    auto cx = [&](int64_t v) { return int(std::clamp<int64_t>(std::clamp(v, -m, width + m), -lim, lim)); };
-    auto cy = [&](int64_t v) { return int(std::clamp<int64_t>(std::clamp(v, -m, height + m), -lim, lim)); };
-    return ::Rect(cx(l), cy(t), cx(r), cy(b));
+    return static_cast<int>(std::clamp(v, -CoordLimit, CoordLimit));
 }
 
 } // namespace
@@ -54,8 +52,8 @@ TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, i
     const int64_t R = int64_t(width) - outlineWidth + 1;
     const int64_t B = int64_t(height) - outlineWidth + 1;
     const int64_t d = shadowDepth;
-    auto Rect = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
-        return ReachableRect(l, t, r, b, width, height);
+    auto Rect = [](int64_t l, int64_t t, int64_t r, int64_t b) {
+        return ::Rect(HeldCoord(l), HeldCoord(t), HeldCoord(r), HeldCoord(b));
     };
     TShapeRects r;
     using enum TShadowOrient;
@@ -160,10 +158,8 @@ std::vector<TPoint> DiamondPoints(int l, int t, int w, int h)
 
 int DogEarSize(int wanted, int side)
 {
-    const int64_t size = side < 2 * int64_t(wanted) ? side / 2 : wanted;
-    // A (damaged) negative cut larger than the side would put the corner points out of any reach.
-    const int64_t reach = std::abs(int64_t(side));
-    return static_cast<int>(std::clamp(size, -reach, reach));
+    // A negative cut (a damaged design) pulls the corner outward by that much.
+    return HeldCoord(side < 2 * int64_t(wanted) ? side / 2 : wanted);
 }
 
 std::vector<TPoint> DogEarPoints(TGPShapeType kind, const TRect &r, int hx, int vy)
@@ -217,9 +213,8 @@ std::vector<TPoint> DogEarPoints(TGPShapeType kind, const TRect &r, int hx, int 
 
 std::optional<std::array<TPoint, 16>> CalcBulletPoints(TPoint p, TPoint q, int rad)
 {
-    // A negative radius (RoundPerc has no range test) bulges the end outward; no further than the
-    // width, though.
-    const int r = std::max(std::min(rad, q.X - p.X), -std::abs(q.X - p.X));
+    // A negative radius (RoundPerc has no range test) bulges the end outward.
+    const int r = HeldCoord(std::min<int64_t>(rad, int64_t(q.X) - p.X));
     const double ry = (q.Y - p.Y) / 2.0;
     if (ry < 4)
         return std::nullopt;
@@ -243,7 +238,7 @@ std::optional<std::array<TPoint, 16>> CalcBulletPoints(TPoint p, TPoint q, int r
 
 std::optional<std::array<TPoint, 16>> CalcTabPoints(TPoint p, TPoint q, int rad)
 {
-    const int r = std::max(std::min(rad, q.Y - p.Y), -std::abs(q.Y - p.Y));
+    const int r = HeldCoord(std::min<int64_t>(rad, int64_t(q.Y) - p.Y));
     const double rx = (q.X - p.X) / 2.0;
     if (rx < 4)
         return std::nullopt;

@@ -76,7 +76,8 @@ bool IsTriangleKind(TGPShapeType kind);
 
 // The rectangles of the shape and its shadow for a control of the given size, including the
 // per-kind adjustments (the diamond's sideways shadow, the pixel that bullet, top tab and
-// dog-ear kinds lose). Edges stay within the control's size of its box on every side.
+// dog-ear kinds lose). Damaged values may put them far outside the control; they are kept as
+// computed, held only within +-2^28 so that the outlines built from them stay inside int.
 struct TShapeRects
 {
     TRect Shape;
@@ -106,7 +107,8 @@ std::optional<std::array<TPoint, 16>> CalcTabPoints(TPoint p, TPoint q, int rad)
 TPath BezierPath(const std::array<TPoint, 16> &points);
 
 // One outline of any kind: drawn with the canvas's current pen and brush, or turned into the
-// area it encloses (local coordinates).
+// area it encloses (local coordinates) as far as it lies inside limit; callers pass the pixels
+// they will test or clip, so the cost follows those and not the size of the outline.
 struct TShapeOutline
 {
     enum Kind { None, Rect, RoundRect, Ellipse, Polygon, Path } kind = None;
@@ -117,5 +119,5 @@ struct TShapeOutline
 
     bool IsEmpty() const { return kind == None; }
     void Draw(TCanvas &canvas) const;
-    TRegion Area(TFillMode polygonMode = TFillMode::fmAlternate) const;
+    TRegion Area(const TRect &limit, TFillMode polygonMode = TFillMode::fmAlternate) const;
 };

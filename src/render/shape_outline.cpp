@@ -35,21 +35,21 @@ void TShapeOutline::Draw(TCanvas &canvas) const
     }
 }
 
-TRegion TShapeOutline::Area(TFillMode polygonMode) const
+TRegion TShapeOutline::Area(const TRect &limit, TFillMode polygonMode) const
 {
     switch (kind) {
     case None:
         break;
     case Rect:
-        return TRegion::FromRect(rect);
+        return TRegion::FromRect(rect, limit);
     case RoundRect:
-        return TRegion::FromRoundRect(rect, corner, corner);
+        return TRegion::FromRoundRect(rect, corner, corner, limit);
     case Ellipse:
-        return TRegion::FromEllipse(rect);
+        return TRegion::FromEllipse(rect, limit);
     case Polygon:
-        return TRegion::FromPolygon(points, polygonMode);
+        return TRegion::FromPolygon(points, polygonMode, limit);
     case Path:
-        return TRegion::FromPath(path);
+        return TRegion::FromPath(path, TFillMode::fmAlternate, limit);
     }
     return TRegion();
 }

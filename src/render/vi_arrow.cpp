@@ -63,6 +63,7 @@ void TviArrow::MouseLeave()
 
 void TviArrow::Paint()
 {
+    BeginOwnPaint();
     // apNone draws the line through both calls and no head.
     const TArrowPosition p = FArrowPosition;
     if (p == TArrowPosition::apLeft || p == TArrowPosition::apBoth || p == TArrowPosition::apNone) {

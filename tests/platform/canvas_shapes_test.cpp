@@ -181,9 +181,49 @@ TEST(CanvasRegion, BoundsOffsetAndSetOperations)
     EXPECT_FALSE(u.Contains(5, 0));
     EXPECT_TRUE(a.Intersected(TRegion::FromRect(Rect(10, 10, 12, 12))).IsEmpty());
     EXPECT_TRUE(TRegion::FromRect(Rect(5, 5, 5, 9)).IsEmpty());
+    // Back to front, as GDI takes a rectangle region: the pixels of the forward form.
+    const TRegion backwards = TRegion::FromRect(Rect(5, 35, 3, 5));
+    EXPECT_EQ(backwards.BoundsRect(), Rect(3, 5, 5, 35));
+    EXPECT_TRUE(backwards.Contains(3, 5));
+    EXPECT_FALSE(backwards.Contains(5, 5));
     EXPECT_TRUE(TRegion::FromPolygon({}, TFillMode::fmAlternate).IsEmpty());
     EXPECT_THROW(TRegion::FromEllipse(Rect(-2000000000, -2000000000, 2000000000, 2000000000)),
                  std::length_error);
+}
+
+TEST(CanvasRegion, ALimitBuildsOnlyItsPartOfTheArea)
+{
+    // Within the limit, a limited region holds exactly what the whole one does, and nothing
+    // outside it; a shape far beyond any bitmap costs only its limited part.
+    const TRect limit = Rect(-3, 2, 40, 17);
+    const struct
+    {
+        const char *name;
+        TRegion whole, limited;
+    } cases[] = {
+        {"ellipse", TRegion::FromEllipse(Rect(-20, 0, 60, 30)),
+         TRegion::FromEllipse(Rect(-20, 0, 60, 30), limit)},
+        {"round rect", TRegion::FromRoundRect(Rect(0, 0, 50, 20), 30, 12),
+         TRegion::FromRoundRect(Rect(0, 0, 50, 20), 30, 12, limit)},
+        {"polygon", TRegion::FromPolygon({{0, 0}, {50, 5}, {10, 30}}, TFillMode::fmWinding),
+         TRegion::FromPolygon({{0, 0}, {50, 5}, {10, 30}}, TFillMode::fmWinding, limit)},
+        {"rect", TRegion::FromRect(Rect(-10, 4, 20, 100)), TRegion::FromRect(Rect(-10, 4, 20, 100), limit)},
+    };
+    for (const auto &k : cases)
+        for (int y = -5; y < 35; ++y)
+            for (int x = -25; x < 65; ++x) {
+                const bool inLimit = x >= limit.Left && x < limit.Right && y >= limit.Top && y < limit.Bottom;
+                ASSERT_EQ(k.limited.Contains(x, y), inLimit && k.whole.Contains(x, y))
+                    << k.name << " " << x << "," << y;
+            }
+
+    const TRegion huge = TRegion::FromEllipse(Rect(-2000000000, -2000000000, 2000000000, 2000000000), limit);
+    EXPECT_EQ(huge.BoundsRect(), limit);
+    // Runs, not a mask: an area of 10^14 pixels is as exact as a small one.
+    const TRegion vast = TRegion::FromRect(Rect(0, 0, 1 << 29, 100000));
+    EXPECT_TRUE(vast.Contains((1 << 29) - 1, 99999));
+    EXPECT_FALSE(vast.Contains(1 << 29, 0));
+    EXPECT_FALSE(vast.Contains(0, 100000));
 }
 
 TEST_F(CanvasTest, ClipRestrictsEveryWriteAndPixelReads)
@@ -270,6 +310,22 @@ TEST_F(CanvasTest, WritesOutsideTheBitmapAreDropped)
     c.Polygon({{INT_MIN, 0}, {INT_MAX, 1}, {0, INT_MAX}});
     c.CopyRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), c, Rect(0, 0, 4, 3));
     SUCCEED();
+}
+
+TEST_F(CanvasTest, APenWiderThanTheBitmapCoversItAll)
+{
+    // From a width whose disc around the line reaches every corner on, whatever the width.
+    for (int width : {30, 1000, INT_MAX}) {
+        bmp = WhiteBitmap(10, 10);
+        c.Pen().SetWidth(width);
+        c.Pen().SetColor(clBlack);
+        c.MoveTo(0, 0);
+        c.LineTo(0, 1);
+        c.Ellipse(-1000000000, 5, 1000000000, 1000000000);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(bmp.GetPixel(x, y), clBlack) << width << " at " << x << "," << y;
+    }
 }
 
 TEST_F(CanvasTest, FillRectUsesBrushOnlyAndFrameRectDrawsOnePixelInBrushColour)

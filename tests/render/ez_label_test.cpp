@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -48,8 +50,31 @@ TEST(EZLabelFit, SearchesTheLargestSizeNarrowerThanTheBox)
 
 TEST(EZLabelFit, EmptyBoxGivesTheSmallestSize)
 {
-    EXPECT_EQ(BestFitFontSize(TFitType::BestFitBoth, 0, 0, LinearWidth(1)), 1);
-    EXPECT_EQ(BestFitFontSize(TFitType::BestFithorz, 0, 0, LinearWidth(0)), 1);
+    // Size 0 is no size: it is never measured, neither by the search nor by the growth.
+    for (TFitType type : {TFitType::BestFitBoth, TFitType::BestFithorz}) {
+        for (int perPoint : {0, 1}) {
+            std::vector<int> probed;
+            const auto width = [&](int size) {
+                probed.push_back(size);
+                return LinearWidth(perPoint)(size);
+            };
+            EXPECT_EQ(BestFitFontSize(type, 0, 0, width), 1) << int(type) << " " << perPoint;
+            EXPECT_EQ(std::count(probed.begin(), probed.end(), 0), 0) << int(type) << " " << perPoint;
+        }
+    }
+}
+
+TEST(EZLabelFit, TheCeilingOnlyStopsTheGrowth)
+{
+    // A box taller than 1000 points' worth of cell keeps its start size; only the horizontal fit's
+    // doubling stops at the ceiling, and it still ends for text that measures nothing.
+    const auto none = [](int) { return 0; };
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFitBoth, 1500, 1000000, none), 1500);
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFitBoth, -1500, 1000000, none), 1500);
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFithorz, 1500, 1000000, none), 1500);
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFithorz, 15, 1000000, none), MaxFitFontSize);
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFitBoth, 1500, 1000, LinearWidth(1)), 999);
+    EXPECT_EQ(BestFitFontSize(TFitType::BestFitBoth, INT_MIN, 1000000, none), INT_MAX);
 }
 
 TEST(EZLabelTurned, LinesEndAtTheFirstEmptyOne)
@@ -164,6 +189,9 @@ TEST(EZLabel, Defaults)
     EXPECT_FALSE(l.ParentColor());
     EXPECT_TRUE(l.ShowAccelChar());
     EXPECT_EQ(l.Alignment(), TAlignment::taLeftJustify);
+    // The size a new label of the class library has.
+    EXPECT_EQ(l.Width(), 65);
+    EXPECT_EQ(l.Height(), 17);
 }
 
 TEST(EZLabel, SettersRepaintAndNotify)

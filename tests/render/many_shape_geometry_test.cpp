@@ -16,6 +16,21 @@ TEST(ShapeRects, RectangleWithWideOutlineAndLowerRightShadow)
     EXPECT_EQ(r.Shadow, Rect(6, 6, 98, 38));
 }
 
+TEST(ShapeRects, DamagedDepthsAndWidthsKeepTheFormulas)
+{
+    // However far the rectangles reach beyond the control, they are the formulas' own; only
+    // values beyond the drawing layer's coordinate range are held at its edge.
+    const TShapeRects deep = CalcShapeRects(gstEllipse, soLowerRight, 100, 40, 1, -200);
+    EXPECT_EQ(deep.Shape, Rect(0, 0, 300, 240));
+    EXPECT_EQ(deep.Shadow, Rect(-200, -200, 100, 40));
+    const TShapeRects wide = CalcShapeRects(gstRectangle, soNone, 100, 40, -3000, 0);
+    EXPECT_EQ(wide.Shape, Rect(-1500, -1500, 3101, 3041));
+    const int edge = 1 << 28;
+    const TShapeRects hostile = CalcShapeRects(gstDogEars, soUpperLeft, 30, 20, INT_MIN, INT_MIN);
+    EXPECT_EQ(hostile.Shape, Rect(-edge, -edge, edge - 1, edge - 1));
+    EXPECT_EQ(hostile.Shadow, Rect(-edge, -edge, edge - 1, edge - 1));
+}
+
 TEST(ShapeRects, PerKindAdjustments)
 {
     // 50 x 30 control, outline 1 (h = 0, R = 50, B = 30), depth 4.
@@ -84,10 +99,12 @@ TEST(ShapeGeometry, DogEarCornersAndShortSides)
 {
     EXPECT_EQ(DogEarSize(10, 40), 10);
     EXPECT_EQ(DogEarSize(10, 19), 9); // too short for two cuts: half the side
-    // Damaged values neither overflow nor reach beyond the side.
+    // Damaged values are taken as they are (a negative cut pulls the corner outward), held only
+    // within the coordinate range the drawing layer works in.
     EXPECT_EQ(DogEarSize(INT_MAX, 40), 20);
     EXPECT_EQ(DogEarSize(-5, 40), -5);
-    EXPECT_EQ(DogEarSize(INT_MIN, 40), -40);
+    EXPECT_EQ(DogEarSize(-100, 40), -100);
+    EXPECT_EQ(DogEarSize(INT_MIN, 40), -(1 << 28));
     const TRect r = Rect(0, 0, 40, 30);
     EXPECT_EQ(DogEarPoints(gstDogEars, r, 10, 5),
               (std::vector<TPoint>{
@@ -114,6 +131,10 @@ TEST(ShapeGeometry, BulletHasSquareLeftEndAndRoundRightEnd)
     EXPECT_EQ(pt[15], pt[0]);
     // The radius never exceeds the width; a half height under 4 builds nothing.
     EXPECT_EQ((*CalcBulletPoints({10, 0}, {30, 39}, 100))[0], (TPoint{10, 39}));
+    // A negative radius (from a negative RoundPerc) bulges the end outward as far as it says.
+    const auto out = *CalcBulletPoints({0, 0}, {99, 39}, -150);
+    EXPECT_EQ(out[0], (TPoint{249, 39}));
+    EXPECT_EQ(out[10], (TPoint{249 - 83, 0})); // nearest(-150 * 0.5522848) = -83
     EXPECT_FALSE(CalcBulletPoints({0, 0}, {99, 7}, 25));
     EXPECT_TRUE(CalcBulletPoints({0, 0}, {99, 8}, 25));
 }
@@ -135,6 +156,7 @@ TEST(ShapeGeometry, TabArchesToTwoBelowTheTop)
     EXPECT_EQ(pt[14], (TPoint{99, 20}));
     // The radius never exceeds the height.
     EXPECT_EQ((*CalcTabPoints({0, 0}, {99, 10}, 100))[0], (TPoint{99, 10}));
+    EXPECT_EQ((*CalcTabPoints({0, 0}, {99, 39}, -100))[0], (TPoint{99, -100}));
     EXPECT_FALSE(CalcTabPoints({0, 0}, {7, 39}, 25));
     EXPECT_TRUE(CalcTabPoints({0, 0}, {8, 39}, 25));
 }

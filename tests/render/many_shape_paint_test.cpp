@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 
 using enum TGPShapeType;
 
@@ -415,4 +417,202 @@ TEST(ManyShapePaint, HostileNumbersNeitherOverflowNorThrow)
             EXPECT_NO_THROW(s.PaintTo(c.Canvas(), 5, 5)) << kind;
         }
     }
+}
+
+TEST(ManyShapePaint, HugeShapesPaintWhatTheTargetShows)
+{
+    // A shape far larger than the target it is painted on: its areas and scratch bitmaps may not
+    // grow with the shape, only what lands on the 50 x 50 target is drawn.
+    TBitmap pic = Surface(2, 2, clLime);
+    pic.SetPixel(1, 1, clBlue);
+    struct Case
+    {
+        const char *name;
+        TGPShapeType kind;
+        int size, x, y;
+        std::function<void(TManyShape &)> setup;
+        std::function<TColor(int x, int y)> expected; // -1: anything but the white ground
+    };
+    const Case cases[] = {
+        {"gradient rectangle", gstRectangle, 17000, 0, 0,
+         [](TManyShape &s) {
+             s.SetSurfaceType(TSurfaceType::stGradientFill);
+             s.SetBackColor(clRed);
+             s.SetGradientToColor(clBlue);
+         },
+         [](int, int) { return clRed; }}, // the first band is 66 rows high
+        {"gradient ellipse, middle", gstEllipse, 17000, -8475, -8475,
+         [](TManyShape &s) {
+             s.SetSurfaceType(TSurfaceType::stGradientFill);
+             s.SetFillDirection(TFillDirection::gdElliptic);
+         },
+         [](int, int) { return TColor(-1); }},
+        {"bevel", gstRectangle, 17000, 0, 0,
+         [](TManyShape &s) {
+             s.SetSurfaceType(TSurfaceType::stBrushOpaque);
+             s.SetBackColor(Gray(128));
+             s.SetUseBevel(TBevelDir::bvTopLeft);
+             s.SetBevelDepth(2);
+         },
+         [](int x, int y) {
+             // Rows 0 and 1 lit by the top pass, columns 0 and 1 by the left pass, in that order.
+             const auto shade = [](int v, int a) { return v + a > 255 ? 254 : v + a; };
+             int v = 128;
+             if (y < 2)
+                 v = shade(v, 100 + 5 * y);
+             if (x < 2)
+                 v = shade(v, 100 + 5 * x);
+             return Gray(v);
+         }},
+        {"blended bevel", gstRoundRect, 17000, -3000, -3000,
+         [](TManyShape &s) {
+             s.SetSurfaceType(TSurfaceType::stBrushOpaque);
+             s.SetBackColor(Gray(128));
+             s.SetUseBevel(TBevelDir::bvTopLeft);
+             s.SetBevelDepth(2);
+             s.SetBlendBevel(true);
+         },
+         [](int, int) { return TColor(-1); }},
+        {"tiled picture", gstRectangle, 17000, -9001, -9001,
+         [&](TManyShape &s) {
+             s.SetSurfaceType(TSurfaceType::stBrushImage);
+             s.SetImage(&pic);
+         },
+         [](int x, int y) { return (x + 1) % 2 == 1 && (y + 1) % 2 == 1 ? clBlue : clLime; }},
+        // Depth -18000 puts the shape at (0, 0, 27000, 27000) and its shadow at (-18000, -18000,
+        // 9000, 9000); the target corner lies in the shadow ellipse only.
+        {"deep shadow", gstEllipse, 9000, 0, 0,
+         [](TManyShape &s) {
+             s.SetShadowOrient(TShadowOrient::soLowerRight);
+             s.SetShadowDepth(-18000);
+             s.SetShadowColor(clNavy);
+         },
+         [](int, int) { return clNavy; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TManyShape s;
+        MakeBare(s, c.size, c.size);
+        s.SetShape(c.kind);
+        c.setup(s);
+        TBitmap target = Surface(50, 50, clWhite);
+        ASSERT_NO_THROW(s.PaintTo(target.Canvas(), c.x, c.y));
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const TColor want = c.expected(x, y);
+                if (want < 0)
+                    ASSERT_NE(target.GetPixel(x, y), clWhite) << x << "," << y;
+                else
+                    ASSERT_EQ(target.GetPixel(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(ManyShapePaint, DamagedValuesKeepTheSpecifiedGeometry)
+{
+    // Writes are cut to the target; the outline itself stays where the numbers put it, however far
+    // that reaches beyond the control. Each case fills the shape black on white, shadow unseen.
+    struct Case
+    {
+        const char *name;
+        int w, h, x;
+        std::function<void(TManyShape &)> setup;
+        TRegion expected; // in target coordinates
+    };
+    const Case cases[] = {
+        // Depth -200 on 100 x 40, lower right: the shape rectangle is (0, 0, 300, 240).
+        {"ellipse under a deep shadow", 100, 40, 0,
+         [](TManyShape &s) {
+             s.SetShape(gstEllipse);
+             s.SetShadowOrient(TShadowOrient::soLowerRight);
+             s.SetShadowDepth(-200);
+         },
+         TRegion::FromEllipse(Rect(0, 0, 300, 240))},
+        // A negative cut of -100 pulls the top-left corner out to (-100, 0); the control sits at
+        // x = 120 of the target, so the corner shows at 20.
+        {"negative dog ear", 60, 40, 120,
+         [](TManyShape &s) {
+             s.SetShape(gstTLDogEars);
+             s.SetHorzDogEar(-100);
+         },
+         TRegion::FromPolygon({{20, 0}, {179, 0}, {179, 39}, {120, 39}, {120, 10}}, TFillMode::fmAlternate)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TManyShape s;
+        MakeBare(s, c.w, c.h);
+        s.SetSurfaceType(TSurfaceType::stBrushOpaque);
+        s.SetBackColor(clBlack);
+        s.SetShadowColor(clWhite);
+        s.SetShadowOutlineColor(clWhite);
+        c.setup(s);
+        TBitmap target = Surface(c.x + c.w, c.h, clWhite);
+        s.PaintTo(target.Canvas(), c.x, 0);
+        int mismatches = 0, filled = 0;
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) {
+                const bool black = target.GetPixel(x, y) == clBlack;
+                filled += black;
+                mismatches += black != c.expected.Contains(x, y);
+            }
+        EXPECT_EQ(mismatches, 0) << filled << " filled";
+    }
+}
+
+TEST(ManyShapePaint, OwnCanvasPaintsAsOnTheParentAndAfreshEachTime)
+{
+    // On its own canvas the control stands at (Left, Top) of its parent: the dither lies as it
+    // would there, and every paint starts from the same fresh surface, so layers that shade what
+    // is beneath (a bevel here) do not pile up from one paint to the next.
+    TManyShape s;
+    MakeBare(s, 20, 12);
+    s.SetLeft(3);
+    s.SetShadowOrient(TShadowOrient::soLowerRight);
+    s.SetShadowDepth(3);
+    s.SetShadowColor(clWhite); // a white ground for the dither to show on
+    s.SetShadowOutlineColor(clWhite);
+    s.SetSurfaceType(TSurfaceType::stBrush50PercentOpaque);
+    s.SetBackColor(clBlack);
+    s.SetUseBevel(TBevelDir::bvTopLeft);
+    s.SetBevelDepth(2);
+
+    TBitmap parent(23, 12); // zero-filled, as a fresh own canvas
+    s.PaintTo(parent.Canvas(), 3, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        s.Paint();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(s.Bitmap().GetPixel(x, y), parent.GetPixel(x + 3, y))
+                    << "paint " << pass << " at " << x << "," << y;
+    }
+    // Local pixel (4, 3) lies on parent column 7: an even sum, so the dither set it black.
+    EXPECT_EQ(s.Bitmap().GetPixel(4, 3), clBlack);
+    EXPECT_EQ(s.Bitmap().GetPixel(3, 3), clWhite);
+}
+
+TEST(ManyShapePaint, BackToFrontGlassAreaIsTheSameForEveryBoxKind)
+{
+    // 8 wide: the glass area, the shape shrunk by 5, is (5, 5, 3, 35), back to front. Like GDI,
+    // the rectangle region takes it as (3, 5, 5, 35), as the drawn rounded and elliptic kinds do.
+    auto glass = [](TGPShapeType kind) {
+        TManyShape s;
+        MakeBare(s, 8, 40);
+        s.SetShape(kind);
+        s.SetRoundPerc(0);
+        s.SetGlassDepth(50);
+        TBitmap c = Surface(8, 40, Gray(128));
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    const TBitmap rect = glass(gstRectangle);
+    const TBitmap round = glass(gstRoundRect);
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(rect.GetPixel(x, y), round.GetPixel(x, y)) << x << "," << y;
+            changed += rect.GetPixel(x, y) != Gray(128);
+        }
+    EXPECT_GT(changed, 0);
+    EXPECT_NE(rect.GetPixel(3, 6), Gray(128));
+    EXPECT_EQ(rect.GetPixel(2, 6), Gray(128));
 }

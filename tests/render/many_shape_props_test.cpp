@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using enum TGPShapeType;
 
 TEST(ManyShapeProps, CreationValues)
@@ -79,6 +81,38 @@ TEST(ManyShapeProps, SettersRequestRepaintOnlyOnChange)
     s.SetBevelDepth(7); // stored only
     s.SetGlassDepth(7);
     EXPECT_EQ(requests, 3);
+}
+
+TEST(ManyShapeProps, ChangingThePictureInPlaceRequestsRepaint)
+{
+    TManyShape s;
+    int requests = 0;
+    s.OnInvalidate = [&](TGraphicControl &) { ++requests; };
+    const TBitmap pic = Surface(3, 2, clRed);
+    struct Case
+    {
+        const char *what;
+        std::function<void(TBitmap &)> change;
+        int requests;
+    } cases[] = {
+        {"assigned", [&](TBitmap &b) { b.Assign(pic); }, 1},
+        {"resized", [](TBitmap &b) { b.SetSize(4, 4); }, 1},
+        {"resized to its size", [](TBitmap &b) { b.SetSize(4, 4); }, 0},
+        {"new pixel format", [](TBitmap &b) { b.SetPixelFormat(TPixelFormat::pf8bit); }, 1},
+        {"drawn on", [](TBitmap &b) { b.Canvas().FillRect(Rect(0, 0, 2, 2)); }, 1},
+        {"pixels announced", [](TBitmap &b) { b.Changed(); }, 1},
+    };
+    for (const Case &c : cases) {
+        requests = 0;
+        c.change(s.Image());
+        EXPECT_EQ(requests, c.requests) << c.what;
+    }
+    // Setting the picture is one request, however many steps the copy takes.
+    requests = 0;
+    s.SetImage(&pic);
+    s.SetImage(nullptr);
+    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(s.Image().Empty());
 }
 
 TEST(ManyShapeProps, StarCorrectionAndCatalogue)
