@@ -58,7 +58,10 @@ void TForm1::ReadINI()
         Ini = ReadTessarineIni(ini, IniContext());
     }
 
-    if (TemplateForm && QFileInfo(Ini.CaptionsFile).isFile()) {
+    // A caption list is a few lines; a setting naming some huge file keeps the built-in list.
+    constexpr qint64 MaxCaptionsFileSize = 1024 * 1024;
+    const QFileInfo captionsInfo(Ini.CaptionsFile);
+    if (TemplateForm && captionsInfo.isFile() && captionsInfo.size() <= MaxCaptionsFileSize) {
         QFile captions(Ini.CaptionsFile);
         if (captions.open(QIODevice::ReadOnly | QIODevice::Text)) {
             TemplateForm->CaptionLines.clear();

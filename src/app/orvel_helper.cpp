@@ -1,5 +1,6 @@
 #include "app/orvel_helper.h"
 
+#include "model/tessarine_ini.h"
 #include "platform/ini_file.h"
 
 #include <QCheckBox>
@@ -41,8 +42,14 @@ void TOrvelHelper::SetINIFilename(const QString &value)
         return;
     const TIniFile ini(value);
     FStopShowing = ini.ReadBool(HelperSection, "StopShowingHelper", false);
-    FDlgTop = ini.ReadInteger(HelperSection, "Top", 75);
-    FDlgLeft = ini.ReadInteger(HelperSection, "Left", 200);
+    // A damaged position would put the window out of reach for good, as it is written back at exit.
+    const auto coordinate = [&ini](const char *key, int def) {
+        const int value = ini.ReadInteger(HelperSection, key, def);
+        using TessarineIniLimits::MaxCoordinate;
+        return value < -MaxCoordinate || value > MaxCoordinate ? def : value;
+    };
+    FDlgTop = coordinate("Top", 75);
+    FDlgLeft = coordinate("Left", 200);
     FFirstTime = ini.ReadBool(HelperSection, "FirstTime", true);
 }
 

@@ -97,17 +97,17 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, bool keep)
     const int rowBytes = RowBytesFor(width, format);
     std::vector<uint8_t> data(size_t(rowBytes) * size_t(height), 0);
     if (keep && !FData.empty() && format == FFormat) {
+        // Only the pixels both sizes share are kept: a row's padding and the bits past the narrower
+        // width may hold pixels cut off earlier, which would come back as the bitmap grows.
         const int rows = std::min(height, FHeight);
-        const int bytes = std::min(rowBytes, FRowBytes);
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(data.data() + size_t(y) * rowBytes, FData.data() + size_t(y) * FRowBytes, bytes);
-        // Bits of a partial last byte beyond the new width would show up as stray pixels later.
         const int64_t usedBits = int64_t(std::min(width, FWidth)) * BitsPerPixel(format);
-        if (usedBits % 8 != 0 && width > FWidth) {
-            const int lastByte = int(usedBits / 8);
-            const uint8_t keepMask = uint8_t(0xFF << (8 - usedBits % 8));
-            for (int y = 0; y < rows; ++y)
-                data[size_t(y) * rowBytes + lastByte] &= keepMask;
+        const int bytes = int((usedBits + 7) / 8);
+        const uint8_t lastMask = usedBits % 8 ? uint8_t(0xFF << (8 - usedBits % 8)) : uint8_t(0xFF);
+        for (int y = 0; y < rows; ++y) {
+            uint8_t *row = data.data() + size_t(y) * rowBytes;
+            std::memcpy(row, FData.data() + size_t(y) * FRowBytes, size_t(bytes));
+            if (bytes > 0)
+                row[bytes - 1] &= lastMask;
         }
     }
     FWidth = width;

@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -329,4 +332,49 @@ TEST(SplashFormTest, SizeAndKeyClose)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(&splash, &release);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST_F(MainFormTest, CaptionsFileIsLoadedUnlessItIsFarTooLarge)
+{
+    QTemporaryDir folder;
+    const QString small = folder.filePath("captions.txt");
+    const QString huge = folder.filePath("huge.txt");
+    {
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Home\nProducts\nContact\n");
+        QFile g(huge);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    for (const auto &[file, expected] :
+         {std::pair{small, QStringList{"Home", "Products", "Contact"}}, std::pair{huge, QStringList{}}}) {
+        {
+            TIniFile ini(IniPath());
+            ini.WriteString("Defaults", "CaptionsFile", file);
+        }
+        TForm1 &form = Start();
+        ASSERT_NE(TemplateForm, nullptr);
+        EXPECT_EQ(TemplateForm->CaptionLines, expected) << file.toStdString();
+        form.G.TemplateModified = false;
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormTest, HelperPositionOutOfAnyScreenFallsBackToItsDefault)
+{
+    QTemporaryDir folder;
+    const QString iniName = folder.filePath("helper.ini");
+    for (const auto &[top, left, expectTop, expectLeft] :
+         {std::tuple{"99999999", "-32000", 75, 200}, std::tuple{"120", "-40", 120, -40}}) {
+        {
+            TIniFile ini(iniName);
+            ini.WriteString("OrvelHelper", "Top", top);
+            ini.WriteString("OrvelHelper", "Left", left);
+        }
+        TOrvelHelper helper(nullptr);
+        helper.SetINIFilename(iniName);
+        EXPECT_EQ(helper.DlgTop(), expectTop) << top;
+        EXPECT_EQ(helper.DlgLeft(), expectLeft) << left;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 TEST(Bitmap, RowsAreFourByteAlignedForEveryDepth)
@@ -58,6 +59,26 @@ TEST(Bitmap, ResizeKeepsTopLeftAndZeroesNewPixels)
     EXPECT_EQ(b.GetPixel(0, 0), 0x0000FF);
     EXPECT_EQ(b.GetPixel(2, 0), 0);
     EXPECT_THROW(b.SetSize(1 << 16, 1 << 16), std::length_error);
+}
+
+TEST(Bitmap, ShrinkingThenGrowingBringsNoCutOffPixelsBack)
+{
+    // The cut-off pixels must not survive in a row's padding or its last partial byte.
+    for (TPixelFormat pf : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
+                            TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+        for (auto [wide, narrow] : {std::pair{9, 5}, std::pair{40, 3}, std::pair{8, 7}}) {
+            TBitmap b(wide, 2, pf);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < wide; ++x)
+                    b.SetPixel(x, y, 0xFFFFFF);
+            b.SetWidth(narrow);
+            b.SetWidth(wide);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < wide; ++x)
+                    ASSERT_EQ(b.GetPixel(x, y), x < narrow ? 0xFFFFFF : 0)
+                        << int(pf) << " " << wide << "->" << narrow << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(Bitmap, PaintWorksOnPalettedAndDirectFormats)
