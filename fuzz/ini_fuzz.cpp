@@ -1,12 +1,15 @@
 // Settings files: any bytes on disk must read without harm, and a write into a damaged file must
-// land and keep everything else that could be read before it.
+// land, keep everything else that could be read before it, and leave the lines it does not update
+// as they were.
 
 #include "fuzz_check.h"
 
 #include "model/tessarine_ini.h"
 #include "platform/ini_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,7 +26,10 @@ constexpr qsizetype MaxNames = 64;
 
 QString FileOnDisk(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
+    // Every write syncs the file to disk; in memory that costs nothing and the run tries far more inputs.
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/quillora-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/quillora-fuzz-XXXXXX"));
     FUZZ_CHECK(folder.isValid());
     const QString fileName = folder.filePath(QStringLiteral("fuzz.ini"));
     QFile file(fileName);
@@ -31,6 +37,45 @@ QString FileOnDisk(const uint8_t *data, size_t size)
     FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) ==
                static_cast<qint64>(size));
     return fileName;
+}
+
+QByteArray Content(const QString &fileName)
+{
+    QFile file(fileName);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// The lines with their line ends, as the file breaks them: at CR LF, LF or a lone CR.
+QList<QByteArrayView> LinesOf(const QByteArray &bytes)
+{
+    QList<QByteArrayView> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            lines << QByteArrayView(bytes).sliced(begin, i + 1 - begin);
+            begin = i + 1;
+        }
+    }
+    if (begin < bytes.size())
+        lines << QByteArrayView(bytes).sliced(begin);
+    return lines;
+}
+
+// A write updates one line or adds lines (ending the last line first, if need be): every other
+// line stays byte for byte.
+void CheckAtMostOneLineChanged(const QByteArray &before, const QByteArray &after)
+{
+    const QList<QByteArrayView> a = LinesOf(before), b = LinesOf(after);
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype head = 0, tail = 0;
+    while (head < shorter && a[head] == b[head])
+        ++head;
+    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    FUZZ_CHECK(a.size() - head - tail <= 1);
 }
 
 using TValues = std::map<std::pair<QString, QString>, QString>;
@@ -105,7 +150,8 @@ void CheckSameNumbers(const TTessarineIni &a, const TTessarineIni &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    TIniFile ini(FileOnDisk(data, size));
+    const QString fileName = FileOnDisk(data, size);
+    TIniFile ini(fileName);
     const TValues before = ReadEverything(ini);
 
     // One update of a key the file may already have, one new key: both must read back, and every
@@ -117,8 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         section = before.begin()->first.first;
         key = before.begin()->first.second;
     }
+    const QByteArray original = Content(fileName);
     const bool updatable = ini.WriteInteger(section, key, number);
+    const QByteArray updated = Content(fileName);
+    CheckAtMostOneLineChanged(original, updated);
     FUZZ_CHECK(ini.WriteBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), true));
+    CheckAtMostOneLineChanged(updated, Content(fileName));
     FUZZ_CHECK(ini.ReadBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), false));
     if (updatable)
         FUZZ_CHECK(ini.ReadInteger(section, key, number + 1) == number);
@@ -131,8 +181,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Start-up reads the file, shut-down writes every setting back: the next start must see the same.
-    const TTessarineIniContext context{
-        QStringLiteral("/opt/quillora/"), 300, 120, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+    TTessarineIniContext context;
+    context.ProgramFolder = QStringLiteral("/opt/quillora/");
+    context.ObjectWindowHeight = 300;
+    context.PositionWindowHeight = 120;
+    context.GeneralToolbarPos = {1, 2};
+    context.ObjectToolbarPos = {3, 4};
+    context.FrameToolbarPos = {5, 6};
+    context.ButtonToolbarPos = {7, 8};
+    context.ObjectOptionsToolbarPos = {9, 10};
     TTessarineIni settings = ReadTessarineIni(ini, context);
     ReadTessarineIniAtActivation(ini, settings);
     FUZZ_CHECK(WriteTessarineIni(ini, settings));

@@ -4,50 +4,46 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cctype>
-#include <map>
+#include <cstring>
 #include <mutex>
 #include <optional>
-#include <set>
-#include <string>
+#include <utility>
+#include <vector>
 
-// SimpleIni is used header-only, without its Unicode converters: we hand it UTF-8 bytes and do every
-// text conversion ourselves.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
-// How the Windows profile rules map onto SimpleIni, and where our layer has to step in:
-// - Case: CSimpleIniA is SimpleIni's case-insensitive form (CSimpleIniCaseA is the case-sensitive
-//   one, despite the name). It folds ASCII letters only, as does every name this program uses.
-// - Raw values: quote parsing, multi-line values and escapes are off; spaces around "=" are off.
-//   Stripping one pair of surrounding quotes on read is done here.
-// - Duplicate keys: Windows reads the first. Multi-key mode keeps every line and returns the first;
-//   an update replaces the first one in place and drops the (never read) later duplicates.
-// - Duplicate sections: Windows only ever looks into the first section of a name; SimpleIni would
-//   merge them. Every later header of a name already seen is renamed on load to a hidden name that no
-//   look-up can match, and renamed back on saving, so those lines stay in the file untouched.
-// - Name look-up: names are compared as text, ignoring case, after decoding: a name stored in
-//   Windows-1252 by an older program is found by the same text that listing the file gives.
-// - Updates in place: SimpleIni re-creates a replaced key under the spelling it is given, so we pass
-//   the spelling already in the file; position and comment are kept by SimpleIni.
-// - Comments: SimpleIni keeps comments that stand before a section or key, but drops those after
-//   the last entry of the file. We cut that tail off before parsing and put it back on saving.
-//   Blank-line layout is SimpleIni's own on saving. Lines it cannot parse (a "[" without "]", one
-//   starting with "=", one without "=") are read by nobody, Windows included, but are kept: they
-//   pass through SimpleIni as marked comments and are written back as they were.
+// The file is kept as the bytes it holds. Reads look into those bytes; a write changes the one value
+// it updates, or adds or removes whole lines, and every other byte stays: line ends, a leading UTF-8
+// signature, text after a header's "]", indentation, spaces around "=", blank lines and comments.
+// SimpleIni could not keep that: it saves by re-creating the whole file from its model, which lost
+// all of the above, and that save alone costs about 50 ms per MiB, paid on each of the ~75 writes of
+// shut-down. So the lines are read here, by the rules SimpleIni and Windows share:
+// - Lines end at CR LF, LF or a lone CR. A line is blank, a comment (";" or "#" first), a header
+//   "[name]" (what follows "]" is ignored), a key "name=value", or one nobody reads (a "[" without
+//   "]", no "=", nothing before "="), which is kept as it is. Blanks around names and values do not
+//   count; NUL bytes read as blanks. Keys before the first header belong to no section.
+// - Names are compared as text ignoring case, after decoding: a name stored in Windows-1252 by an
+//   older program is found by the same text that listing the file gives.
+// - Values are raw (no escapes, no quoting); one pair of surrounding quotes is stripped on read.
+// - Repeated names: Windows only ever looks into the first section of a name, and reads the first
+//   of a key. Writes update those first ones and leave the later ones where they are; a deleted key
+//   is removed with its repeats, so it is gone; an erased section lets the next of its name count.
+// - A new key goes after the last key of its section, ahead of remarks that introduce the next
+//   section. A new section goes after the last entry of the file, so closing remarks stay last, set
+//   apart by a blank line. Added lines end as the file's first line does.
 // - Write-through: every write re-reads the file, changes it and saves it at once through QSaveFile,
 //   so two objects on one file see each other's writes and a failed save leaves the old file whole.
-// - Damaged files: NUL bytes would end SimpleIni's parse early, so they are read as blanks; a file
-//   that cannot be read in full (unreadable, or larger than any settings file we write) reads as far
-//   as it can, but is never written over, so nothing in it is lost.
+// - Speed on damaged files: the headers are indexed once per content of the file, and a write moves
+//   the index along with the bytes it changes. Both are reused while the file on disk holds exactly
+//   the bytes they were made from. Those are compared in full rather than trusted to size and time
+//   stamps, which stay the same when a value of the same length is written within one clock tick
+//   (and the inode number of a replaced file comes back).
+// - A file that cannot be read in full (unreadable, or larger than any settings file we write) reads
+//   as far as it can, but is never written over, so nothing in it is lost.
 
 namespace {
-
-using TIni = CSimpleIniA;
 
 constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
 
@@ -58,47 +54,133 @@ std::mutex &IniLock()
     return lock;
 }
 
-bool IsCommentOrBlank(const QByteArray &line)
+bool IsBlank(char c)
 {
-    const QByteArray t = line.trimmed();
-    return t.isEmpty() || t.startsWith(';') || t.startsWith('#');
+    return c == ' ' || c == '\t' || c == '\0';
 }
 
-struct TLoadedIni
+bool IsBreak(char c)
 {
-    TIni Ini{false, true, false}; // case-insensitive, multi-key, no multi-line
-    QByteArray Leading;           // a file of comments only: kept ahead of anything we add
-    QByteArray Trailing;          // comments after the last entry
-    bool Writable = true;
-    char Mark = 0;                             // see PrepareBody
-    std::map<std::string, std::string> Hidden; // hidden name of a repeated section -> its own name
+    return c == '\n' || c == '\r';
+}
 
-    TLoadedIni()
-    {
-        Ini.SetUnicode(true);
-        Ini.SetSpaces(false);
-        Ini.SetQuotes(false);
-        Ini.SetAllowKeyOnly(false); // with it, "k=" is saved as "k", which then reads the previous value
-    }
+struct TSpan
+{
+    qsizetype Begin = 0;
+    qsizetype End = 0;
 };
 
-// Files we write are UTF-8; older files written on Windows hold Windows-1252 text.
-QString FromStore(const char *text)
+// A line's text [Begin, End) and its line end [End, Next).
+struct TLine
 {
-    const QByteArray bytes(text);
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    qsizetype Next = 0;
+};
+
+enum class TKind { Blank, Comment, Header, Key, Unreadable };
+
+struct TParsed
+{
+    TKind Kind = TKind::Blank;
+    TSpan Name;  // of a header or key, without the blanks around it
+    TSpan Value; // of a key, likewise
+};
+
+TLine LineAt(const QByteArray &bytes, qsizetype pos)
+{
+    const char *d = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype end = pos;
+    while (end < size && !IsBreak(d[end]))
+        ++end;
+    qsizetype next = end;
+    if (next < size)
+        next += d[next] == '\r' && next + 1 < size && d[next + 1] == '\n' ? 2 : 1;
+    return {pos, end, next};
+}
+
+TSpan Trimmed(const char *d, qsizetype begin, qsizetype end)
+{
+    while (begin < end && IsBlank(d[begin]))
+        ++begin;
+    while (end > begin && IsBlank(d[end - 1]))
+        --end;
+    return {begin, end};
+}
+
+TParsed Parse(const QByteArray &bytes, const TLine &line)
+{
+    const char *d = bytes.constData();
+    qsizetype p = line.Begin;
+    if (p == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+        p = 3; // the signature is no part of the first line
+    while (p < line.End && IsBlank(d[p]))
+        ++p;
+    if (p == line.End)
+        return {};
+    if (d[p] == ';' || d[p] == '#')
+        return {TKind::Comment, {}, {}};
+    if (d[p] == '[') {
+        const void *close = std::memchr(d + p, ']', static_cast<size_t>(line.End - p));
+        if (!close)
+            return {TKind::Unreadable, {}, {}};
+        return {TKind::Header, Trimmed(d, p + 1, static_cast<const char *>(close) - d), {}};
+    }
+    const void *found = std::memchr(d + p, '=', static_cast<size_t>(line.End - p));
+    const qsizetype eq = found ? static_cast<const char *>(found) - d : p;
+    if (eq == p)
+        return {TKind::Unreadable, {}, {}};
+    return {TKind::Key, Trimmed(d, p, eq), Trimmed(d, eq + 1, line.End)};
+}
+
+// Files we write are UTF-8; older files written on Windows hold Windows-1252 text.
+QString Decoded(const QByteArray &bytes, TSpan span)
+{
+    QByteArray raw = bytes.mid(span.Begin, span.End - span.Begin);
+    raw.replace('\0', ' ');
     // A U+FEFF that starts a name is part of it, or the name could not be looked up again.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString decoded = decoder(bytes);
-    return decoder.hasError() ? Cp1252ToString(bytes) : decoded;
+    const QString decoded = decoder(raw);
+    return decoder.hasError() ? Cp1252ToString(raw) : decoded;
 }
 
-bool IsIniSpace(char c)
+bool IsAscii(const char *d, qsizetype size)
 {
-    return c == ' ' || c == '\t'; // what SimpleIni trims around names within a line
+    return std::all_of(d, d + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Names as SimpleIni keeps them: without the blanks it strips around them.
+char16_t FoldAscii(char c)
+{
+    if (c == '\0')
+        return u' ';
+    return static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+// Over the UTF-16 units of the case-folded name; the same for both forms of a name.
+size_t FoldedHash(QStringView folded)
+{
+    size_t h = 14695981039346656037ull;
+    for (QChar c : folded)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
+}
+
+// Nearly every name is ASCII: those are folded and hashed straight from their bytes.
+size_t NameHash(const QByteArray &bytes, TSpan name)
+{
+    const char *d = bytes.constData() + name.Begin;
+    const qsizetype size = name.End - name.Begin;
+    if (!IsAscii(d, size))
+        return FoldedHash(Decoded(bytes, name).toCaseFolded());
+    size_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < size; ++i)
+        h = (h ^ FoldAscii(d[i])) * 1099511628211ull;
+    return h;
+}
+
+// Names as they are stored: without the blanks that reading strips around them.
 QString TrimName(const QString &name)
 {
     qsizetype begin = 0, end = name.size();
@@ -109,174 +191,139 @@ QString TrimName(const QString &name)
     return name.mid(begin, end - begin);
 }
 
-// The section as stored whose name is the given one, the first in the file; null when none.
-const char *FindSection(const TLoadedIni &loaded, const QString &section)
+// A name asked for, folded once per look-up.
+struct TWanted
 {
-    const QString wanted = TrimName(section);
-    TIni::TNamesDepend sections;
-    loaded.Ini.GetAllSections(sections);
-    sections.sort(TIni::Entry::LoadOrder());
-    for (const auto &entry : sections)
-        if (!loaded.Hidden.count(entry.pItem) &&
-            FromStore(entry.pItem).compare(wanted, Qt::CaseInsensitive) == 0)
-            return entry.pItem;
-    return nullptr;
-}
+    QString Folded;
+    QByteArray Ascii; // the folded name when it is plain ASCII: only then can an ASCII name match it
+    bool IsAscii = false;
+    size_t Hash = 0;
 
-// The key as stored in that section whose name is the given one, the first in the file; null when none.
-const char *FindKey(const TLoadedIni &loaded, const char *section, const QString &key)
-{
-    if (!section)
-        return nullptr;
-    const QString wanted = TrimName(key);
-    TIni::TNamesDepend keys;
-    loaded.Ini.GetAllKeys(section, keys);
-    keys.sort(TIni::Entry::LoadOrder());
-    for (const auto &entry : keys)
-        if (FromStore(entry.pItem).compare(wanted, Qt::CaseInsensitive) == 0)
-            return entry.pItem;
-    return nullptr;
-}
-
-enum class TLineKind { Other, Header, Unreadable };
-
-// How SimpleIni takes a line: a section header (its name, as it keeps it, in name), a line it
-// would skip and so drop on saving (a "[" with no "]", a key with no "=", an "=" with no key), or
-// anything else (a key, a comment, a blank).
-TLineKind LineKind(const QByteArray &line, bool first, QByteArray &name)
-{
-    qsizetype p = first && line.startsWith("\xEF\xBB\xBF") ? 3 : 0; // SimpleIni skips the signature
-    while (p < line.size() && IsIniSpace(line[p]))
-        ++p;
-    if (p == line.size() || line[p] == ';' || line[p] == '#')
-        return TLineKind::Other;
-    if (line[p] == '[') {
-        const qsizetype close = line.indexOf(']', p);
-        if (close < 0)
-            return TLineKind::Unreadable;
-        qsizetype begin = p + 1, end = close;
-        while (begin < end && IsIniSpace(line[begin]))
-            ++begin;
-        while (end > begin && IsIniSpace(line[end - 1]))
-            --end;
-        name = line.mid(begin, end - begin);
-        return TLineKind::Header;
+    explicit TWanted(const QString &name) : Folded(TrimName(name).toCaseFolded())
+    {
+        IsAscii = std::all_of(Folded.begin(), Folded.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (IsAscii)
+            Ascii = Folded.toLatin1();
+        Hash = FoldedHash(Folded);
     }
-    return line[p] == '=' || line.indexOf('=', p) < 0 ? TLineKind::Unreadable : TLineKind::Other;
-}
 
-// Hands SimpleIni the lines of the file in a form that keeps every rule and every line:
-// - a line it would drop becomes a comment, marked so that saving gives back the line as it was;
-// - the second and later headers of each section name (compared as look-ups compare them) are
-//   renamed to hidden names, marked the same way. A header "[]" is always hidden: SimpleIni would
-//   merge it with the lines before the first header.
-// The mark is a control character the file does not contain; in a file that holds them all, a
-// "[" line is kept as a plain comment and the rest is left to SimpleIni as it is.
-QByteArray PrepareBody(const QList<QByteArray> &lines, qsizetype count, TLoadedIni &loaded)
+    bool Matches(const QByteArray &bytes, TSpan name) const
+    {
+        const char *d = bytes.constData() + name.Begin;
+        const qsizetype size = name.End - name.Begin;
+        if (!::IsAscii(d, size))
+            return Decoded(bytes, name).toCaseFolded() == Folded;
+        if (!IsAscii || size != Ascii.size())
+            return false;
+        for (qsizetype i = 0; i < size; ++i)
+            if (FoldAscii(d[i]) != Ascii[i])
+                return false;
+        return true;
+    }
+};
+
+struct TIniText
 {
-    for (char c = 1; c < 0x20 && !loaded.Mark; ++c)
-        if (c != '\t' && c != '\n' && c != '\r' &&
-            std::none_of(lines.begin(), lines.begin() + count,
-                         [c](const QByteArray &l) { return l.contains(c); }))
-            loaded.Mark = c;
-    const char mark = loaded.Mark;
-    std::set<QString> seen = {QString()};
-    QByteArray body;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray &line = lines[i];
-        QByteArray name;
-        switch (LineKind(line, i == 0, name)) {
-        case TLineKind::Other:
-            body += line;
-            break;
-        case TLineKind::Unreadable:
-            if (mark)
-                body += ';' + QByteArray(1, mark) + line;
-            else
-                body += (line.trimmed().startsWith('[') ? ";" : "") + line;
-            break;
-        case TLineKind::Header:
-            if (!mark || seen.insert(FromStore(name.constData()).toCaseFolded()).second) {
-                body += line;
-            } else {
-                const std::string hidden =
-                    mark + std::to_string(loaded.Hidden.size()) + mark + name.toStdString();
-                loaded.Hidden[hidden] = name.toStdString();
-                body += '[' + QByteArray::fromStdString(hidden) + ']';
-            }
-            break;
+    QByteArray Bytes; // the file as it is on disk
+    bool Writable = true;
+    // (hash of the folded name, offset of the line) of every header with a name, in that order
+    std::vector<std::pair<size_t, qsizetype>> Headers;
+
+    void Index()
+    {
+        Headers.clear();
+        for (qsizetype pos = 0; pos < Bytes.size();) {
+            const TLine line = LineAt(Bytes, pos);
+            const TParsed parsed = Parse(Bytes, line);
+            if (parsed.Kind == TKind::Header && parsed.Name.End > parsed.Name.Begin)
+                Headers.emplace_back(NameHash(Bytes, parsed.Name), line.Begin);
+            pos = line.Next;
         }
-        body += '\n';
+        std::sort(Headers.begin(), Headers.end());
     }
-    return body;
+
+    void AddHeader(qsizetype offset)
+    {
+        const std::pair entry(NameHash(Bytes, Parse(Bytes, LineAt(Bytes, offset)).Name), offset);
+        Headers.insert(std::lower_bound(Headers.begin(), Headers.end(), entry), entry);
+    }
+
+    // Replaces [begin, end) and moves the index along; headers inside the range are gone.
+    void Replace(qsizetype begin, qsizetype end, const QByteArray &with)
+    {
+        Bytes.replace(begin, end - begin, with);
+        if (end > begin)
+            std::erase_if(Headers, [&](const auto &h) { return h.second >= begin && h.second < end; });
+        const qsizetype delta = with.size() - (end - begin);
+        if (delta != 0)
+            for (auto &h : Headers)
+                if (h.second >= end)
+                    h.second += delta;
+    }
+
+    // The line end of the file's first line, for the lines we add.
+    QByteArray LineEnd() const
+    {
+        const TLine first = LineAt(Bytes, 0);
+        return first.Next > first.End ? Bytes.mid(first.End, first.Next - first.End) : QByteArray("\n");
+    }
+};
+
+// The header line of the first section of that name.
+std::optional<TLine> FindSection(const TIniText &text, const QString &section)
+{
+    const TWanted wanted(section);
+    if (wanted.Folded.isEmpty())
+        return std::nullopt;
+    auto it =
+        std::lower_bound(text.Headers.begin(), text.Headers.end(), std::pair(wanted.Hash, qsizetype(-1)));
+    for (; it != text.Headers.end() && it->first == wanted.Hash; ++it) {
+        const TLine line = LineAt(text.Bytes, it->second);
+        if (wanted.Matches(text.Bytes, Parse(text.Bytes, line).Name))
+            return line;
+    }
+    return std::nullopt;
 }
 
-void LoadIni(const QString &fileName, TLoadedIni &loaded)
+// Steps through the lines of a section; false at the next header (pos is left on it) or at the end.
+bool NextInSection(const QByteArray &bytes, qsizetype &pos, TLine &line, TParsed &parsed)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.Writable = false;
-        return;
-    }
-    QByteArray data = file.read(std::min(file.size(), MaxIniFileSize)); // not a 16 MiB buffer per read
-    if (!file.atEnd() || data.size() >= MaxIniFileSize)
-        loaded.Writable = false;
-    data.replace('\0', ' ');
-
-    // Split off the lines after the last entry; SimpleIni would lose them.
-    QList<QByteArray> lines = data.replace("\r\n", "\n").replace('\r', '\n').split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    qsizetype lastEntry = lines.size() - 1;
-    QByteArray unused;
-    while (lastEntry >= 0 && (IsCommentOrBlank(lines[lastEntry]) ||
-                              LineKind(lines[lastEntry], lastEntry == 0, unused) == TLineKind::Unreadable))
-        --lastEntry;
-    QByteArray tail;
-    for (qsizetype i = lastEntry + 1; i < lines.size(); ++i)
-        tail += lines[i] + '\n';
-    if (lastEntry < 0) {
-        loaded.Leading = tail;
-        return;
-    }
-    loaded.Trailing = tail;
-    const QByteArray body = PrepareBody(lines, lastEntry + 1, loaded);
-    if (loaded.Ini.LoadData(body.constData(), static_cast<size_t>(body.size())) < 0)
-        loaded.Writable = false;
-}
-
-bool SaveIni(const QString &fileName, const TLoadedIni &loaded)
-{
-    std::string text;
-    if (loaded.Ini.Save(text, false) < 0)
+    if (pos >= bytes.size())
         return false;
-    QByteArray out = loaded.Leading;
-    if (!out.isEmpty() && !text.empty())
-        out += '\n';
-    if (!loaded.Mark) {
-        out += QByteArray::fromStdString(text);
-    } else {
-        // The marked lines and hidden names are given back as the file had them.
-        const QByteArray kept = ';' + QByteArray(1, loaded.Mark);
-        QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
-        for (QByteArray &line : lines) {
-            if (line.startsWith(kept)) {
-                line.remove(0, kept.size());
-            } else if (line.startsWith('[') && line.endsWith(']') && !loaded.Hidden.empty()) {
-                const auto hidden = loaded.Hidden.find(line.mid(1, line.size() - 2).toStdString());
-                if (hidden != loaded.Hidden.end())
-                    line = '[' + QByteArray::fromStdString(hidden->second) + ']';
-            }
-        }
-        out += lines.join('\n');
-    }
-    out += loaded.Trailing;
+    line = LineAt(bytes, pos);
+    parsed = Parse(bytes, line);
+    if (parsed.Kind == TKind::Header)
+        return false;
+    pos = line.Next;
+    return true;
+}
+
+struct TFoundKey
+{
+    TLine Line;
+    TParsed Parsed;
+};
+
+// The first key of that name in the section.
+std::optional<TFoundKey> FindKey(const TIniText &text, const std::optional<TLine> &header, const QString &key)
+{
+    if (!header)
+        return std::nullopt;
+    const TWanted wanted(key);
+    TLine line;
+    TParsed parsed;
+    for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
+        if (parsed.Kind == TKind::Key && wanted.Matches(text.Bytes, parsed.Name))
+            return TFoundKey{line, parsed};
+    return std::nullopt;
+}
+
+bool Save(const QString &fileName, const QByteArray &bytes)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(out) != out.size()) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
@@ -284,7 +331,7 @@ bool SaveIni(const QString &fileName, const TLoadedIni &loaded)
 }
 
 // Names may not contain what would make them another line or another kind of line, nor control
-// characters, which no name of ours has and which mark the hidden names of repeated sections.
+// characters, which no name of ours has.
 bool HasControl(const QString &name)
 {
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
@@ -302,9 +349,9 @@ bool ValidKey(const QString &key)
            !t.startsWith(u';') && !t.startsWith(u'#');
 }
 
-std::string ToStore(const QString &name)
+QByteArray ToStore(const QString &name)
 {
-    return TrimName(name).toUtf8().toStdString();
+    return TrimName(name).toUtf8();
 }
 
 // The class library's integer reading of a profile value: decimal, or hexadecimal after "$" or
@@ -350,44 +397,62 @@ bool ParseProfileInteger(const QString &text, int &value)
 
 QString SingleLine(QString value)
 {
-    // A line break would start a new line in the file, that is, inject keys or sections.
+    // A line break would start a new line in the file, that is, inject keys or sections; a NUL
+    // would read as a blank anyway.
     value.replace(u'\r', u' ');
     value.replace(u'\n', u' ');
+    value.replace(QChar(u'\0'), u' ');
     return value;
 }
-
-enum class TChange { None, Made, Failed };
 
 } // namespace
 
 struct TIniFile::Impl
 {
     QString FileName;
+    std::optional<TIniText> Cache; // the file as last read or written
 
-    template <class F> auto Read(F &&query) const
+    TIniText &Load()
     {
-        std::lock_guard guard(IniLock());
-        TLoadedIni loaded;
-        LoadIni(FileName, loaded);
-        return query(static_cast<const TLoadedIni &>(loaded));
+        TIniText fresh;
+        QFile file(FileName);
+        if (file.exists()) {
+            if (file.open(QIODevice::ReadOnly)) {
+                // Not a 16 MiB buffer per read.
+                fresh.Bytes = file.read(std::min(file.size(), MaxIniFileSize));
+                fresh.Writable = file.atEnd() && fresh.Bytes.size() < MaxIniFileSize;
+            } else {
+                fresh.Writable = false;
+            }
+        }
+        if (!Cache || Cache->Writable != fresh.Writable || Cache->Bytes != fresh.Bytes) {
+            Cache = std::move(fresh);
+            Cache->Index();
+        }
+        return *Cache;
     }
 
+    template <class F> auto Read(F &&query)
+    {
+        std::lock_guard guard(IniLock());
+        return query(static_cast<const TIniText &>(Load()));
+    }
+
+    // change edits the text and tells whether it changed anything.
     template <class F> bool Write(F &&change)
     {
         std::lock_guard guard(IniLock());
-        TLoadedIni loaded;
-        LoadIni(FileName, loaded);
-        if (!loaded.Writable)
+        TIniText &text = Load();
+        if (!text.Writable)
             return false;
-        switch (change(loaded)) {
-        case TChange::Failed:
-            return false;
-        case TChange::None:
+        if (!change(text))
             return true; // nothing to write: the file is left exactly as it is
-        case TChange::Made:
-            break;
-        }
-        return SaveIni(FileName, loaded);
+        const bool saved = Save(FileName, text.Bytes);
+        // After a failed save the file is what it was; past the size limit, a fresh read would find
+        // it damaged. Either way the next access reads it anew.
+        if (!saved || text.Bytes.size() >= MaxIniFileSize)
+            Cache.reset();
+        return saved;
     }
 };
 
@@ -405,13 +470,11 @@ QString TIniFile::FileName() const
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const auto value = FImpl->Read([&](const TLoadedIni &loaded) -> std::optional<QString> {
-        const char *s = FindSection(loaded, section);
-        const char *k = FindKey(loaded, s, key);
-        const char *v = k ? loaded.Ini.GetValue(s, k, nullptr) : nullptr;
-        if (!v)
+    const auto value = FImpl->Read([&](const TIniText &text) -> std::optional<QString> {
+        const auto found = FindKey(text, FindSection(text, section), key);
+        if (!found)
             return std::nullopt;
-        return FromStore(v);
+        return Decoded(text.Bytes, found->Parsed.Value);
     });
     if (!value)
         return def;
@@ -436,16 +499,51 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
 {
     if (!ValidSection(section) || !ValidKey(key))
         return false;
-    const std::string v = SingleLine(value).toUtf8().toStdString();
-    return FImpl->Write([&](TLoadedIni &loaded) {
-        // An existing name is written in the spelling (and encoding) it has in the file, so the
-        // line is updated in place rather than added again.
-        const char *foundSection = FindSection(loaded, section);
-        const char *foundKey = FindKey(loaded, foundSection, key);
-        const std::string s = foundSection ? foundSection : ToStore(section);
-        const std::string k = foundKey ? foundKey : ToStore(key);
-        return loaded.Ini.SetValue(s.c_str(), k.c_str(), v.c_str(), nullptr, true) >= 0 ? TChange::Made
-                                                                                        : TChange::Failed;
+    const QByteArray v = SingleLine(value).toUtf8();
+    return FImpl->Write([&](TIniText &text) {
+        const std::optional<TLine> header = FindSection(text, section);
+        if (const auto found = FindKey(text, header, key)) {
+            // Only the value changes: the name keeps the spelling (and encoding) it has in the file.
+            const TSpan old{found->Parsed.Value.Begin, found->Line.End};
+            if (text.Bytes.mid(old.Begin, old.End - old.Begin) == v)
+                return false;
+            text.Replace(old.Begin, old.End, v);
+            return true;
+        }
+        const QByteArray eol = text.LineEnd();
+        const QByteArray entry = ToStore(key) + '=' + v + eol;
+        if (header) {
+            TLine after = *header, line;
+            TParsed parsed;
+            for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
+                if (parsed.Kind == TKind::Key)
+                    after = line;
+            text.Replace(after.Next, after.Next, (after.Next == after.End ? eol : QByteArray()) + entry);
+            return true;
+        }
+        std::optional<TLine> after, last; // the file's last entry and last line
+        for (qsizetype pos = 0; pos < text.Bytes.size();) {
+            const TLine line = LineAt(text.Bytes, pos);
+            const TKind kind = Parse(text.Bytes, line).Kind;
+            if (kind == TKind::Header || kind == TKind::Key)
+                after = line;
+            last = line;
+            pos = line.Next;
+        }
+        if (!after)
+            after = last;
+        QByteArray added;
+        if (after) {
+            if (after->Next == after->End)
+                added += eol;
+            if (Parse(text.Bytes, *after).Kind != TKind::Blank)
+                added += eol;
+        }
+        const qsizetype at = after ? after->Next : 0;
+        const qsizetype headerAt = at + added.size();
+        text.Replace(at, at, added + '[' + ToStore(section) + ']' + eol + entry);
+        text.AddHeader(headerAt);
+        return true;
     });
 }
 
@@ -462,63 +560,106 @@ bool TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 bool TIniFile::SectionExists(const QString &section) const
 {
     // As the class library has it: a section exists when it lists a key; a bare header does not count.
-    return FImpl->Read([&](const TLoadedIni &loaded) {
-        const char *s = FindSection(loaded, section);
-        return s && loaded.Ini.GetSectionSize(s) > 0;
+    return FImpl->Read([&](const TIniText &text) {
+        const std::optional<TLine> header = FindSection(text, section);
+        if (!header)
+            return false;
+        TLine line;
+        TParsed parsed;
+        for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
+            if (parsed.Kind == TKind::Key)
+                return true;
+        return false;
     });
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    return FImpl->Read([&](const TLoadedIni &loaded) {
-        return FindKey(loaded, FindSection(loaded, section), key) != nullptr;
-    });
+    return FImpl->Read(
+        [&](const TIniText &text) { return FindKey(text, FindSection(text, section), key).has_value(); });
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const
 {
-    return FImpl->Read([&](const TLoadedIni &loaded) {
+    return FImpl->Read([&](const TIniText &text) {
         QStringList names;
-        const char *s = FindSection(loaded, section);
-        if (!s)
+        const std::optional<TLine> header = FindSection(text, section);
+        if (!header)
             return names;
-        TIni::TNamesDepend keys;
-        loaded.Ini.GetAllKeys(s, keys);
-        keys.sort(TIni::Entry::LoadOrder());
-        for (const auto &entry : keys)
-            names << FromStore(entry.pItem);
+        QSet<QString> seen;
+        TLine line;
+        TParsed parsed;
+        for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);) {
+            if (parsed.Kind != TKind::Key)
+                continue;
+            const QString name = Decoded(text.Bytes, parsed.Name);
+            const qsizetype count = seen.size();
+            seen.insert(name.toCaseFolded());
+            if (seen.size() > count)
+                names << name;
+        }
         return names;
     });
 }
 
 QStringList TIniFile::ReadSections() const
 {
-    return FImpl->Read([&](const TLoadedIni &loaded) {
-        TIni::TNamesDepend sections;
-        loaded.Ini.GetAllSections(sections);
-        sections.sort(TIni::Entry::LoadOrder());
+    return FImpl->Read([&](const TIniText &text) {
         QStringList names;
-        for (const auto &entry : sections)
-            if (*entry.pItem && !loaded.Hidden.count(entry.pItem))
-                names << FromStore(entry.pItem);
+        QSet<QString> seen;
+        for (qsizetype pos = 0; pos < text.Bytes.size();) {
+            const TLine line = LineAt(text.Bytes, pos);
+            const TParsed parsed = Parse(text.Bytes, line);
+            pos = line.Next;
+            if (parsed.Kind != TKind::Header || parsed.Name.End == parsed.Name.Begin)
+                continue;
+            const QString name = Decoded(text.Bytes, parsed.Name);
+            const qsizetype count = seen.size();
+            seen.insert(name.toCaseFolded());
+            if (seen.size() > count)
+                names << name;
+        }
         return names;
     });
 }
 
 bool TIniFile::EraseSection(const QString &section)
 {
-    return FImpl->Write([&](TLoadedIni &loaded) {
-        const char *s = FindSection(loaded, section);
-        return s && loaded.Ini.Delete(std::string(s).c_str(), nullptr) ? TChange::Made : TChange::None;
+    return FImpl->Write([&](TIniText &text) {
+        const std::optional<TLine> header = FindSection(text, section);
+        if (!header)
+            return false;
+        // Remarks at the end of the section introduce what follows it, or close the file: they stay,
+        // without the blank lines ahead of them.
+        qsizetype pos = header->Next, remarks = -1;
+        TLine line;
+        TParsed parsed;
+        while (NextInSection(text.Bytes, pos, line, parsed)) {
+            if (parsed.Kind == TKind::Key)
+                remarks = -1;
+            else if (parsed.Kind != TKind::Blank && remarks < 0)
+                remarks = line.Begin;
+        }
+        text.Replace(header->Begin, remarks >= 0 ? remarks : pos, QByteArray());
+        return true;
     });
 }
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    return FImpl->Write([&](TLoadedIni &loaded) {
-        const char *s = FindSection(loaded, section);
-        const char *k = FindKey(loaded, s, key);
-        return k && loaded.Ini.Delete(std::string(s).c_str(), std::string(k).c_str()) ? TChange::Made
-                                                                                      : TChange::None;
+    return FImpl->Write([&](TIniText &text) {
+        const std::optional<TLine> header = FindSection(text, section);
+        if (!FindKey(text, header, key))
+            return false;
+        const TWanted wanted(key);
+        QByteArray kept;
+        qsizetype pos = header->Next;
+        TLine line;
+        TParsed parsed;
+        while (NextInSection(text.Bytes, pos, line, parsed))
+            if (parsed.Kind != TKind::Key || !wanted.Matches(text.Bytes, parsed.Name))
+                kept.append(QByteArrayView(text.Bytes).sliced(line.Begin, line.Next - line.Begin));
+        text.Replace(header->Next, pos, kept);
+        return true;
     });
 }

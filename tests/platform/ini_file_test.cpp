@@ -21,7 +21,7 @@ protected:
         f.write(bytes);
     }
 
-    // The file's lines without the blank ones, whose layout is not ours to promise.
+    // The file's lines without the blank ones, for tests about which lines there are and in what order.
     QList<QByteArray> Lines() const
     {
         QList<QByteArray> lines = Content().split('\n');
@@ -124,17 +124,23 @@ TEST_F(IniFileTest, AFileOfCommentsOnlyKeepsThem)
     SetContent("; written by hand\r\n# another note\r\n");
     TIniFile ini(Path);
     ASSERT_TRUE(ini.WriteBool("Defaults", "ShowTips", true));
-    const QList<QByteArray> expected = {"; written by hand", "# another note", "[Defaults]", "ShowTips=1"};
-    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(Content(),
+              QByteArray("; written by hand\r\n# another note\r\n\r\n[Defaults]\r\nShowTips=1\r\n"));
 }
 
 TEST_F(IniFileTest, DuplicateKeysReadTheFirst)
 {
-    SetContent("[S]\nK=first\nK=second\n");
+    SetContent("[S]\nK=first\nK=second\nk=third\n");
     TIniFile ini(Path);
     EXPECT_EQ(ini.ReadString("S", "k", ""), "first");
+    EXPECT_EQ(ini.ReadSection("S"), QStringList({"K"}));
     ASSERT_TRUE(ini.WriteString("S", "k", "new"));
     EXPECT_EQ(ini.ReadString("S", "K", ""), "new");
+    EXPECT_EQ(Content(), QByteArray("[S]\nK=new\nK=second\nk=third\n")); // the unread repeats stay
+    // A deleted key is gone, repeats and all.
+    ASSERT_TRUE(ini.DeleteKey("s", "K"));
+    EXPECT_FALSE(ini.ValueExists("S", "K"));
+    EXPECT_EQ(Content(), QByteArray("[S]\n"));
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
@@ -251,6 +257,117 @@ TEST_F(IniFileTest, OnlyTheFirstOfRepeatedSectionsCounts)
     // With the first gone, the next one of that name is the one read.
     ASSERT_TRUE(ini.EraseSection("Main"));
     EXPECT_EQ(ini.ReadString("main", "y", "d"), "2");
+}
+
+TEST_F(IniFileTest, AnUpdateChangesOnlyItsOwnLine)
+{
+    // As a Windows editor leaves a file: signature, CR LF, a remark after a header, free layout.
+    const QByteArray before = "\xEF\xBB\xBF; Quillora settings\r\n"
+                              "\r\n"
+                              "[MainWindow] placement of the main window\r\n"
+                              "  Top = 12  \r\n"
+                              "\tleft=3\r\n"
+                              "\r\n"
+                              "   ; indented remark\r\n"
+                              "[ Defaults ]\r\n"
+                              "ShowTips=1\r\n"
+                              "\r\n"
+                              "\r\n"
+                              "[MAINWINDOW]\r\n"
+                              "Top=99\r\n"
+                              "no equals sign\r\n"
+                              "; closing remark\r\n";
+    SetContent(before);
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.WriteInteger("mainwindow", "top", 5));
+    QByteArray expected = before;
+    expected.replace("  Top = 12  \r\n", "  Top = 5\r\n");
+    EXPECT_EQ(Content(), expected);
+    ASSERT_TRUE(ini.WriteInteger("Defaults", "ShowTips", 0));
+    expected.replace("ShowTips=1\r\n", "ShowTips=0\r\n");
+    EXPECT_EQ(Content(), expected);
+
+    // Added lines end as the file's lines do and leave the others where they were.
+    ASSERT_TRUE(ini.WriteInteger("MainWindow", "width", 570));
+    expected.replace("\tleft=3\r\n", "\tleft=3\r\nwidth=570\r\n");
+    ASSERT_TRUE(ini.WriteString("Toolbars", "GeneralToolbarTop", "7"));
+    expected.replace("no equals sign\r\n", "\r\n[Toolbars]\r\nGeneralToolbarTop=7\r\nno equals sign\r\n");
+    EXPECT_EQ(Content(), expected);
+    EXPECT_EQ(ini.ReadSections(), QStringList({"MainWindow", "Defaults", "Toolbars"}));
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "Top", 0), 5);
+}
+
+TEST_F(IniFileTest, AddedLinesFollowTheFileLayout)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        const char *section;
+        QByteArray after;
+    } cases[] = {
+        {"empty file", "", "S", "[S]\nK=v\n"},
+        {"CR LF", "[S]\r\nA=1\r\n", "S", "[S]\r\nA=1\r\nK=v\r\n"},
+        {"lone CR", "[S]\rA=1\r", "S", "[S]\rA=1\rK=v\r"},
+        {"first line decides", "[S]\r\nA=1\n[T]\n", "S", "[S]\r\nA=1\nK=v\r\n[T]\n"},
+        {"no final line end", "[S]\nA=1", "S", "[S]\nA=1\nK=v\n"},
+        {"bare header at the end", "[S]", "S", "[S]\nK=v\n"},
+        {"new section after a key", "[S]\nA=1", "T", "[S]\nA=1\n\n[T]\nK=v\n"},
+        {"new section after a blank line", "[S]\nA=1\n\n", "T", "[S]\nA=1\n\n[T]\nK=v\n\n"},
+        {"signature only", "\xEF\xBB\xBF", "T", "\xEF\xBB\xBF\n[T]\nK=v\n"},
+        {"remarks only, no line end", "; note", "T", "; note\n\n[T]\nK=v\n"},
+        {"ahead of the next section's remark", "[S]\nA=1\n\n; about T\n[T]\n", "S",
+         "[S]\nA=1\nK=v\n\n; about T\n[T]\n"},
+        {"key before any header belongs to none", "K=old\n", "S", "K=old\n\n[S]\nK=v\n"},
+    };
+    for (const auto &c : cases) {
+        SetContent(c.before);
+        TIniFile ini(Path);
+        ASSERT_TRUE(ini.WriteString(c.section, "K", "v")) << c.name;
+        EXPECT_EQ(Content(), c.after) << c.name;
+        EXPECT_EQ(ini.ReadString(c.section, "k", ""), "v") << c.name;
+    }
+}
+
+TEST_F(IniFileTest, ErasingASectionKeepsWhatFollowsItsLastKey)
+{
+    // The section goes from its header to its last key, with the blank lines after it. What follows
+    // introduces the next section or closes the file, or cannot be read: it stays.
+    SetContent("[A]\r\na=1\r\n\r\n[B] old\r\n; about b\r\nb=2\r\n\r\nno equals sign\r\n; about C\r\n\r\n"
+               "; more\r\n[C]\r\nc=3\r\n\r\n[D]\r\nd=4\r\n\r\n; closing\r\n");
+    TIniFile ini(Path);
+    ASSERT_TRUE(ini.EraseSection("b"));
+    EXPECT_EQ(Content(),
+              QByteArray("[A]\r\na=1\r\n\r\nno equals sign\r\n; about C\r\n\r\n; more\r\n[C]\r\nc=3\r\n\r\n"
+                         "[D]\r\nd=4\r\n\r\n; closing\r\n"));
+    ASSERT_TRUE(ini.EraseSection("D"));
+    EXPECT_EQ(Content(),
+              QByteArray("[A]\r\na=1\r\n\r\nno equals sign\r\n; about C\r\n\r\n; more\r\n[C]\r\nc=3\r\n\r\n"
+                         "; closing\r\n"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"A", "C"}));
+    EXPECT_EQ(ini.ReadInteger("C", "c", 0), 3);
+}
+
+TEST_F(IniFileTest, ChangesByOthersAreSeenEvenWhenTheSizeStays)
+{
+    // Values of one length, so only the content tells the versions apart; several rounds, so a
+    // replaced file's inode number can come back.
+    TIniFile a(Path), b(Path);
+    for (int round = 0; round < 6; ++round) {
+        const QString mine = QString::number(round), theirs = QString::number(9 - round);
+        ASSERT_TRUE(a.WriteString("S", "K", mine));
+        EXPECT_EQ(b.ReadString("S", "K", ""), mine) << round;
+        ASSERT_TRUE(b.WriteString("S", "K", theirs));
+        EXPECT_EQ(a.ReadString("S", "K", ""), theirs) << round;
+    }
+    // Another program writing in place, or removing the file.
+    SetContent("[S]\nK=x\n");
+    EXPECT_EQ(a.ReadString("S", "K", ""), "x");
+    ASSERT_TRUE(a.WriteString("S", "L", "1"));
+    EXPECT_EQ(Content(), QByteArray("[S]\nK=x\nL=1\n"));
+    ASSERT_TRUE(QFile::remove(Path));
+    EXPECT_EQ(a.ReadString("S", "K", "gone"), "gone");
+    EXPECT_FALSE(a.SectionExists("S"));
 }
 
 } // namespace
