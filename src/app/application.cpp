@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/guarded_application.h"
 #include "app/long_lived_forms.h"
 #include "app/main_form.h"
 #include "app/options_form.h"
@@ -30,7 +31,7 @@ void CreateLongLivedForms(TForm1 *mainForm)
 
 int RunApplication(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     SetApplicationTitle(QStringLiteral("Quillora"));
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -12,6 +13,50 @@ bool IsLauncherType(const QFileInfo &file)
         QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("exe"), QStringLiteral("msi"),
         QStringLiteral("bat"),     QStringLiteral("cmd"),      QStringLiteral("com"), QStringLiteral("jar")};
     return launchers.contains(file.suffix(), Qt::CaseInsensitive);
+}
+
+// What desktop handlers only show. Scripts are text too, and the desktop may run them, so a type
+// that merely derives from plain text does not count.
+bool IsDocumentType(const QMimeType &type)
+{
+    static const QStringList documents = {QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                                          QStringLiteral("application/xhtml+xml"),
+                                          QStringLiteral("application/pdf")};
+    return documents.contains(type.name()) || type.name().startsWith(QLatin1String("image/"));
+}
+
+// Some desktops pick the handler by the name, some by the content (Wine takes a DOS program
+// whatever it is called), so both must make a document. A name that tells nothing leaves it to
+// the content; an empty file has nothing to run.
+bool IsDocument(const QFileInfo &target, const QFileInfo &named)
+{
+    const QMimeDatabase db;
+    const QMimeType byContent = db.mimeTypeForFile(target, QMimeDatabase::MatchContent);
+    if (!IsDocumentType(byContent) && byContent.name() != QLatin1String("application/x-zerosize"))
+        return false;
+    for (const QFileInfo &file : {target, named}) {
+        const QMimeType byName = db.mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+        if (!byName.isDefault() && !IsDocumentType(byName))
+            return false;
+    }
+    return true;
+}
+
+// Mail programs take more than a message from a mailto address; some attach the files it names.
+// Only the fields of the message itself are passed on.
+QUrl MessageOnly(QUrl url)
+{
+    static const QStringList fields = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                       QStringLiteral("subject"), QStringLiteral("body")};
+    QStringList kept;
+    for (const QString &item : url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+        const QString key = QUrl::fromPercentEncoding(item.section(u'=', 0, 0).toUtf8());
+        if (fields.contains(key, Qt::CaseInsensitive))
+            kept << item;
+    }
+    url.setQuery(kept.isEmpty() ? QString() : kept.join(u'&'), QUrl::StrictMode);
+    url.setFragment(QString());
+    return url;
 }
 
 QUrl FileUrlIfSafe(const QString &path)
@@ -25,7 +70,7 @@ QUrl FileUrlIfSafe(const QString &path)
     const QFile::Permissions exec = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser;
     if (target.permissions() & exec)
         return {};
-    if (IsLauncherType(target) || IsLauncherType(QFileInfo(path)))
+    if (IsLauncherType(target) || IsLauncherType(QFileInfo(path)) || !IsDocument(target, QFileInfo(path)))
         return {};
     return QUrl::fromLocalFile(target.filePath());
 }
@@ -50,7 +95,7 @@ QUrl UrlToOpen(const QString &text)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return url.host().isEmpty() ? QUrl() : url;
     if (scheme == QLatin1String("mailto"))
-        return url.path().isEmpty() ? QUrl() : url;
+        return url.path().isEmpty() ? QUrl() : MessageOnly(url);
     if (scheme == QLatin1String("file") && url.host().isEmpty())
         return FileUrlIfSafe(url.toLocalFile());
     return {};

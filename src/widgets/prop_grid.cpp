@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -391,15 +392,9 @@ QString TPropGrid::DisplayText(TPropGridTextRow &row) const
 
 bool TPropGrid::PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect)
 {
-    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::DrawValue, row.OnDrawValue())) {
-        try {
-            (*handler)(*this, row, painter, rect);
-        } catch (const std::exception &) {
-            // A value that cannot be painted as the handler wants is shown as plain text.
-            return false;
-        }
-        return true;
-    }
+    // A value that cannot be painted as the handler wants is shown as plain text.
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::DrawValue, row.OnDrawValue()))
+        return CallHandler([&] { (*handler)(*this, row, painter, rect); }, TFailure::Quiet);
     if (row.Kind() == TRowKind::rkCheck) {
         QStyleOptionButton box;
         box.rect = QRect(rect.left() + 2, rect.top() + (rect.height() - 13) / 2, 13, 13);
@@ -419,8 +414,7 @@ bool TPropGrid::PaintCaption(TPropGridTextRow &row, QPainter &painter, const QRe
     const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::DrawCaption, row.OnDrawCaption());
     if (!handler)
         return false;
-    (*handler)(*this, row, painter, rect);
-    return true;
+    return CallHandler([&] { (*handler)(*this, row, painter, rect); }, TFailure::Quiet);
 }
 
 void TPropGrid::CurrentItemChanged()
@@ -446,6 +440,17 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
         return;
     CancelEditor();
 
+    // A colour the form cannot tell leaves the editor in the ordinary one. The form's code may have
+    // run a message box meanwhile, and the row may have gone with it.
+    QColor editColor = palette().color(QPalette::Base);
+    if (OnGetEditColor) {
+        QColor wanted = editColor;
+        if (CallHandler([&] { OnGetEditColor(*this, *row, wanted); }))
+            editColor = wanted;
+        if (!ItemOfRow(row) || FEditor)
+            return;
+    }
+
     auto *editor = new QWidget(FTree->viewport());
     editor->setObjectName("PropGridEditor");
     editor->setAutoFillBackground(true);
@@ -453,9 +458,6 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QColor editColor = palette().color(QPalette::Base);
-    if (OnGetEditColor)
-        OnGetEditColor(*this, *row, editColor);
     auto applyColor = [&](QWidget *w) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, editColor);
@@ -642,20 +644,24 @@ void TPropGrid::SetEditorText(const QByteArray &text)
 bool TPropGrid::Validate(TPropGridTextRow &row, const QByteArray &text)
 {
     const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::Validate, row.OnValidate());
-    if (!handler)
-        return true;
-    try {
-        (*handler)(*this, row, text);
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
+    return !handler || CallHandler([&] { (*handler)(*this, row, text); });
 }
 
 void TPropGrid::ShowError(const QString &message)
 {
     TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok);
+}
+
+bool TPropGrid::CallHandler(const std::function<void()> &call, TFailure failure)
+{
+    try {
+        call();
+        return true;
+    } catch (const std::exception &e) {
+        if (failure == TFailure::ShowMessage)
+            ShowError(QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)
@@ -666,7 +672,7 @@ void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)
         return;
     row.SetText(text);
     if (OnEdited)
-        OnEdited(*this);
+        CallHandler([&] { OnEdited(*this); });
 }
 
 void TPropGrid::PostEditor()
@@ -687,10 +693,9 @@ void TPropGrid::PostEditor()
         if (ok && (fitsInt || SpinEditorLimits(spin->MinValue(), spin->MaxValue())))
             text = QByteArray::number(SpinEditorLimit(value, spin->MinValue(), spin->MaxValue()));
     }
-    FPosting = true;
+    const QScopedValueRollback<bool> posting(FPosting, true);
     CloseEditor();
     StoreText(*row, text);
-    FPosting = false;
 }
 
 void TPropGrid::ChoosePickItem(int index)
@@ -706,8 +711,13 @@ void TPropGrid::ChoosePickItem(int index)
         SetEditorText(choice);
     // The close-up handler sees the row as it was; the grid takes the choice when it returns.
     if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::CloseUp,
-                                          static_cast<TPropGridTextPickRow *>(row)->OnCloseUp()))
-        (*handler)(*this, *row, choice);
+                                          static_cast<TPropGridTextPickRow *>(row)->OnCloseUp());
+        handler && !CallHandler([&] { (*handler)(*this, *row, choice); })) {
+        // A failed close-up takes nothing; the editor shows the row's text again.
+        if (FEditorRow == row)
+            SetEditorText(row->Text());
+        return;
+    }
     if (FEditorRow == row) {
         SetEditorText(choice);
         PostEditor();
@@ -727,8 +737,12 @@ void TPropGrid::ToggleCheck()
     const bool state = !(QString::fromUtf8(EditorText()) == checkRow->ValueChecked());
     const QByteArray text = (state ? checkRow->ValueChecked() : checkRow->ValueUnchecked()).toUtf8();
     SetEditorText(text);
-    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::Toggle, checkRow->OnToggleClick()))
-        (*handler)(*this, *row, state);
+    if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::Toggle, checkRow->OnToggleClick());
+        handler && !CallHandler([&] { (*handler)(*this, *row, state); })) {
+        if (FEditorRow == row)
+            SetEditorText(row->Text());
+        return;
+    }
     if (FEditorRow == row)
         PostEditor();
     else if (row->Grid() == FModel && row->Text() != text)
@@ -760,7 +774,7 @@ void TPropGrid::PressEditButton()
     PostEditor();
     if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::EditButton,
                                           static_cast<TPropGridTextButtonRow *>(row)->OnEditButtonClick()))
-        (*handler)(*this, *row);
+        CallHandler([&] { (*handler)(*this, *row); });
 }
 
 void TPropGrid::PressCustomButton(int index)
@@ -770,23 +784,29 @@ void TPropGrid::PressCustomButton(int index)
         return;
     if (const auto *handler = FindHandler(FHandlers, &TPropGridHandlers::CustomButton,
                                           static_cast<TPropGridTextGraphicRow *>(row)->OnCustomClick()))
-        (*handler)(*this, *row, index);
+        CallHandler([&] { (*handler)(*this, *row, index); });
 }
 
-void TPropGrid::PictureCopy()
+bool TPropGrid::PictureCopy()
 {
     TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
     if (!row || row->Kind() != TRowKind::rkGraphic || row->Text().isEmpty())
-        return;
+        return false;
     QImage image;
-    if (image.loadFromData(row->Text(), "BMP"))
-        QApplication::clipboard()->setImage(image);
+    if (!image.loadFromData(row->Text(), "BMP")) {
+        // Otherwise a later paste would quietly bring back whatever the clipboard held before.
+        ShowError(tr("The picture cannot be copied: it is not a bitmap this program can read."));
+        return false;
+    }
+    QApplication::clipboard()->setImage(image);
+    return true;
 }
 
 void TPropGrid::PictureCut()
 {
-    PictureCopy();
-    PictureDelete();
+    // The copy is the only place the picture would survive the delete.
+    if (PictureCopy())
+        PictureDelete();
 }
 
 void TPropGrid::PicturePaste()
@@ -838,13 +858,13 @@ bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             if (OnMouseUp) {
                 const QPoint p = FTree->viewport()->mapTo(this, me->position().toPoint());
-                OnMouseUp(*this, me->button(), me->modifiers(), p.x(), p.y());
+                CallHandler([&] { OnMouseUp(*this, me->button(), me->modifiers(), p.x(), p.y()); });
             }
             break;
         }
         case QEvent::MouseButtonDblClick:
             if (OnDblClick) {
-                OnDblClick(*this);
+                CallHandler([&] { OnDblClick(*this); });
                 return true;
             }
             break;

@@ -93,12 +93,13 @@ public:
     void StepSpin(int direction);   // the spin buttons: +1 up, -1 down
     void PressEditButton();         // the ellipsis button
     void PressCustomButton(int index);
+    // Cut deletes the picture only once it is on the clipboard; Copy returns whether it got there.
     void PictureCut();
-    void PictureCopy();
+    bool PictureCopy();
     void PicturePaste();
     void PictureDelete();
 
-    // Grid events.
+    // Grid events. Like the row handlers, they may throw: the grid shows the message and goes on.
     std::function<void(TPropGrid &grid)> OnEdited;
     std::function<void(TPropGrid &grid)> OnDblClick;
     std::function<void(TPropGrid &grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>
@@ -125,6 +126,11 @@ private:
     bool Validate(TPropGridTextRow &row, const QByteArray &text);
     QString DisplayText(TPropGridTextRow &row) const;
     void ShowError(const QString &message);
+    // Runs a handler of the form. Handlers run from signals and events, where an exception would
+    // end the program; a failed one is reported (quietly while painting, where no dialog may open)
+    // and the caller learns that it did not finish.
+    enum class TFailure { ShowMessage, Quiet };
+    bool CallHandler(const std::function<void()> &call, TFailure failure = TFailure::ShowMessage);
 
     TPropGridModel *FModel = nullptr;
     const TPropGridHandlers *FHandlers = nullptr;

@@ -1,10 +1,12 @@
 #include "model/prop_grid_model.h"
+#include "platform/application_title.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/prop_grid.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -309,4 +311,186 @@ TEST_F(PropGridTest, CaptionAndValuePaintersAreCalled)
     EXPECT_GT(values, 0);
     const QRect value = Grid.ValueRect(Button);
     EXPECT_EQ(shot.pixelColor(value.left() + 2, value.center().y()), QColor(Qt::green));
+}
+
+// A handler is the form's code and may fail at any point; whichever control fired it, the grid shows
+// the failure under the program's title, keeps the row as it was and stays usable.
+TEST_F(PropGridTest, FailingHandlersShowTheirMessageAndLeaveTheRowAlone)
+{
+    Grid.show();
+    const QString oldTitle = ApplicationTitle();
+    SetApplicationTitle("Quillora");
+    QStringList captions;
+    TDialogRunner::SetRunner([&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            Log << "message " + box->text();
+            captions << box->windowTitle();
+        }
+        return int(QMessageBox::Ok);
+    });
+    QWidget *viewport = Grid.Tree()->viewport();
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, TPropGridTextRow *row) {
+        const QPoint local = viewport->mapFrom(&Grid, Grid.CaptionRect(row).center());
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const auto press = [&](const char *name) {
+        auto *button = Grid.Editor() ? Grid.Editor()->findChild<QToolButton *>(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+
+    struct Case
+    {
+        const char *Name;
+        TPropGridTextRow *Row;
+        std::function<void()> Arm;  // makes one handler fail
+        std::function<void()> Fire; // what the user does, on the focused row
+        QByteArray Expected;        // the row afterwards
+    };
+    const auto fail = [](const TPropGridTextRow &) { throw std::length_error("Region too large"); };
+    const Case cases[] = {
+        {"close-up from the drop-down", Pick,
+         [&] {
+             Handlers.CloseUp["CloseUp"] = [&](TPropGrid &, TPropGridTextRow &r, const QByteArray &) {
+                 fail(r);
+             };
+         },
+         [&] {
+             auto *combo = Grid.Editor()->findChild<QComboBox *>();
+             ASSERT_NE(combo, nullptr);
+             emit combo->activated(2);
+         },
+         "One"},
+        {"toggle by the space bar", Check,
+         [&] { Handlers.Toggle["Toggle"] = [&](TPropGrid &, TPropGridTextRow &r, bool) { fail(r); }; },
+         [&] {
+             QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+             QApplication::sendEvent(Grid.Tree(), &space);
+         },
+         ""},
+        {"ellipsis button", Button,
+         [&] { Handlers.EditButton["Button"] = [&](TPropGrid &, TPropGridTextRow &r) { fail(r); }; },
+         [&] { press("EllipsisButton"); }, "clRed"},
+        {"custom picture button", Graphic,
+         [&] { Handlers.CustomButton["Custom"] = [&](TPropGrid &, TPropGridTextRow &r, int) { fail(r); }; },
+         [&] { press("pbCustom"); }, ""},
+        // The edit itself stands; only its report failed.
+        {"edited", Text, [&] { Grid.OnEdited = [&](TPropGrid &) { fail(*Text); }; },
+         [&] {
+             Grid.SetEditorText("abc");
+             Grid.PostEditor();
+         },
+         "abc"},
+        {"mouse up", Spin,
+         [&] {
+             Grid.OnMouseUp = [&](TPropGrid &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+                 fail(*Spin);
+             };
+         },
+         [&] {
+             mouse(QEvent::MouseButtonPress, Qt::RightButton, Spin);
+             mouse(QEvent::MouseButtonRelease, Qt::RightButton, Spin);
+         },
+         "0"},
+        {"double click", Spin, [&] { Grid.OnDblClick = [&](TPropGrid &) { fail(*Spin); }; },
+         [&] { mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Spin); }, "0"},
+        // The editor still opens, in the ordinary colour.
+        {"edit colour", Text,
+         [&] { Grid.OnGetEditColor = [&](TPropGrid &, TPropGridTextRow &r, QColor &) { fail(r); }; },
+         [&] {
+             Grid.SetFocusedNode(Category);
+             Grid.SetFocusedNode(Text);
+             ASSERT_NE(Grid.Editor(), nullptr);
+             EXPECT_EQ(Grid.EditorRow(), Text);
+         },
+         "abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPropGridHandlers handlers = Handlers;
+        const auto onEdited = Grid.OnEdited;
+        const auto onMouseUp = Grid.OnMouseUp;
+        const auto onDblClick = Grid.OnDblClick;
+        const auto onGetEditColor = Grid.OnGetEditColor;
+        Log.clear();
+        captions.clear();
+        Grid.SetFocusedNode(c.Row);
+        c.Arm();
+        EXPECT_NO_THROW(c.Fire());
+        EXPECT_EQ(Log, QStringList{"message Region too large"});
+        EXPECT_EQ(captions, QStringList{"Quillora"});
+        // Whatever the editor was left holding must not reach the row later either.
+        EXPECT_NO_THROW(Grid.PostEditor());
+        EXPECT_EQ(c.Row->Text(), c.Expected);
+        EXPECT_EQ(Grid.FocusedNode(), c.Row);
+        Handlers = handlers;
+        Grid.OnEdited = onEdited;
+        Grid.OnMouseUp = onMouseUp;
+        Grid.OnDblClick = onDblClick;
+        Grid.OnGetEditColor = onGetEditColor;
+    }
+    SetApplicationTitle(oldTitle);
+
+    // And the grid still works: the close-up that failed above now goes through.
+    Log.clear();
+    Grid.SetFocusedNode(Pick);
+    Grid.ChoosePickItem(1);
+    EXPECT_EQ(Pick->TextString(), "Two");
+}
+
+// Painting cannot stop for a message box: a painter that fails leaves the cell as the grid paints it
+// by itself.
+TEST_F(PropGridTest, FailingPaintersFallBackToPlainPainting)
+{
+    Handlers.DrawCaption["Fail"] = [](TPropGrid &, TPropGridTextRow &, QPainter &, const QRect &) {
+        throw std::length_error("Drawing area too large");
+    };
+    Handlers.DrawValue["Fail"] = Handlers.DrawCaption["Fail"];
+    Text->SetTextString("abc");
+    Grid.SetFocusedNode(Spin);
+    const QImage plain = Grid.grab().toImage();
+    Category->SetOnDrawCaption("Fail");
+    Text->SetOnDrawCaption("Fail");
+    Text->SetOnDrawValue("Fail");
+    QImage failing;
+    EXPECT_NO_THROW(failing = Grid.grab().toImage());
+    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_EQ(failing, plain);
+}
+
+// Cut is a copy and a delete: a picture the clipboard cannot take is not deleted either.
+TEST_F(PropGridTest, CutKeepsAPictureThatCannotBeCopied)
+{
+    // PNG bytes where a BMP file belongs, as an old design or a bad paste may leave them.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    for (const QByteArray &bytes : {png, QByteArray("BM not really a bitmap")}) {
+        SCOPED_TRACE(bytes.left(8).toStdString());
+        Graphic->SetText(bytes);
+        QApplication::clipboard()->setText("old text");
+        Grid.SetFocusedNode(Graphic);
+        Log.clear();
+        Grid.PictureCut();
+        EXPECT_EQ(Graphic->Text(), bytes);
+        EXPECT_EQ(Log.size(), 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), "old text");
+        EXPECT_FALSE(Grid.PictureCopy());
+    }
+
+    // A picture that copies is cut as before.
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&bmp, "BMP"));
+    Graphic->SetText(bmp.data());
+    Log.clear();
+    Grid.PictureCut();
+    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_TRUE(Graphic->Text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(4, 3));
 }
