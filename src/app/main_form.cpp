@@ -397,7 +397,7 @@ void TForm1::FormActivate()
             const TPropGridTextRow *row = FDesign->BaseGrid()->RowByName(QString::fromLatin1(name));
             bool ok = false;
             const int v = row ? row->TextString().trimmed().toInt(&ok) : 0;
-            return ok && v > 0 && v <= 16384 ? v : def;
+            return ok && IsBaseSize(v) ? v : def;
         };
         PreviewImageForm->resize(rowInt("Btn_Width", 468) + 10, rowInt("Btn_Height", 60) + 10);
     }
@@ -488,7 +488,18 @@ void TForm1::FormCloseQuery(bool &canClose)
 void TForm1::FormClose()
 {
     FImageMapLines.reset();
-    SaveINI();
+    QStringList unsaved = SaveINI();
+    // The helper writes its section into the settings file only as it goes, too late to tell
+    // anyone; writing it now as well finds out in time whether the file takes it.
+    if (!FOrvelHelper1->INIFilename().isEmpty() && !FOrvelHelper1->WriteSettings())
+        unsaved << FOrvelHelper1->INIFilename();
+    unsaved.removeDuplicates();
+    // The program still ends; the user should know that the settings of this session are lost.
+    if (!unsaved.isEmpty())
+        TDialogRunner::Message(
+            this, QMessageBox::Warning, ApplicationTitle(),
+            QStringLiteral("The settings could not be saved to:\n%1").arg(unsaved.join(u'\n')),
+            QMessageBox::Ok);
 }
 
 TPropGrid *TForm1::GetFrameObjectInspector(int pageIndex) const

@@ -97,7 +97,8 @@ public:
     void FormCloseQuery(bool &canClose);
     void FormClose();
     void ReadINI();
-    void SaveINI();
+    // The files that could not be written; empty when all were.
+    QStringList SaveINI();
 
     // Pages and grids.
     TPropGrid *GetActiveObjectInspector() const;

@@ -9,14 +9,17 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
 
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +46,54 @@ int StrToInt(const QString &text)
     if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return static_cast<int>(value);
+}
+
+// The largest picture the program takes, as a fill or an object: what one bitmap may hold.
+constexpr int64_t MaxPicturePixels = TBitmap::MaxPixels;
+
+// The size a picture claims. The image library's BMP reader turns away a header beyond its own
+// bound without telling the size, so a BMP header is looked at here.
+QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
+{
+    const QSize size = reader.size();
+    if (size.isValid() || head.size() < 26 || !head.startsWith("BM"))
+        return size;
+    const auto le = [&head](int at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
+        return v;
+    };
+    const uint32_t infoSize = le(14, 4);
+    if (infoSize == 12) // the old OS/2 header: 16-bit width and height
+        return QSize(static_cast<int>(le(18, 2)), static_cast<int>(le(20, 2)));
+    if (infoSize < 40)
+        return size;
+    const int32_t width = static_cast<int32_t>(le(18, 4));
+    const int64_t height = std::abs(int64_t(static_cast<int32_t>(le(22, 4)))); // negative: top row first
+    if (width <= 0 || height == 0 || height > std::numeric_limits<int>::max())
+        return size;
+    return QSize(width, static_cast<int>(height));
+}
+
+bool IsTooLarge(QSize size)
+{
+    return size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels;
+}
+
+QString SizeText(QSize size)
+{
+    return QStringLiteral("(%1 x %2)").arg(size.width()).arg(size.height());
+}
+
+// Pictures are refused for the program's own reasons only. The image library has a limit of its
+// own on what it allocates for one picture (128 MB by default), far below what a bitmap may hold,
+// and would turn large pictures away as unreadable. It gets the program's limit instead, at four
+// bytes a pixel, the widest form a picture is read into; the size itself is checked beforehand.
+void UseProgramsPictureLimit()
+{
+    constexpr int64_t limitMB = (MaxPicturePixels * 4 + (1 << 20) - 1) >> 20;
+    QImageReader::setAllocationLimit(static_cast<int>(limitMB));
 }
 
 } // namespace
@@ -138,6 +189,16 @@ void TForm1::Btn_ValueValidate(TPropGridTextRow &row, const QByteArray &text)
     const int value = StrToInt(QString::fromUtf8(text));
     TManyShape &base = *FButtonBase;
     const QString name = row.Name();
+    // The grid sets no upper bound on the size, but a base that cannot be painted is no design.
+    const bool isSize = name == QLatin1String("Btn_Height") || name == QLatin1String("Btn_Width");
+    if (isSize && !IsBaseSize(value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2: it must be %3 to %4 pixels")
+                                .arg(QString::fromUtf8(text).left(64), name == QLatin1String("Btn_Width")
+                                                                           ? QStringLiteral("width")
+                                                                           : QStringLiteral("height"))
+                                .arg(MinBaseSize)
+                                .arg(MaxBaseSize)
+                                .toStdString());
     if (name == QLatin1String("Btn_Height")) {
         base.SetHeight(value);
     } else if (name == QLatin1String("Btn_Width")) {
@@ -164,11 +225,19 @@ void TForm1::Btn_Fill_ImageValidate(TPropGridTextRow &, const QByteArray &bytes)
         FButtonBase->SetImage(nullptr);
         return;
     }
-    QImage image;
-    if (!image.loadFromData(bytes, "BMP") || image.isNull())
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    UseProgramsPictureLimit();
+    const QSize claimed = ClaimedSize(reader, bytes);
+    if (IsTooLarge(claimed))
+        throw std::runtime_error(("Bitmap image is too large " + SizeText(claimed)).toStdString());
+    const QImage image = reader.read();
+    if (image.isNull())
         throw std::runtime_error("Bitmap image is not valid");
-    if (int64_t(image.width()) * image.height() > TBitmap::MaxPixels)
-        throw std::runtime_error("Bitmap image is too large");
+    if (IsTooLarge(image.size()))
+        throw std::runtime_error(("Bitmap image is too large " + SizeText(image.size())).toStdString());
     TBitmap bitmap(image.width(), image.height());
     bitmap.FromImage(image);
     FButtonBase->SetImage(&bitmap);
@@ -300,8 +369,22 @@ void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
     if (TDialogRunner::Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
-    QImage image;
-    if (!image.load(file) || image.isNull()) {
+    QImageReader reader(file);
+    UseProgramsPictureLimit();
+    QByteArray head;
+    {
+        QFile peek(file);
+        if (QFileInfo(file).isFile() && peek.open(QIODevice::ReadOnly))
+            head = peek.read(26);
+    }
+    const QSize claimed = ClaimedSize(reader, head);
+    if (IsTooLarge(claimed)) {
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
+                               tr("%1 is too large %2.").arg(file, SizeText(claimed)), QMessageBox::Ok);
+        return;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
         TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
                                tr("%1 is not a picture this program can read.").arg(file), QMessageBox::Ok);
         return;

@@ -6,7 +6,8 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -16,6 +17,8 @@
 namespace {
 
 const QString ParameterFileName = QStringLiteral("quillora.prm");
+// A parameter file holds a few hundred bytes of export settings per format.
+constexpr qint64 MaxParameterFileSize = 1024 * 1024;
 
 // Bars that a False key hides by running their View command once, and the keys they are saved under.
 struct TBarSwitch
@@ -39,8 +42,21 @@ TTessarineIniContext TForm1::IniContext() const
 {
     TTessarineIniContext context;
     context.ProgramFolder = ProgramFolder();
+    const auto sizeOf = [](const QWidget *window) { return window ? window->size() : QSize(); };
+    const QSize object = sizeOf(ObjectOptionsForm);
+    const QSize position = sizeOf(ObjectPositionForm);
+    const QSize preview = sizeOf(PreviewImageForm);
+    context.ObjectWindowWidth = object.width();
     context.ObjectWindowHeight = ObjectOptionsForm ? ObjectOptionsForm->height() : 0;
+    context.PositionWindowWidth = position.width();
     context.PositionWindowHeight = ObjectPositionForm ? ObjectPositionForm->height() : 0;
+    context.PreviewWindowWidth = preview.width();
+    context.PreviewWindowHeight = preview.height();
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        context.ScreenAreas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            context.ScreenAreas << screen->availableGeometry();
     // The bars are placed by the window's own tool-bar area; their stored places travel unchanged.
     context.GeneralToolbarPos = Ini.GeneralToolbarPos;
     context.ObjectToolbarPos = Ini.ObjectToolbarPos;
@@ -135,27 +151,27 @@ void TForm1::ReadINI()
 
 void TForm1::ReadParameterFile()
 {
-    // The export parameters are read tolerantly: a damaged file leaves the defaults in place.
-    QFile file(SettingsFile(ParameterFileName));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // The export parameters are read tolerantly: a damaged file leaves the defaults in place. Only
+    // a plain file of a sensible size counts; a pipe or device under the name would block or never
+    // end.
+    const QFileInfo info(SettingsFile(ParameterFileName));
+    if (!info.isFile() || info.size() > MaxParameterFileSize)
         return;
-    (void)file.read(1 << 20);
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    (void)file.read(MaxParameterFileSize);
 }
 
 bool TForm1::WriteParameterFile()
 {
-    // Until the export parameters themselves are kept here there is nothing to write: a file that is
-    // there already (from another run or version) is kept whole rather than replaced by an empty one.
-    const QString path = SettingsFile(ParameterFileName);
-    if (QFileInfo::exists(path))
-        return true;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.commit();
+    // Until the export parameters themselves are kept here there is nothing to write. An empty file
+    // would be no parameter file at all, and one that is there already (from another run or
+    // version) is kept whole rather than replaced.
+    return true;
 }
 
-void TForm1::SaveINI()
+QStringList TForm1::SaveINI()
 {
     const QRect main = isMaximized() ? frameGeometry() : geometry();
     Ini.MainTop = isMaximized() ? main.top() : y();
@@ -204,9 +220,14 @@ void TForm1::SaveINI()
     Ini.AdvancedMode = Action("AdvancedModeMenu")->isChecked();
     Ini.CellViewScrollBox = Action("AnimatedCellViewMenu")->isChecked();
 
+    QStringList unsaved;
+    const QString iniPath = SettingsFile(QString::fromLatin1(TessarineIniName));
     {
-        TIniFile ini(SettingsFile(QString::fromLatin1(TessarineIniName)));
-        WriteTessarineIni(ini, Ini);
+        TIniFile ini(iniPath);
+        if (!WriteTessarineIni(ini, Ini))
+            unsaved << iniPath;
     }
-    WriteParameterFile();
+    if (!WriteParameterFile())
+        unsaved << SettingsFile(ParameterFileName);
+    return unsaved;
 }

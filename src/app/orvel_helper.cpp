@@ -5,13 +5,19 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 const QString HelperSection = QStringLiteral("OrvelHelper");
-}
+constexpr int DefaultTop = 75;
+constexpr int DefaultLeft = 200;
+} // namespace
 
 TOrvelHelper::TOrvelHelper(QObject *owner) : QObject(owner)
 {
@@ -48,8 +54,8 @@ void TOrvelHelper::SetINIFilename(const QString &value)
         using TessarineIniLimits::MaxCoordinate;
         return value < -MaxCoordinate || value > MaxCoordinate ? def : value;
     };
-    FDlgTop = coordinate("Top", 75);
-    FDlgLeft = coordinate("Left", 200);
+    FDlgTop = coordinate("Top", DefaultTop);
+    FDlgLeft = coordinate("Left", DefaultLeft);
     FFirstTime = ini.ReadBool(HelperSection, "FirstTime", true);
 }
 
@@ -84,18 +90,33 @@ void TOrvelHelper::ShowHelper()
         FWindow = window;
     }
     FWindow->move(FDlgLeft, FDlgTop);
+    // A place no screen shows (the settings file remembers it) would hide the window for good.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const QRect frame = FWindow->frameGeometry();
+    if (!screens.isEmpty() && std::none_of(screens.begin(), screens.end(), [&frame](const QScreen *screen) {
+            return screen->availableGeometry().intersects(frame);
+        })) {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint place = primary.intersects(QRect(QPoint(DefaultLeft, DefaultTop), frame.size()))
+                                 ? QPoint(DefaultLeft, DefaultTop)
+                                 : primary.topLeft();
+        FWindow->move(place);
+        FDlgLeft = place.x();
+        FDlgTop = place.y();
+    }
     FWindow->show();
 }
 
-void TOrvelHelper::WriteSettings()
+bool TOrvelHelper::WriteSettings()
 {
     if (FWindow) {
         FDlgTop = FWindow->y();
         FDlgLeft = FWindow->x();
     }
     TIniFile ini(FINIFilename);
-    ini.WriteBool(HelperSection, "StopShowingHelper", FStopShowing);
-    ini.WriteInteger(HelperSection, "Top", FDlgTop);
-    ini.WriteInteger(HelperSection, "Left", FDlgLeft);
-    ini.WriteBool(HelperSection, "FirstTime", FFirstTime);
+    bool ok = ini.WriteBool(HelperSection, "StopShowingHelper", FStopShowing);
+    ok &= ini.WriteInteger(HelperSection, "Top", FDlgTop);
+    ok &= ini.WriteInteger(HelperSection, "Left", FDlgLeft);
+    ok &= ini.WriteBool(HelperSection, "FirstTime", FFirstTime);
+    return ok;
 }

@@ -44,8 +44,9 @@ public:
     void ShowHelper();
     QWidget *HelperWindow() const { return FWindow; }
 
-    // Writes section "OrvelHelper"; the destructor calls it when a settings file is set.
-    void WriteSettings();
+    // Writes section "OrvelHelper"; false when the file could not be written. The destructor calls
+    // it when a settings file is set.
+    bool WriteSettings();
 
     std::function<void(QObject *sender)> OnDNShowClick;
 

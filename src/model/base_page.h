@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/bitmap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,3 +50,14 @@ const QStringList &GradientDirections();
 // The Btn_ rows that the main form reaches by name (every base row except the three category rows
 // Btn_Fill_Info, Btn_Outline_Info and Btn_Shadow_Info, which are looked up by name only).
 const QStringList &BaseRowFieldNames();
+
+// The sizes a base may have. The rows' own minimum is 5, and nothing bounds them above as far as
+// the grid is concerned; the bound here is what the base can be painted at: the composition
+// draws it at twice its size for font smoothing, and that image must remain one we can allocate.
+inline constexpr int MinBaseSize = 5;
+inline constexpr int MaxBaseSize = 8192;
+static_assert(int64_t(2 * MaxBaseSize) * (2 * MaxBaseSize) <= TBitmap::MaxPixels);
+constexpr bool IsBaseSize(int value)
+{
+    return value >= MinBaseSize && value <= MaxBaseSize;
+}

@@ -3,6 +3,10 @@
 #include "platform/color.h"
 #include "platform/ini_file.h"
 
+#include <QSize>
+
+#include <algorithm>
+
 namespace {
 
 using namespace TessarineIniLimits;
@@ -19,7 +23,10 @@ const QString kCustomColors = QStringLiteral("CustomColors");
 class TReader
 {
 public:
-    TReader(const TIniFile &ini, QStringList &mended) : FIni(ini), FMended(mended) {}
+    TReader(const TIniFile &ini, QStringList &mended, const QList<QRect> &screenAreas = {})
+        : FIni(ini), FMended(mended), FScreenAreas(screenAreas)
+    {
+    }
 
     // A number outside [lo, hi] was not written by this program (or the file was damaged): use def.
     int Int(const QString &section, const QString &key, int def, int lo, int hi) const
@@ -53,24 +60,63 @@ public:
         p.Left = Int(kToolbars, prefix + QStringLiteral("Left"), current.Left, 0, MaxCoordinate);
         return p;
     }
-    // The colour dialog keeps its custom colours as hexadecimal numbers; colour texts are taken too.
+    // Whatever names a colour is kept, also when the colour dialog cannot show it: the dialog
+    // leaves such a slot as it is.
     QString CustomColor(const QString &key) const
     {
         const QString value = FIni.ReadString(kCustomColors, key, QString());
-        if (value.isEmpty())
-            return value;
-        bool hex = false;
-        value.toUInt(&hex, 16);
         TColor color = 0;
-        if ((hex && value.size() <= 8) || TryStringToColor(value, color))
+        if (ParseCustomColor(value, color) != TCustomColor::ccInvalid)
             return value;
         FMended << kCustomColors + QLatin1Char('/') + key;
         return QString();
     }
 
+    // A window that no screen would show cannot be reached again, and its place would be written
+    // back at exit: it goes to its default place, or, when no screen shows that either (a default
+    // that follows another window past a screen's edge), to the corner of the primary screen.
+    void OnScreen(const QString &section, int &top, int &left, QSize size, int defTop, int defLeft) const
+    {
+        if (FScreenAreas.isEmpty() || Shown(top, left, size))
+            return;
+        for (const char *key : {"Top", "left"})
+            if (FIni.ValueExists(section, QString::fromLatin1(key)))
+                FMended << section + QLatin1Char('/') + QString::fromLatin1(key);
+        if (Shown(defTop, defLeft, size)) {
+            top = defTop;
+            left = defLeft;
+        } else {
+            top = FScreenAreas.first().top();
+            left = FScreenAreas.first().left();
+        }
+    }
+    // A splitter position beyond the window (or the largest screen) would force the window to grow
+    // past the screen and be written back so at exit.
+    int Splitter(const QString &key, int value, int windowSize, Qt::Orientation along) const
+    {
+        if (FScreenAreas.isEmpty())
+            return value;
+        int screenSize = 0;
+        for (const QRect &area : FScreenAreas)
+            screenSize = std::max(screenSize, along == Qt::Horizontal ? area.width() : area.height());
+        const int limit = std::min(windowSize, screenSize);
+        if (value <= limit)
+            return value;
+        FMended << kDefaults + QLatin1Char('/') + key;
+        return limit;
+    }
+
 private:
+    bool Shown(int top, int left, QSize size) const
+    {
+        const QRect frame(QPoint(left, top), size.expandedTo(QSize(1, 1)));
+        return std::any_of(FScreenAreas.begin(), FScreenAreas.end(),
+                           [&frame](const QRect &area) { return area.intersects(frame); });
+    }
+
     const TIniFile &FIni;
     QStringList &FMended;
+    const QList<QRect> &FScreenAreas;
 };
 
 } // namespace
@@ -90,10 +136,45 @@ QString CustomColorValue(const QStringList &customColors, const QString &name)
     return QString();
 }
 
+TCustomColor ParseCustomColor(const QString &value, TColor &color)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return TCustomColor::ccEmpty;
+    // The dialog's own form: bare hexadecimal digits. A "$" in front is the same number.
+    const QStringView digits =
+        text.startsWith(QLatin1Char('$')) ? QStringView(text).mid(1) : QStringView(text);
+    if (!digits.isEmpty() && digits.size() <= 8) {
+        bool hex = false;
+        const uint number = digits.toUInt(&hex, 16);
+        if (hex && !digits.startsWith(QLatin1Char('+')) && !digits.startsWith(QLatin1Char('-'))) {
+            if (number > 0xFFFFFFu)
+                return TCustomColor::ccOther;
+            color = static_cast<TColor>(number);
+            return TCustomColor::ccColor;
+        }
+    }
+    // Colour names (and the other colour texts of the design rows).
+    TColor named = 0;
+    if (!TryStringToColor(text, named))
+        return TCustomColor::ccInvalid;
+    if (named < 0 || named > 0xFFFFFF)
+        return TCustomColor::ccOther;
+    color = named;
+    return TCustomColor::ccColor;
+}
+
+QString CustomColorToString(TColor color)
+{
+    return QStringLiteral("%1")
+        .arg(static_cast<uint32_t>(color) & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &context)
 {
     TTessarineIni s;
-    TReader r(ini, s.Mended);
+    TReader r(ini, s.Mended, context.ScreenAreas);
 
     s.CaptionsFile = r.String(kDefaults, QStringLiteral("CaptionsFile"),
                               context.ProgramFolder + QStringLiteral("captions.txt"));
@@ -103,21 +184,33 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     s.MainLeft = r.Coordinate(kMain, QStringLiteral("left"), 0);
     s.MainWidth = r.Size(kMain, QStringLiteral("width"), 570);
     s.MainHeight = r.Size(kMain, QStringLiteral("height"), 402);
+    r.OnScreen(kMain, s.MainTop, s.MainLeft, QSize(s.MainWidth, s.MainHeight), 0, 0);
 
     s.GroupTop = r.Coordinate(kGroup, QStringLiteral("Top"), 0);
     s.GroupLeft = r.Coordinate(kGroup, QStringLiteral("left"), 0);
     s.GroupWidth = r.Size(kGroup, QStringLiteral("width"), 277);
     s.GroupHeight = r.Size(kGroup, QStringLiteral("height"), 366);
+    r.OnScreen(kGroup, s.GroupTop, s.GroupLeft, QSize(s.GroupWidth, s.GroupHeight), 0, 0);
 
     // Each default follows the windows placed before it.
-    s.ObjectWindowTop = r.Coordinate(kObject, QStringLiteral("Top"), s.MainTop + 55);
-    s.ObjectWindowLeft = r.Coordinate(kObject, QStringLiteral("left"), s.MainLeft + s.MainWidth - 10);
-    s.PositionWindowTop = r.Coordinate(kPosition, QStringLiteral("Top"),
-                                       s.MainTop + s.MainHeight - context.PositionWindowHeight);
-    s.PositionWindowLeft = r.Coordinate(kPosition, QStringLiteral("left"), s.MainLeft + 10);
-    s.PreviewWindowTop =
-        r.Coordinate(kPreview, QStringLiteral("Top"), s.ObjectWindowTop + context.ObjectWindowHeight);
-    s.PreviewWindowLeft = r.Coordinate(kPreview, QStringLiteral("left"), s.ObjectWindowLeft);
+    const int objectTop = s.MainTop + 55;
+    const int objectLeft = s.MainLeft + s.MainWidth - 10;
+    s.ObjectWindowTop = r.Coordinate(kObject, QStringLiteral("Top"), objectTop);
+    s.ObjectWindowLeft = r.Coordinate(kObject, QStringLiteral("left"), objectLeft);
+    r.OnScreen(kObject, s.ObjectWindowTop, s.ObjectWindowLeft,
+               QSize(context.ObjectWindowWidth, context.ObjectWindowHeight), objectTop, objectLeft);
+    const int positionTop = s.MainTop + s.MainHeight - context.PositionWindowHeight;
+    const int positionLeft = s.MainLeft + 10;
+    s.PositionWindowTop = r.Coordinate(kPosition, QStringLiteral("Top"), positionTop);
+    s.PositionWindowLeft = r.Coordinate(kPosition, QStringLiteral("left"), positionLeft);
+    r.OnScreen(kPosition, s.PositionWindowTop, s.PositionWindowLeft,
+               QSize(context.PositionWindowWidth, context.PositionWindowHeight), positionTop, positionLeft);
+    const int previewTop = s.ObjectWindowTop + context.ObjectWindowHeight;
+    const int previewLeft = s.ObjectWindowLeft;
+    s.PreviewWindowTop = r.Coordinate(kPreview, QStringLiteral("Top"), previewTop);
+    s.PreviewWindowLeft = r.Coordinate(kPreview, QStringLiteral("left"), previewLeft);
+    r.OnScreen(kPreview, s.PreviewWindowTop, s.PreviewWindowLeft,
+               QSize(context.PreviewWindowWidth, context.PreviewWindowHeight), previewTop, previewLeft);
 
     s.AdvancedMode = r.Bool(kDefaults, QStringLiteral("AdvancedMode"), false);
     s.ShowTips = r.Bool(kDefaults, QStringLiteral("ShowTips"), true);
@@ -155,7 +248,9 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     }
 
     s.Splitter = r.Int(kDefaults, QStringLiteral("Splitter"), 230, 0, MaxSplitter);
+    s.Splitter = r.Splitter(QStringLiteral("Splitter"), s.Splitter, s.MainWidth, Qt::Horizontal);
     s.CellSplitter = r.Int(kDefaults, QStringLiteral("CellSplitter"), 55, 0, MaxSplitter);
+    s.CellSplitter = r.Splitter(QStringLiteral("CellSplitter"), s.CellSplitter, s.MainHeight, Qt::Vertical);
     s.AntiAlias = r.Bool(kDefaults, QStringLiteral("AntiAlias"), true);
     s.ShowHints = r.Bool(kDefaults, QStringLiteral("Show Hints"), true);
     s.LastOpened = r.String(kDefaults, QStringLiteral("Last Opened"), QString());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include "model/global_settings.h"
+#include "platform/color.h"
 
 class TIniFile;
 
@@ -85,8 +88,16 @@ struct TTessarineIni
 struct TTessarineIniContext
 {
     QString ProgramFolder; // with its trailing "/"
+    int ObjectWindowWidth = 0;
     int ObjectWindowHeight = 0;
+    int PositionWindowWidth = 0;
     int PositionWindowHeight = 0;
+    int PreviewWindowWidth = 0;
+    int PreviewWindowHeight = 0;
+    // The area each screen leaves to windows, the primary screen first. A window that none of them
+    // would show goes back to its default place, and the splitters are kept within the screen;
+    // empty: no screens to go by, places are taken as stored.
+    QList<QRect> ScreenAreas;
     TToolbarPlacement GeneralToolbarPos;
     TToolbarPlacement ObjectToolbarPos;
     TToolbarPlacement FrameToolbarPos;
@@ -122,6 +133,20 @@ bool WriteTessarineIni(TIniFile &ini, const TTessarineIni &settings);
 
 // The custom colour list's value under name (ignoring case); empty when absent.
 QString CustomColorValue(const QStringList &customColors, const QString &name);
+
+// A custom colour value as the colour dialog keeps it: the hexadecimal digits of $00BBGGRR, six as
+// the dialog writes them (a leading "$" and up to eight digits are taken too). Files made by hand
+// or by other versions may hold colour names or numbers the dialog cannot show; those are kept as
+// they are.
+enum class TCustomColor {
+    ccEmpty,   // no custom colour in this slot
+    ccColor,   // a 24-bit colour (hexadecimal digits, or one of the named RGB colours)
+    ccOther,   // names a colour the dialog cannot show (system colours, clNone, above $00FFFFFF)
+    ccInvalid, // names no colour at all
+};
+TCustomColor ParseCustomColor(const QString &value, TColor &color);
+// The dialog's own form of a colour: six upper-case hexadecimal digits of $00BBGGRR.
+QString CustomColorToString(TColor color);
 
 // The global settings that live in the file: copied into the globals after reading, and back
 // before writing (the modified flag is not a setting and is left alone).

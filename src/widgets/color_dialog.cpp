@@ -1,8 +1,11 @@
 #include "widgets/color_dialog.h"
 
+#include "model/tessarine_ini.h"
 #include "widgets/dialog_runner.h"
 
 #include <QColorDialog>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,30 +15,34 @@ TColorDialog::TExecuteFn &Executor()
     return executor;
 }
 
-QString CustomKey(int index)
+constexpr int CustomSlots = 16; // "ColorA" ... "ColorP"
+
+// The entry for key in the list; nullptr when there is none.
+QString *FindEntry(QStringList &customColors, const QString &key)
 {
-    return QStringLiteral("Color") + QChar(u'A' + index);
+    const QString prefix = key + u'=';
+    for (QString &entry : customColors)
+        if (entry.startsWith(prefix, Qt::CaseInsensitive))
+            return &entry;
+    return nullptr;
 }
 
 bool RunQtDialog(QWidget *parent, TColor &color, QStringList &customColors)
 {
-    // The custom colours travel as "ColorX=$00BBGGRR" entries; unknown entries are left alone.
-    for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i) {
-        const QString prefix = CustomKey(i) + u'=';
-        for (const QString &entry : customColors)
-            if (entry.startsWith(prefix, Qt::CaseInsensitive)) {
-                // Custom colours are kept as bare hexadecimal $BBGGRR values.
-                QString value = entry.mid(prefix.size()).trimmed();
-                if (value.startsWith(u'$'))
-                    value.remove(0, 1);
-                bool ok = false;
-                const uint v = value.toUInt(&ok, 16);
-                if (ok && v <= 0xFFFFFF) {
-                    const TColor c = static_cast<TColor>(v);
-                    QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-                }
-                break;
-            }
+    // The dialog's custom colours are shared by every dialog of the process, so each slot is set,
+    // also those the list leaves empty or holds a colour in that the dialog cannot show. What the
+    // slot showed is remembered: only a slot the user changed is written back, the others keep
+    // their entries exactly as they were.
+    const int count = std::min(QColorDialog::customCount(), CustomSlots);
+    QList<QColor> shown;
+    for (int i = 0; i < count; ++i) {
+        const QString key = TessarineIniCustomColorKey(i);
+        const QString *entry = FindEntry(customColors, key);
+        TColor c = 0;
+        if (!entry || ParseCustomColor(entry->mid(key.size() + 1), c) != TCustomColor::ccColor)
+            c = clWhite; // the dialog's own look of an unused slot
+        shown << QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        QColorDialog::setCustomColor(i, shown.last());
     }
     const TColor rgb = ColorToRGB(color);
     QColorDialog dialog(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)), parent);
@@ -43,20 +50,15 @@ bool RunQtDialog(QWidget *parent, TColor &color, QStringList &customColors)
     if (TDialogRunner::Run(dialog) != QDialog::Accepted)
         return false;
     color = TColorDialog::FromQColor(dialog.currentColor());
-    for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i) {
-        const QString prefix = CustomKey(i) + u'=';
-        const QColor q = QColorDialog::customColor(i);
-        const QString entry =
-            prefix + QStringLiteral("%1")
-                         .arg(TColorDialog::FromQColor(q) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                         .toUpper();
-        bool replaced = false;
-        for (QString &e : customColors)
-            if (e.startsWith(prefix, Qt::CaseInsensitive)) {
-                e = entry;
-                replaced = true;
-            }
-        if (!replaced)
+    for (int i = 0; i < count; ++i) {
+        const QColor now = QColorDialog::customColor(i);
+        if (now.rgb() == shown[i].rgb())
+            continue;
+        const QString key = TessarineIniCustomColorKey(i);
+        const QString entry = key + u'=' + CustomColorToString(TColorDialog::FromQColor(now));
+        if (QString *old = FindEntry(customColors, key))
+            *old = entry;
+        else
             customColors << entry;
     }
     return true;

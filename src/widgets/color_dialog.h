@@ -10,7 +10,8 @@ class QWidget;
 
 // The colour dialog of the program: opened with a colour and the 16 custom colours kept in the
 // settings ("ColorA=..." ... "ColorP=..."); on OK the chosen colour and the custom colours as the
-// user left them come back. Replaceable, like every modal dialog, for automated runs.
+// user left them come back: a slot the user changed in the dialog's own form, every other entry
+// exactly as it was. Replaceable, like every modal dialog, for automated runs.
 class TColorDialog
 {
 public:

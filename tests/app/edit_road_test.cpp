@@ -3,12 +3,15 @@
 #include "render/many_shape.h"
 #include "widgets/color_dialog.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -90,6 +93,44 @@ TEST_F(EditRoadTest, NonIntegerSpinTextIsRejectedWithAMessage)
     Base->PostEditor();
     EXPECT_EQ(outline->Text(), "10");
     EXPECT_EQ(Form->ButtonBase().OutlineWidth(), 10);
+}
+
+TEST_F(EditRoadTest, BaseSizeMustBeOneThatCanBePainted)
+{
+    // The base is painted at twice its size for smoothing; sizes beyond that reach are refused
+    // like any other bad value, and the row and the base keep what they had.
+    struct Case
+    {
+        const char *Typed;
+        int Applied; // 0: refused
+    };
+    const Case cases[] = {{"0", 0},      {"4", 0}, {"-100", 0},    {"$FFFFFFFF", 0}, {"8193", 0},
+                          {"100000", 0}, {"5", 5}, {"8192", 8192}, {"$100", 256},    {" 640 ", 640}};
+    for (const char *name : {"Btn_Width", "Btn_Height"}) {
+        const bool width = QByteArray(name) == "Btn_Width";
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.Typed);
+            Messages.clear();
+            TPropGridTextRow *row = Focus(name);
+            row->SetTextString("60");
+            width ? Form->ButtonBase().SetWidth(60) : Form->ButtonBase().SetHeight(60);
+            Form->G.TemplateModified = false;
+            Base->SetEditorText(c.Typed);
+            Base->PostEditor();
+            const int applied = width ? Form->ButtonBase().Width() : Form->ButtonBase().Height();
+            if (c.Applied == 0) {
+                ASSERT_EQ(Messages.size(), 1);
+                EXPECT_TRUE(Messages[0].contains(c.Typed)) << Messages[0].toStdString();
+                EXPECT_TRUE(Messages[0].contains("5 to 8192")) << Messages[0].toStdString();
+                EXPECT_EQ(row->TextString(), "60");
+                EXPECT_EQ(applied, 60);
+                EXPECT_FALSE(Form->G.TemplateModified);
+            } else {
+                EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+                EXPECT_EQ(applied, c.Applied);
+            }
+        }
+    }
 }
 
 TEST_F(EditRoadTest, DropDownChoiceRefreshesOnlyAfterTheRowHoldsTheChoice)
@@ -253,6 +294,116 @@ TEST_F(EditRoadTest, FillImageRowLoadsBitmapsAndKeepsThePictureOnBadBytes)
 
     EXPECT_THROW(Form->Btn_Fill_ImageValidate(*fill, "BM not really"), std::exception);
     EXPECT_EQ(Form->ButtonBase().Image().Width(), 3);
+}
+
+namespace {
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(QByteArray &bytes, int at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A small PNG whose header claims the given size (its pixels end long before).
+QByteArray PngClaiming(int width, int height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB888).save(&buffer, "PNG");
+    // Signature (8), IHDR length and type (8), then width and height; the chunk's CRC covers
+    // its type and data (17 bytes).
+    PutBigEndian(png, 16, width);
+    PutBigEndian(png, 20, height);
+    PutBigEndian(png, 29, Crc32(png.mid(12, 17)));
+    return png;
+}
+
+// The header of a 24-bit BMP file that claims the given size.
+QByteArray BmpClaiming(int width, int height)
+{
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB888).save(&buffer, "BMP");
+    auto put = [&bmp](int at, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    put(18, width);
+    put(22, height);
+    return bmp;
+}
+
+} // namespace
+
+TEST_F(EditRoadTest, PictureTooLargeForTheFillIsRefusedWithItsSize)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("huge.png");
+    const QString bmp = dir.filePath("huge.bmp");
+    for (const auto &[file, bytes] :
+         {std::pair{png, PngClaiming(20000, 30000)}, std::pair{bmp, BmpClaiming(20000, 30000)}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TPropGridTextRow *fill = Focus("Btn_Fill_Image");
+    for (const QString &file : {png, bmp}) {
+        SCOPED_TRACE(file.toStdString());
+        Messages.clear();
+        OnDialog = [&](QDialog &dialog) {
+            static_cast<QFileDialog &>(dialog).selectFile(file);
+            return int(QDialog::Accepted);
+        };
+        Form->ButtonBaseInspectorDblClick(*Base);
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains("too large (20000 x 30000)")) << Messages[0].toStdString();
+        EXPECT_TRUE(fill->Text().isEmpty());
+        EXPECT_FALSE(Form->G.TemplateModified);
+    }
+    // The same bytes held by the row (as a project brings them) are refused the same way.
+    try {
+        Form->Btn_Fill_ImageValidate(*fill, BmpClaiming(20000, 30000));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too large (20000 x 30000)")) << e.what();
+    }
+}
+
+TEST_F(EditRoadTest, PictureAboveTheImageLibrarysOwnDefaultLimitLoads)
+{
+    // 6000 x 6000 pixels take 144 MB at 32 bits, more than the library allows by default, yet far
+    // less than the program's own limit.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("big.png");
+    {
+        QImage image(6000, 6000, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QImageWriter writer(file, "PNG");
+        writer.setCompression(9);
+        ASSERT_TRUE(writer.write(image));
+    }
+    OnDialog = [&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    Focus("Btn_Fill_Image");
+    Form->ButtonBaseInspectorDblClick(*Base);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 6000);
+    EXPECT_EQ(Form->ButtonBase().Image().Height(), 6000);
 }
 
 TEST_F(EditRoadTest, BackgroundImageButtonStoresTheFullPath)

@@ -100,7 +100,7 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
         for (const QString &key : keys)
             EXPECT_TRUE(ini.ValueExists(section, key)) << section.toStdString() << "/" << key.toStdString();
     EXPECT_EQ(ini.ReadInteger("MainWindow", "width", 0), 480);
-    EXPECT_TRUE(QFile::exists(SettingsFile("quillora.prm")));
+    EXPECT_FALSE(QFile::exists(SettingsFile("quillora.prm"))) << "no parameters, no parameter file";
 }
 
 TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
                   "Current template has been modified. Do you wish to save your changes before exiting?");
         EXPECT_EQ(saves, c.Answer == QMessageBox::Yes ? 1 : 0);
         EXPECT_EQ(QFile::exists(IniPath()), c.Closes);
-        EXPECT_EQ(QFile::exists(SettingsFile("quillora.prm")), c.Closes);
+        EXPECT_FALSE(QFile::exists(SettingsFile("quillora.prm")));
     }
 }
 

@@ -242,3 +242,123 @@ TEST_F(TessarineIniTest, BinaryGarbageReadsAsDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CustomColorTest, ValuesAndWhatTheColourDialogCanShow)
+{
+    // The dialog keeps its custom colours as the hexadecimal digits of $00BBGGRR. Other values
+    // that name a colour are kept as they are; only the 24-bit colours can be shown.
+    struct Case
+    {
+        const char *Value;
+        TCustomColor Kind;
+        TColor Color;
+    };
+    const Case cases[] = {
+        {"", TCustomColor::ccEmpty, 0},
+        {"00FF00", TCustomColor::ccColor, 0x00FF00},
+        {"abcdef", TCustomColor::ccColor, 0xABCDEF},
+        {"ff", TCustomColor::ccColor, 0xFF},
+        {"00102030", TCustomColor::ccColor, 0x102030},
+        {"$00102030", TCustomColor::ccColor, 0x102030},
+        {"clRed", TCustomColor::ccColor, clRed},
+        {"CLWHITE", TCustomColor::ccColor, clWhite},
+        {"8421504", TCustomColor::ccOther, 0}, // hexadecimal, so $08421504: no 24-bit colour
+        {"FFFFFFFF", TCustomColor::ccOther, 0},
+        {"clBtnFace", TCustomColor::ccOther, 0},
+        {"clNone", TCustomColor::ccOther, 0},
+        {"-1", TCustomColor::ccOther, 0},
+        {"not a colour", TCustomColor::ccInvalid, 0},
+        {"ABCDEF012", TCustomColor::ccInvalid, 0},
+        {"$", TCustomColor::ccInvalid, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Value);
+        TColor color = -2;
+        EXPECT_EQ(ParseCustomColor(c.Value, color), c.Kind);
+        if (c.Kind == TCustomColor::ccColor) {
+            EXPECT_EQ(color, c.Color);
+        }
+    }
+    EXPECT_EQ(CustomColorToString(0x00FF00), "00FF00");
+    EXPECT_EQ(CustomColorToString(0xABCDEF), "ABCDEF");
+    EXPECT_EQ(CustomColorToString(0x7), "000007");
+}
+
+TEST_F(TessarineIniTest, CustomColoursTheDialogCannotShowAreKeptAsTheyAre)
+{
+    SetContent("[CustomColors]\nColorA=8421504\nColorB=FFFFFFFF\nColorC=clBtnFace\nColorD=garbage\n");
+    const TTessarineIni s = Read();
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorA"), "8421504");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorB"), "FFFFFFFF");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorC"), "clBtnFace");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "");
+    EXPECT_EQ(s.Mended, QStringList{"CustomColors/ColorD"});
+}
+
+TEST_F(TessarineIniTest, WindowsNoScreenShowsGoToTheirDefaultPlaceOnAScreen)
+{
+    // Two screens side by side; the primary one on the right, as docked laptops often have it.
+    Context.ScreenAreas = {QRect(1920, 0, 1280, 800), QRect(0, 0, 1920, 1080)};
+    Context.ObjectWindowWidth = 200;
+    Context.PositionWindowWidth = 150;
+    Context.PreviewWindowWidth = 120;
+    Context.PreviewWindowHeight = 80;
+    struct Case
+    {
+        const char *Content;
+        int MainTop, MainLeft;
+        int ObjectTop, ObjectLeft;
+        int PreviewTop, PreviewLeft;
+        int GroupTop, GroupLeft;
+    };
+    const Case cases[] = {
+        // On a screen, if only in part: kept.
+        {"[MainWindow]\nTop=100\nleft=2000\n[GroupWindow]\nTop=-300\nleft=-200\n", 100, 2000, 155, 2560, 455,
+         2560, -300, -200},
+        // Beyond every screen: the default place; the windows that follow the main window follow
+        // it there.
+        {"[MainWindow]\nTop=16000\nleft=16000\n[GroupWindow]\nTop=9000\nleft=0\n", 0, 0, 55, 560, 355, 560, 0,
+         0},
+        // Stored places of the tool windows are checked on their own.
+        {"[ObjectWindow]\nTop=-5000\nleft=200\n[PreviewWindow]\nTop=900\nleft=3300\n", 0, 0, 55, 560, 355,
+         560, 0, 0},
+        // A default place that no screen shows either (right of a main window at the screen's
+        // edge): the primary screen's corner.
+        {"[MainWindow]\nTop=100\nleft=3000\n", 100, 3000, 0, 1920, 300, 1920, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Content);
+        SetContent(c.Content);
+        const TTessarineIni s = Read();
+        EXPECT_EQ(std::tie(s.MainTop, s.MainLeft), std::tie(c.MainTop, c.MainLeft));
+        EXPECT_EQ(std::tie(s.ObjectWindowTop, s.ObjectWindowLeft), std::tie(c.ObjectTop, c.ObjectLeft));
+        EXPECT_EQ(std::tie(s.PreviewWindowTop, s.PreviewWindowLeft), std::tie(c.PreviewTop, c.PreviewLeft));
+        EXPECT_EQ(std::tie(s.GroupTop, s.GroupLeft), std::tie(c.GroupTop, c.GroupLeft));
+    }
+}
+
+TEST_F(TessarineIniTest, SplittersAreLimitedToTheWindowAndTheScreen)
+{
+    Context.ScreenAreas = {QRect(0, 0, 800, 600)};
+    struct Case
+    {
+        const char *Content;
+        int Splitter, CellSplitter;
+    };
+    const Case cases[] = {
+        {"[Defaults]\nSplitter=300\nCellSplitter=80\n", 300, 80},
+        {"[Defaults]\nSplitter=16384\nCellSplitter=16384\n", 570, 402},
+        {"[MainWindow]\nwidth=2000\nheight=2000\n[Defaults]\nSplitter=16384\nCellSplitter=16384\n", 800, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Content);
+        SetContent(c.Content);
+        const TTessarineIni s = Read();
+        EXPECT_EQ(s.Splitter, c.Splitter);
+        EXPECT_EQ(s.CellSplitter, c.CellSplitter);
+    }
+}
+
+} // namespace
