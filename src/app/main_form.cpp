@@ -554,6 +554,11 @@ void TForm1::RenumberFrames()
 
 void TForm1::RefreshFrameMenuClick()
 {
+    // A value still being typed belongs to what is refreshed. An editor that holds nothing new stays
+    // open: handlers of the grid's own buttons refresh while their row's editor is showing.
+    if (TPropGrid *grid = GetActiveObjectInspector();
+        grid && grid->EditorRow() && grid->EditorText() != grid->EditorRow()->Text())
+        grid->PostEditor();
     FormatButtonBase(false);
     FormatFrameObjects(false);
     if (OnRefreshFrame)

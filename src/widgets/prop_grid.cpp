@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -44,6 +45,35 @@ bool Contains(const QWidget *outer, const QWidget *widget)
     return false;
 }
 const char *const CheckName = "PropGridCheck";
+const char *const MaxLengthProperty = "PropGridMaxLength";
+
+// The row's maximum length limits what is typed, never a value the row already holds: a longer text
+// shown in the editor would otherwise be cut short just by visiting the row.
+void SetLimitedText(QLineEdit *edit, const QString &text)
+{
+    const int maxLength = edit->property(MaxLengthProperty).toInt();
+    if (maxLength > 0)
+        edit->setMaxLength(std::max<int>(maxLength, text.size()));
+    edit->setText(text);
+}
+
+void LimitTyping(QLineEdit *edit, int maxLength)
+{
+    if (maxLength <= 0)
+        return;
+    edit->setProperty(MaxLengthProperty, maxLength);
+    edit->setMaxLength(std::max<int>(maxLength, edit->text().size()));
+    // Once a long text is shortened, typing is held to the row's limit again.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxLength](const QString &text) {
+        edit->setMaxLength(std::max<int>(maxLength, text.size()));
+    });
+}
+
+// White on dark colours, black on light ones, as the value cells of colour rows are painted.
+QColor ContrastingText(const QColor &background)
+{
+    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 class TPropGridDelegate : public QStyledItemDelegate
 {
@@ -151,10 +181,12 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(FTree);
 
     connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { CurrentItemChanged(); });
-    // Leaving the editor for another control stores what was typed, as leaving the row does;
+    // Leaving the grid for another control stores what was typed, as leaving the row does, whether
+    // focus was in the editor or had already passed to the tree (spin buttons, clicks on empty space);
     // losing focus to another program does not.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (FEditor && old && now && Contains(FEditor, old) && !Contains(this, now))
+        if (FEditor && FEditorRow && old && now && Contains(this, old) && !Contains(this, now) &&
+            EditorText() != FEditorRow->Text())
             PostEditor();
     });
     connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
@@ -462,6 +494,10 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
         QPalette p = w->palette();
         p.setColor(QPalette::Base, editColor);
         p.setColor(QPalette::Window, editColor);
+        const QColor text = ContrastingText(editColor);
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::ButtonText, text);
         w->setPalette(p);
     };
 
@@ -479,8 +515,7 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
         edit->setObjectName(LineEditName);
         edit->setFrame(false);
         edit->setText(row->TextString());
-        if (row->MaxLength() > 0)
-            edit->setMaxLength(row->MaxLength());
+        LimitTyping(edit, row->MaxLength());
         applyColor(edit);
         connect(edit, &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
         layout->addWidget(edit, 1);
@@ -509,8 +544,7 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
         combo->setProperty(PickValueProperty, row->Text());
         if (combo->isEditable()) {
             combo->setEditText(row->TextString());
-            if (row->MaxLength() > 0)
-                combo->lineEdit()->setMaxLength(row->MaxLength());
+            LimitTyping(combo->lineEdit(), row->MaxLength());
             connect(combo->lineEdit(), &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
         }
         applyColor(combo);
@@ -623,11 +657,11 @@ void TPropGrid::SetEditorText(const QByteArray &text)
     if (!FEditor || !FEditorRow)
         return;
     if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName)) {
-        edit->setText(QString::fromUtf8(text));
+        SetLimitedText(edit, QString::fromUtf8(text));
     } else if (auto *combo = FEditor->findChild<QComboBox *>(ComboName)) {
         const QString value = QString::fromUtf8(text);
         if (combo->isEditable()) {
-            combo->setEditText(value);
+            SetLimitedText(combo->lineEdit(), value);
         } else {
             combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
             combo->setProperty(PickValueProperty, text);
@@ -842,15 +876,18 @@ bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
             if (me->button() == Qt::LeftButton) {
                 QTreeWidgetItem *item = FTree->itemAt(me->position().toPoint());
                 TPropGridTextRow *row = RowOfItem(item);
-                if (row && item == FTree->currentItem() &&
-                    me->position().x() >= FTree->columnViewportPosition(ValueColumn)) {
-                    if (row->Kind() == TRowKind::rkCheck) {
+                const bool onValue = me->position().x() >= FTree->columnViewportPosition(ValueColumn);
+                if (row && onValue && row->Kind() == TRowKind::rkCheck) {
+                    // One click on the box both focuses the row and toggles it.
+                    FTree->setFocus();
+                    if (item != FTree->currentItem())
+                        FTree->setCurrentItem(item);
+                    if (FocusedNode() == row)
                         ToggleCheck();
-                        return true;
-                    }
-                    if (FEditorRow != row)
-                        OpenEditor(row);
+                    return true;
                 }
+                if (row && item == FTree->currentItem() && onValue && FEditorRow != row)
+                    OpenEditor(row);
             }
             break;
         }
@@ -862,32 +899,139 @@ bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
-        case QEvent::MouseButtonDblClick:
-            if (OnDblClick) {
+        case QEvent::MouseButtonDblClick: {
+            // A category opens and closes on a double click whatever the form's handler does with it.
+            auto *me = static_cast<QMouseEvent *>(event);
+            QTreeWidgetItem *item = FTree->itemAt(me->position().toPoint());
+            TPropGridTextRow *row = RowOfItem(item);
+            const bool category = row && row->IsCategory() && me->button() == Qt::LeftButton;
+            if (category)
+                item->setExpanded(!item->isExpanded());
+            if (OnDblClick)
                 CallHandler([&] { OnDblClick(*this); });
+            if (category || OnDblClick)
                 return true;
-            }
             break;
+        }
         default:
             break;
         }
-    } else if (FEditor && event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-               FEditor->isAncestorOf(static_cast<QWidget *>(watched))) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            CancelEditor();
-            FTree->setFocus();
+    } else if (FEditor && (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel) &&
+               watched->isWidgetType() && FEditor->isAncestorOf(static_cast<QWidget *>(watched))) {
+        if (EditorPartEvent(static_cast<QWidget *>(watched), event))
             return true;
-        }
     } else if (watched == FTree && event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            EditFocused();
+        if (TreeKeyPress(static_cast<QKeyEvent *>(event)))
             return true;
-        }
-        if (ke->key() == Qt::Key_Space && FocusedNode() && FocusedNode()->Kind() == TRowKind::rkCheck) {
-            ToggleCheck();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TPropGrid::MoveFocusedRow(QKeyEvent *event)
+{
+    // The tree walks the rows as for its own keys; it holds the focus meanwhile, so that the editor
+    // going away sends the focus nowhere else.
+    FTree->setFocus();
+    QCoreApplication::sendEvent(FTree, event);
+}
+
+bool TPropGrid::EditorPartEvent(QWidget *part, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(part);
+    if (event->type() == QEvent::Wheel) {
+        // A closed list is not changed by the wheel; the grid scrolls instead.
+        if (!combo)
+            return false;
+        QCoreApplication::sendEvent(FTree->viewport(), event);
+        return true;
+    }
+    auto *ke = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = ke->modifiers() & ~Qt::KeypadModifier;
+    switch (ke->key()) {
+    case Qt::Key_Escape:
+        CancelEditor();
+        FTree->setFocus();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        QTreeWidgetItem *current = FTree->currentItem();
+        QTreeWidgetItem *next = !current                   ? nullptr
+                                : ke->key() == Qt::Key_Tab ? FTree->itemBelow(current)
+                                                           : FTree->itemAbove(current);
+        // Past the first or last row the focus leaves the grid, which posts the value.
+        if (!next)
+            return false;
+        FTree->setFocus();
+        FTree->setCurrentItem(next);
+        FTree->scrollToItem(next);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // In a closed list these would choose an item at once; they move between rows as in the
+        // other editors. Alt+Down still opens the list.
+        if (!combo || (modifiers & Qt::AltModifier))
+            return false;
+        MoveFocusedRow(ke);
+        return true;
+    default:
+        break;
+    }
+    if (!combo || combo->isEditable() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // A fixed list changes only by a choice from its drop-down: letters and Home/End would choose
+    // without it. Space and F4 open the list.
+    const QString text = ke->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && ke->key() != Qt::Key_Space;
+    return printable || ke->key() == Qt::Key_Home || ke->key() == Qt::Key_End || ke->key() == Qt::Key_Left ||
+           ke->key() == Qt::Key_Right;
+}
+
+bool TPropGrid::TreeKeyPress(QKeyEvent *event)
+{
+    TPropGridTextRow *row = FocusedNode();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (row && row->IsCategory() && (enter || event->key() == Qt::Key_Space)) {
+        if (QTreeWidgetItem *item = ItemOfRow(row))
+            item->setExpanded(!item->isExpanded());
+        return true;
+    }
+    if (enter) {
+        EditFocused();
+        return true;
+    }
+    if (event->key() == Qt::Key_Space && row && row->Kind() == TRowKind::rkCheck) {
+        ToggleCheck();
+        return true;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    // Typing on a row starts its edit; it never searches the captions, which would jump to another row.
+    if (!row)
+        return true;
+    const bool opened = FEditorRow != row;
+    if (opened)
+        EditFocused();
+    if (!FEditor || FEditorRow != row)
+        return true;
+    QLineEdit *edit = FEditor->findChild<QLineEdit *>(LineEditName);
+    auto *combo = FEditor->findChild<QComboBox *>(ComboName);
+    if (!edit && combo && combo->isEditable())
+        edit = combo->lineEdit();
+    if (combo)
+        combo->setFocus();
+    if (!edit || edit->isReadOnly())
+        return true;
+    edit->setFocus();
+    // A fresh edit replaces the value, as typing over a selected value does.
+    if (opened)
+        edit->selectAll();
+    edit->insert(text);
+    return true;
 }

@@ -15,6 +15,7 @@ class TPropGridModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QStyleOptionViewItem;
+class QKeyEvent;
 class TPropGrid;
 
 // The handlers a form offers to its grids, by the names the rows carry. A row whose handler name is
@@ -123,6 +124,10 @@ private:
     void OpenEditor(TPropGridTextRow *row);
     void CloseEditor();
     void StoreText(TPropGridTextRow &row, const QByteArray &text);
+    // Keys and the wheel on a part of the editor, and keys on the tree; true when handled.
+    bool EditorPartEvent(QWidget *part, QEvent *event);
+    bool TreeKeyPress(QKeyEvent *event);
+    void MoveFocusedRow(QKeyEvent *event);
     bool Validate(TPropGridTextRow &row, const QByteArray &text);
     QString DisplayText(TPropGridTextRow &row) const;
     void ShowError(const QString &message);

@@ -20,6 +20,9 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -564,4 +567,49 @@ TEST_F(EditRoadTest, HintsFollowTheShowHintsCommand)
     Form->Action("ShowHintsMenu")->trigger();
     EXPECT_TRUE(hintRequested());
     QToolTip::hideText();
+}
+
+TEST_F(EditRoadTest, ClosedPickRowIsNotChangedByArrowKeysOrTheWheel)
+{
+    TPropGridTextRow *shape = Focus("Btn_Shape");
+    const QByteArray before = shape->Text();
+    auto *combo = Base->Editor()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    const QPoint middle = combo->rect().center();
+    QWheelEvent wheel(middle, combo->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo, &wheel);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
+    EXPECT_NE(Base->FocusedNode(), shape);
+    EXPECT_EQ(shape->Text(), before);
+    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_EQ(Refreshes, 0);
+}
+
+TEST_F(EditRoadTest, RefreshCommitsTheValueBeingTyped)
+{
+    TPropGridTextRow *width = Focus("Btn_Width");
+    Base->SetEditorText("300");
+    QStringList seen;
+    Form->OnRefreshFrame = [&] { seen << width->TextString(); };
+    Form->Action("RefreshFrameMenu")->trigger();
+    EXPECT_EQ(seen, QStringList{"300"});
+    EXPECT_TRUE(Form->G.TemplateModified);
+}
+
+TEST_F(EditRoadTest, EditorTextOfAColourRowStaysReadable)
+{
+    for (const char *colour : {"clBlack", "clWhite", "clNavy", "clYellow"}) {
+        SCOPED_TRACE(colour);
+        Row("Btn_BackgroundColor")->SetTextString(colour);
+        Focus("Btn_Image_Map_Name");
+        Focus("Btn_BackgroundColor");
+        auto *edit = Base->Editor()->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        const QPalette palette = edit->palette();
+        EXPECT_GE(
+            std::abs(qGray(palette.color(QPalette::Text).rgb()) - qGray(palette.color(QPalette::Base).rgb())),
+            100);
+    }
 }

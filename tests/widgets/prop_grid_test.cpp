@@ -13,8 +13,11 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -493,4 +496,170 @@ TEST_F(PropGridTest, CutKeepsAPictureThatCannotBeCopied)
     EXPECT_TRUE(Log.isEmpty());
     EXPECT_TRUE(Graphic->Text().isEmpty());
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(4, 3));
+}
+
+namespace {
+
+// Puts the grid into a window beside a control outside it, so that focus can leave the grid.
+struct TGridWindow
+{
+    explicit TGridWindow(TPropGrid &grid) : Grid(grid)
+    {
+        auto *layout = new QVBoxLayout(&Window);
+        grid.setParent(&Window);
+        layout->addWidget(&grid);
+        Outside = new QLineEdit(&Window);
+        layout->addWidget(Outside);
+        Window.resize(300, 450);
+        Window.show();
+        Window.activateWindow();
+        Active = QTest::qWaitForWindowActive(&Window);
+    }
+    ~TGridWindow() { Grid.setParent(nullptr); }
+    TPropGrid &Grid;
+    QWidget Window;
+    QLineEdit *Outside = nullptr;
+    bool Active = false;
+};
+
+void SendKey(QWidget *to, int key, const QString &text = QString(),
+             Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+}
+
+} // namespace
+
+TEST_F(PropGridTest, ClosedPickEditorChangesNothingByKeysOrWheel)
+{
+    Grid.show();
+    Grid.SetFocusedNode(Pick);
+    auto *combo = Grid.Editor()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    // Letters and the wheel leave the value alone.
+    SendKey(combo, Qt::Key_T, "T");
+    SendKey(combo, Qt::Key_End);
+    const QPoint middle = combo->rect().center();
+    QWheelEvent wheel(middle, combo->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    EXPECT_EQ(Grid.EditorRow(), Pick);
+    EXPECT_EQ(Grid.EditorText(), "One");
+    // Down walks the grid to the next row as in any other editor, and Up back again.
+    SendKey(combo, Qt::Key_Down);
+    EXPECT_EQ(Grid.FocusedNode(), Check);
+    Grid.SetFocusedNode(Pick);
+    SendKey(Grid.Editor()->findChild<QComboBox *>(), Qt::Key_Up);
+    EXPECT_EQ(Grid.FocusedNode(), Category);
+    EXPECT_EQ(Pick->TextString(), "One");
+    EXPECT_EQ(Edits, 0);
+    EXPECT_TRUE(Log.isEmpty());
+}
+
+TEST_F(PropGridTest, MaxLengthLimitsTypingOnly)
+{
+    Text->SetTextString("abcdefghij");
+    Grid.SetFocusedNode(Text);
+    EXPECT_EQ(Grid.EditorText(), "abcdefghij");
+    Grid.SetFocusedNode(Spin);
+    EXPECT_EQ(Text->TextString(), "abcdefghij");
+    EXPECT_EQ(Edits, 0);
+
+    // A long value set by the program while the editor is open is shown whole too.
+    Grid.SetFocusedNode(Text);
+    Text->SetTextString("0123456789ab");
+    EXPECT_EQ(Grid.EditorText(), "0123456789ab");
+    // Shortening it brings the limit back for what is typed next.
+    auto *edit = Grid.Editor()->findChild<QLineEdit *>();
+    edit->selectAll();
+    QTest::keyClicks(edit, "uvwxyz");
+    EXPECT_EQ(Grid.EditorText(), "uvwxy");
+}
+
+TEST_F(PropGridTest, ValueIsPostedWhenFocusLeavesTheGridByAnyPath)
+{
+    TGridWindow window(Grid);
+    ASSERT_TRUE(window.Active);
+    // Stepping by the buttons, clicking empty space, a right press: focus is on the tree first.
+    Grid.SetFocusedNode(Spin);
+    Grid.StepSpin(+1);
+    Grid.Tree()->setFocus();
+    window.Outside->setFocus();
+    EXPECT_EQ(Spin->TextString(), "1");
+    EXPECT_EQ(Edits, 1);
+
+    // An unchanged editor is left as it is.
+    Grid.SetFocusedNode(Spin);
+    Grid.Tree()->setFocus();
+    window.Outside->setFocus();
+    EXPECT_EQ(Grid.EditorRow(), Spin);
+    EXPECT_EQ(Edits, 1);
+
+    // Straight from the editor as well.
+    Grid.SetFocusedNode(Text);
+    Grid.Editor()->findChild<QLineEdit *>()->setFocus();
+    Grid.SetEditorText("ab");
+    window.Outside->setFocus();
+    EXPECT_EQ(Text->TextString(), "ab");
+    EXPECT_EQ(Edits, 2);
+}
+
+TEST_F(PropGridTest, TypingOnTheTreeStartsAnEditAndTabMovesOn)
+{
+    TGridWindow window(Grid);
+    ASSERT_TRUE(window.Active);
+    Grid.SetFocusedNode(Spin);
+    SendKey(Grid.Editor()->findChild<QLineEdit *>(), Qt::Key_Escape);
+    ASSERT_EQ(Grid.Editor(), nullptr);
+    SendKey(Grid.Tree(), Qt::Key_7, "7");
+    ASSERT_EQ(Grid.EditorRow(), Spin);
+    EXPECT_EQ(Grid.EditorText(), "7");
+    EXPECT_TRUE(Grid.Editor()->findChild<QLineEdit *>()->hasFocus());
+
+    // Tab posts and moves to the next row, Shift+Tab back.
+    SendKey(Grid.Editor()->findChild<QLineEdit *>(), Qt::Key_Tab);
+    EXPECT_EQ(Spin->TextString(), "7");
+    EXPECT_EQ(Grid.FocusedNode(), Button);
+    SendKey(Grid.Editor()->findChild<QLineEdit *>(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(Grid.FocusedNode(), Spin);
+
+    // Letters on rows that take no typing do not search the captions for another row.
+    for (TPropGridTextRow *row : {Check, Category}) {
+        Grid.SetFocusedNode(row);
+        Grid.Tree()->setFocus();
+        SendKey(Grid.Tree(), Qt::Key_S, "s");
+        EXPECT_EQ(Grid.FocusedNode(), row);
+    }
+    EXPECT_EQ(Check->Text(), "");
+}
+
+TEST_F(PropGridTest, CategoriesToggleAndCheckRowsToggleOnTheFirstClick)
+{
+    Grid.show();
+    int doubleClicks = 0;
+    Grid.OnDblClick = [&](TPropGrid &) { ++doubleClicks; };
+    QWidget *viewport = Grid.Tree()->viewport();
+    QTreeWidgetItem *group = Grid.ItemOfRow(Category);
+    ASSERT_TRUE(group->isExpanded());
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                       viewport->mapFrom(&Grid, Grid.CaptionRect(Category).center()));
+    EXPECT_FALSE(group->isExpanded());
+    EXPECT_FALSE(Category->Expanded());
+    EXPECT_EQ(doubleClicks, 1);
+    Grid.SetFocusedNode(Category);
+    for (int key : {Qt::Key_Return, Qt::Key_Space}) {
+        const bool was = group->isExpanded();
+        SendKey(Grid.Tree(), key, key == Qt::Key_Space ? " " : "\r");
+        EXPECT_NE(group->isExpanded(), was) << key;
+    }
+
+    group->setExpanded(true);
+    Grid.SetFocusedNode(Spin);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                      viewport->mapFrom(&Grid, Grid.ValueRect(Check).center()));
+    EXPECT_EQ(Grid.FocusedNode(), Check);
+    EXPECT_EQ(Check->TextString(), "True");
 }
