@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -17,13 +18,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -45,6 +51,15 @@ bool Contains(const QWidget *outer, const QWidget *widget)
     return false;
 }
 const char *const CheckName = "PropGridCheck";
+const char *const ThumbnailName = "PictureThumbnail";
+const char *const PictureTextName = "PictureText";
+const char *const ToolBarName = "PictureToolBar";
+const char *const ToolBarButtonName = "PictureToolBarButton";
+
+// How far from the divider line the mouse takes hold of it, and the least room either column keeps
+// while it is dragged.
+constexpr int DividerGrip = 3;
+constexpr int MinColumnWidth = 20;
 const char *const MaxLengthProperty = "PropGridMaxLength";
 
 // The row's maximum length limits what is typed, never a value the row already holds: a longer text
@@ -174,6 +189,8 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
     FTree->header()->setStretchLastSection(true);
     FTree->setColumnWidth(0, FDivider);
     FTree->viewport()->installEventFilter(this);
+    // The split cursor has to appear before any button is down.
+    FTree->viewport()->setMouseTracking(true);
     FTree->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -281,7 +298,7 @@ void TPropGrid::AddItems(QTreeWidgetItem *parentItem, const std::vector<TPropGri
         FRowOfItem.insert(item, row);
         FItemOfRow.insert(row, item);
         item->setText(0, row->Caption());
-        item->setText(ValueColumn, DisplayText(*row));
+        SetValueCell(item, *row);
         if (row->ShowHint() || !row->Hint().isEmpty())
             item->setToolTip(0, row->Hint());
         std::vector<TPropGridTextRow *> children;
@@ -330,7 +347,7 @@ void TPropGrid::UpdateRow(TPropGridTextRow *row)
     if (!item)
         return;
     item->setText(0, row->Caption());
-    item->setText(ValueColumn, DisplayText(*row));
+    SetValueCell(item, *row);
     item->setToolTip(0, row->Hint());
     // A value stored by the program while the editor is open replaces what the editor shows.
     if (FEditor && FEditorRow == row && !FPosting)
@@ -408,6 +425,80 @@ void TPropGrid::SetDivider(int value)
     if (FModel)
         FModel->SetDividerPosition(FDivider);
     FTree->setColumnWidth(0, FDivider);
+}
+
+int TPropGrid::MinDragDivider() const
+{
+    return MinColumnWidth;
+}
+
+int TPropGrid::MaxDragDivider() const
+{
+    // The value column keeps at least the header's least width, or the tree would scroll sideways.
+    const int valueWidth = std::max(MinColumnWidth, FTree->header()->minimumSectionSize());
+    return std::max(MinDragDivider(), FTree->viewport()->width() - valueWidth);
+}
+
+bool TPropGrid::NearDivider(int x) const
+{
+    return std::abs(x - FTree->columnViewportPosition(ValueColumn)) <= DividerGrip;
+}
+
+bool TPropGrid::DividerMouseEvent(QMouseEvent *event)
+{
+    QWidget *viewport = FTree->viewport();
+    const int x = event->position().toPoint().x();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton || !NearDivider(x))
+            return false;
+        FDraggingDivider = true;
+        FDividerGrab = x + FTree->header()->offset() - FDivider;
+        return true;
+    case QEvent::MouseMove:
+        if (FDraggingDivider) {
+            SetDivider(
+                std::clamp(x + FTree->header()->offset() - FDividerGrab, MinDragDivider(), MaxDragDivider()));
+            return true;
+        }
+        if (event->buttons() == Qt::NoButton) {
+            if (NearDivider(x))
+                viewport->setCursor(Qt::SplitHCursor);
+            else
+                viewport->unsetCursor();
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (!FDraggingDivider || event->button() != Qt::LeftButton)
+            return false;
+        FDraggingDivider = false;
+        if (!NearDivider(x))
+            viewport->unsetCursor();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QPixmap TPropGrid::PictureThumbnail(const QByteArray &bytes) const
+{
+    // The rows hold bitmap files; anything else stays a text, as the clipboard treats it.
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes, "BMP") || image.isNull())
+        return QPixmap();
+    const int height = std::max(fontMetrics().height(), 8);
+    // A long strip would push the text out of the cell.
+    return QPixmap::fromImage(
+        image.scaled(QSize(4 * height, height), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TPropGrid::SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const
+{
+    item->setText(ValueColumn, DisplayText(row));
+    if (row.Kind() == TRowKind::rkGraphic) {
+        const QPixmap thumbnail = PictureThumbnail(row.Text());
+        item->setData(ValueColumn, Qt::DecorationRole, thumbnail.isNull() ? QVariant() : QVariant(thumbnail));
+    }
 }
 
 QString TPropGrid::DisplayText(TPropGridTextRow &row) const
@@ -580,24 +671,55 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
     }
     case TRowKind::rkGraphic: {
         auto *graphic = static_cast<TPropGridTextGraphicRow *>(row);
+        auto *thumbnail = new QLabel(editor);
+        thumbnail->setObjectName(ThumbnailName);
+        thumbnail->setPixmap(PictureThumbnail(row->Text()));
+        layout->addWidget(thumbnail);
         auto *label = new QLabel(DisplayText(*row), editor);
+        label->setObjectName(PictureTextName);
+        label->setContentsMargins(4, 0, 0, 0);
         applyColor(label);
         layout->addWidget(label, 1);
+        // The cell is too narrow for the tool bar's captions: it opens under the row, at full width.
+        auto *open = new QPushButton(QStringLiteral("\u25BE"), editor);
+        open->setObjectName(ToolBarButtonName);
+        open->setFocusPolicy(Qt::NoFocus);
+        open->setFixedWidth(std::max(fontMetrics().height(), 16));
+        open->setToolTip(tr("Picture tools"));
+        connect(open, &QPushButton::clicked, this, &TPropGrid::ShowPictureToolBar);
+        layout->addWidget(open);
+        auto *bar = new QFrame(editor, Qt::Popup);
+        bar->setObjectName(ToolBarName);
+        bar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        auto *barLayout = new QHBoxLayout(bar);
+        barLayout->setContentsMargins(2, 2, 2, 2);
+        barLayout->setSpacing(1);
+        // A choice closes the bar before it runs, since the action may close the editor as well.
+        const auto addBarButton = [&](const QString &caption, const QString &name, auto slot) {
+            auto *button = new QToolButton(bar);
+            button->setText(caption);
+            button->setObjectName(name);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setAutoRaise(true);
+            connect(button, &QToolButton::clicked, bar, &QWidget::hide);
+            connect(button, &QToolButton::clicked, this, slot);
+            barLayout->addWidget(button);
+        };
         const QStringList buttons = graphic->PopupToolBarButtons();
         int custom = 0;
         for (const QString &b : buttons) {
             if (b.compare("pbCut", Qt::CaseInsensitive) == 0)
-                addButton(tr("Cut"), "pbCut", [this] { PictureCut(); });
+                addBarButton(tr("Cut"), "pbCut", [this] { PictureCut(); });
             else if (b.compare("pbCopy", Qt::CaseInsensitive) == 0)
-                addButton(tr("Copy"), "pbCopy", [this] { PictureCopy(); });
+                addBarButton(tr("Copy"), "pbCopy", [this] { PictureCopy(); });
             else if (b.compare("pbPaste", Qt::CaseInsensitive) == 0)
-                addButton(tr("Paste"), "pbPaste", [this] { PicturePaste(); });
+                addBarButton(tr("Paste"), "pbPaste", [this] { PicturePaste(); });
             else if (b.compare("pbDelete", Qt::CaseInsensitive) == 0)
-                addButton(tr("Delete"), "pbDelete", [this] { PictureDelete(); });
+                addBarButton(tr("Delete"), "pbDelete", [this] { PictureDelete(); });
             else if (b.compare("pbCustom", Qt::CaseInsensitive) == 0) {
                 const int index = custom++;
-                addButton(graphic->PopupToolBarCustomButtonCaption(), "pbCustom",
-                          [this, index] { PressCustomButton(index); });
+                addBarButton(graphic->PopupToolBarCustomButtonCaption(), "pbCustom",
+                             [this, index] { PressCustomButton(index); });
             }
         }
         break;
@@ -608,9 +730,11 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
     FEditorRow = row;
     editor->setGeometry(ValueRect(row).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
     editor->show();
-    // Escape in any part of the editor drops what was typed.
+    // Escape in any part of the editor drops what was typed; in the picture tool bar it only closes
+    // the bar, as in any pop-up.
     for (QWidget *part : editor->findChildren<QWidget *>())
-        part->installEventFilter(this);
+        if (part->window() == editor->window())
+            part->installEventFilter(this);
     if (auto *edit = editor->findChild<QLineEdit *>(LineEditName))
         edit->setFocus();
     else if (auto *combo = editor->findChild<QComboBox *>(ComboName))
@@ -622,7 +746,10 @@ void TPropGrid::CloseEditor()
     FEditorRow = nullptr;
     if (QWidget *editor = FEditor.data()) {
         FEditor = nullptr;
-        // The editor may be the sender of the signal that is closing it.
+        // The editor may be the sender of the signal that is closing it. Its pop-up is a window of
+        // its own and would outlive the hidden editor until the deletion.
+        if (auto *bar = editor->findChild<QWidget *>(ToolBarName))
+            bar->hide();
         editor->hide();
         editor->deleteLater();
     }
@@ -670,8 +797,10 @@ void TPropGrid::SetEditorText(const QByteArray &text)
         auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
         check->setChecked(QString::fromUtf8(text) == row->ValueChecked());
         check->setText(QString::fromUtf8(text));
-    } else if (auto *label = FEditor->findChild<QLabel *>()) {
+    } else if (auto *label = FEditor->findChild<QLabel *>(PictureTextName)) {
         label->setText(text.isEmpty() ? tr("(None)") : tr("(Bitmap)"));
+        if (auto *thumbnail = FEditor->findChild<QLabel *>(ThumbnailName))
+            thumbnail->setPixmap(PictureThumbnail(text));
     }
 }
 
@@ -821,6 +950,26 @@ void TPropGrid::PressCustomButton(int index)
         CallHandler([&] { (*handler)(*this, *row, index); });
 }
 
+void TPropGrid::ShowPictureToolBar()
+{
+    if (!FEditor || !FEditorRow || FEditorRow->Kind() != TRowKind::rkGraphic)
+        return;
+    auto *bar = FEditor->findChild<QWidget *>(ToolBarName);
+    if (!bar)
+        return;
+    bar->adjustSize();
+    QPoint at = FEditor->mapToGlobal(QPoint(0, FEditor->height()));
+    // Kept on the screen: near its right edge the bar opens leftwards.
+    if (const QScreen *screen = FEditor->screen()) {
+        const QRect available = screen->availableGeometry();
+        at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - bar->width())));
+        if (at.y() + bar->height() > available.bottom() + 1)
+            at.setY(FEditor->mapToGlobal(QPoint(0, 0)).y() - bar->height());
+    }
+    bar->move(at);
+    bar->show();
+}
+
 bool TPropGrid::PictureCopy()
 {
     TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
@@ -867,6 +1016,11 @@ void TPropGrid::PictureDelete()
 bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FTree->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+            event->type() == QEvent::MouseButtonRelease) {
+            if (DividerMouseEvent(static_cast<QMouseEvent *>(event)))
+                return true;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(event);
@@ -1006,6 +1160,14 @@ bool TPropGrid::TreeKeyPress(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Space && row && row->Kind() == TRowKind::rkCheck) {
         ToggleCheck();
+        return true;
+    }
+    // The picture tools are reached from the keyboard as a drop-down list is.
+    const bool dropDown = event->key() == Qt::Key_F4 ||
+                          (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (dropDown && row && row->Kind() == TRowKind::rkGraphic) {
+        EditFocused();
+        ShowPictureToolBar();
         return true;
     }
     const QString text = event->text();

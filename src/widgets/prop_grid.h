@@ -16,6 +16,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QStyleOptionViewItem;
 class QKeyEvent;
+class QMouseEvent;
+class QPixmap;
 class TPropGrid;
 
 // The handlers a form offers to its grids, by the names the rows carry. A row whose handler name is
@@ -73,6 +75,9 @@ public:
 
     int Divider() const { return FDivider; }
     void SetDivider(int value);
+    // The range the user may drag the divider over in the grid's current width.
+    int MinDragDivider() const;
+    int MaxDragDivider() const;
 
     // Opens the in-place editor on the focused row (no effect on categories).
     void EditFocused();
@@ -94,6 +99,8 @@ public:
     void StepSpin(int direction);   // the spin buttons: +1 up, -1 down
     void PressEditButton();         // the ellipsis button
     void PressCustomButton(int index);
+    // Opens the pop-up tool bar of the focused picture row under its value cell.
+    void ShowPictureToolBar();
     // Cut deletes the picture only once it is on the clipboard; Copy returns whether it got there.
     void PictureCut();
     bool PictureCopy();
@@ -130,6 +137,11 @@ private:
     void MoveFocusedRow(QKeyEvent *event);
     bool Validate(TPropGridTextRow &row, const QByteArray &text);
     QString DisplayText(TPropGridTextRow &row) const;
+    void SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const;
+    QPixmap PictureThumbnail(const QByteArray &bytes) const;
+    // Divider dragging on the tree's viewport; true when the event belonged to it.
+    bool DividerMouseEvent(QMouseEvent *event);
+    bool NearDivider(int x) const;
     void ShowError(const QString &message);
     // Runs a handler of the form. Handlers run from signals and events, where an exception would
     // end the program; a failed one is reported (quietly while painting, where no dialog may open)
@@ -147,5 +159,7 @@ private:
     TPropGridTextRow *FEditorRow = nullptr;
     bool FPosting = false;
     bool FRebuilding = false;
+    bool FDraggingDivider = false;
+    int FDividerGrab = 0; // where on the divider line the drag took hold
     int FObserverId = -1;
 };

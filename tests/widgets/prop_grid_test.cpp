@@ -9,10 +9,13 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -662,4 +665,159 @@ TEST_F(PropGridTest, CategoriesToggleAndCheckRowsToggleOnTheFirstClick)
                       viewport->mapFrom(&Grid, Grid.ValueRect(Check).center()));
     EXPECT_EQ(Grid.FocusedNode(), Check);
     EXPECT_EQ(Check->TextString(), "True");
+}
+
+namespace {
+
+void SendMouse(QWidget *to, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons,
+               Qt::MouseButton button = Qt::NoButton)
+{
+    QMouseEvent event(type, at, to->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(to, &event);
+}
+
+QByteArray BmpBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// The bounding box of the clearly red pixels of Shot inside Area.
+QRect RedArea(const QImage &shot, const QRect &area)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+} // namespace
+
+TEST_F(PropGridTest, DividerIsDraggedWithTheMouseWithinTheGrid)
+{
+    Grid.show();
+    QWidget *viewport = Grid.Tree()->viewport();
+    Grid.SetFocusedNode(Text);
+    ASSERT_NE(Grid.Editor(), nullptr);
+    const int start = Grid.Divider();
+    const int y = viewport->mapFrom(&Grid, Grid.CaptionRect(Spin).center()).y();
+    const auto lineX = [&] { return Grid.Tree()->columnViewportPosition(1); };
+
+    // The split cursor shows only near the line.
+    SendMouse(viewport, QEvent::MouseMove, QPoint(lineX() - 20, y), Qt::NoButton);
+    EXPECT_NE(viewport->cursor().shape(), Qt::SplitHCursor);
+    SendMouse(viewport, QEvent::MouseMove, QPoint(lineX() - 1, y), Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::SplitHCursor);
+
+    // Taken hold of one pixel off the line, it keeps that hold while it moves.
+    const int grabX = lineX() - 1;
+    SendMouse(viewport, QEvent::MouseButtonPress, QPoint(grabX, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, QPoint(grabX + 60, y), Qt::LeftButton);
+    EXPECT_EQ(Grid.Divider(), start + 60);
+    EXPECT_EQ(Model.DividerPosition(), start + 60);
+    EXPECT_EQ(Grid.ValueRect(Spin).left(), Grid.CaptionRect(Spin).right() + 1);
+    EXPECT_EQ(Grid.Editor()->geometry().left(), lineX()) << "the open editor follows the line";
+    EXPECT_EQ(Grid.FocusedNode(), Text) << "a drag is no click on a row";
+
+    SendMouse(viewport, QEvent::MouseMove, QPoint(5000, y), Qt::LeftButton);
+    EXPECT_EQ(Grid.Divider(), Grid.MaxDragDivider());
+    EXPECT_LT(Grid.Divider(), viewport->width());
+    EXPECT_GT(Grid.Divider(), viewport->width() / 2);
+    SendMouse(viewport, QEvent::MouseMove, QPoint(-5000, y), Qt::LeftButton);
+    EXPECT_EQ(Grid.Divider(), Grid.MinDragDivider());
+    EXPECT_GT(Grid.Divider(), 0);
+    SendMouse(viewport, QEvent::MouseMove, QPoint(grabX + 30, y), Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, QPoint(grabX + 30, y), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Grid.Divider(), start + 30);
+
+    // Once released, the mouse moves over the grid without taking the line along; a press away from
+    // it is an ordinary click.
+    SendMouse(viewport, QEvent::MouseMove, QPoint(grabX + 90, y), Qt::NoButton);
+    EXPECT_EQ(Grid.Divider(), start + 30);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
+    EXPECT_EQ(Grid.Divider(), start + 30);
+    EXPECT_EQ(Grid.FocusedNode(), Spin);
+}
+
+TEST_F(PropGridTest, PictureRowShowsAThumbnailOfItsBitmap)
+{
+    Grid.show();
+    Grid.SetFocusedNode(Text);
+    QImage wide(40, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    Graphic->SetText(BmpBytes(wide));
+    const QRect cell = Grid.ValueRect(Graphic);
+    QRect red = RedArea(Grid.grab().toImage(), cell);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_LE(red.height(), cell.height());
+    // The picture keeps its shape at the row's height.
+    EXPECT_NEAR(red.width(), 2 * red.height(), 2);
+
+    // Bytes that are no bitmap stay the text they were.
+    QImage png(40, 20, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    Graphic->SetText(bytes);
+    red = RedArea(Grid.grab().toImage(), cell);
+    EXPECT_TRUE(red.isEmpty());
+    EXPECT_EQ(Grid.ItemOfRow(Graphic)->text(1), "(Bitmap)");
+
+    // The editor of the row shows it too, and follows the row's value.
+    Graphic->SetText(BmpBytes(wide));
+    Grid.SetFocusedNode(Graphic);
+    auto *thumbnail = Grid.Editor()->findChild<QLabel *>("PictureThumbnail");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_FALSE(thumbnail->pixmap().isNull());
+    Grid.PictureDelete();
+    Grid.SetFocusedNode(Graphic);
+    thumbnail = Grid.Editor()->findChild<QLabel *>("PictureThumbnail");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_TRUE(thumbnail->pixmap().isNull());
+}
+
+TEST_F(PropGridTest, PictureToolBarOpensUnderTheRowWithFullCaptions)
+{
+    Grid.show();
+    Grid.SetFocusedNode(Graphic);
+    QWidget *editor = Grid.Editor();
+    auto *open = editor->findChild<QPushButton *>("PictureToolBarButton");
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    QPointer<QWidget> bar = editor->findChild<QWidget *>("PictureToolBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    open->click();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->geometry().top(), editor->mapToGlobal(QPoint(0, editor->height())).y() - 1);
+    QStringList captions;
+    for (auto *button : bar->findChildren<QToolButton *>()) {
+        captions << button->text();
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Cut", "Copy", "Paste", "Delete", "Load..."}));
+
+    // A choice closes the bar and does its work.
+    bar->findChild<QToolButton *>("pbCustom")->click();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(Log, QStringList{"custom 0"});
+
+    // The keyboard opens it as well, and it goes with the editor.
+    Grid.Tree()->setFocus();
+    SendKey(Grid.Tree(), Qt::Key_F4);
+    ASSERT_EQ(Grid.Editor(), editor);
+    EXPECT_TRUE(bar->isVisible());
+    Grid.SetFocusedNode(Text);
+    EXPECT_TRUE(!bar || !bar->isVisible());
 }
