@@ -327,31 +327,35 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
 // area, outline pixels included, so a clear pen leaves exactly the shape's region filled.
 void TCanvas::DrawFigures(const std::vector<TFigure> &figures, TFillMode mode, bool fill, bool boxShape)
 {
-    std::vector<TFigure> device = figures;
-    OffsetFigures(device, FOrigin.X, FOrigin.Y);
+    // Rasterized where the shape's region is built, in logical space, and moved by whole pixels.
     const TRect limit = DeviceLimit();
-    if (limit.IsEmpty() || device.empty())
+    if (limit.IsEmpty() || figures.empty())
         return;
+    auto deviceBounds = [&](const std::vector<TFigure> &f, int pad) {
+        return IntersectRect(limit, ToDevice(FiguresBounds(f, pad), FOrigin));
+    };
     if (fill && (FBrush.HasPattern() || FBrush.Style() != TBrushStyle::bsClear)) {
-        TMask mask(IntersectRect(limit, FiguresBounds(device, 0)));
-        RasterArea(device, mode, mask);
+        TMask mask(deviceBounds(figures, 0));
+        TOffsetSink sink(mask, FOrigin.X, FOrigin.Y);
+        RasterArea(figures, mode, sink);
         PaintMaskWithBrush(mask);
     }
     if (FPen.Style() == TPenStyle::psClear)
         return;
     const int width = FPen.Width();
     if (width <= 1) {
-        TMask mask(IntersectRect(limit, FiguresBounds(device, 0)));
-        RasterThinStroke(device, DashPattern(FPen.Style()), mask);
+        TMask mask(deviceBounds(figures, 0));
+        TOffsetSink sink(mask, FOrigin.X, FOrigin.Y);
+        RasterThinStroke(figures, DashPattern(FPen.Style()), sink);
         PaintMaskWithColor(mask, FPen.Color());
         return;
     }
     // Wide pens are solid whatever their style, as in GDI. An inside-frame pen keeps the whole
     // stroke within the box of a box shape.
-    std::vector<TFigure> stroke = device;
+    std::vector<TFigure> stroke = figures;
     if (boxShape && FPen.Style() == TPenStyle::psInsideFrame) {
         stroke.clear();
-        for (const TFigure &f : device) {
+        for (const TFigure &f : figures) {
             QRectF r = f.Points.boundingRect();
             const double in = std::min({(width - 1) / 2.0, r.width() / 2, r.height() / 2});
             const QPointF c = r.center();
@@ -365,8 +369,9 @@ void TCanvas::DrawFigures(const std::vector<TFigure> &figures, TFillMode mode, b
             stroke.push_back(g);
         }
     }
-    TMask mask(IntersectRect(limit, FiguresBounds(stroke, width / 2 + 2)));
-    RasterWideStroke(stroke, width, mask);
+    TMask mask(deviceBounds(stroke, width / 2 + 2));
+    TOffsetSink sink(mask, FOrigin.X, FOrigin.Y);
+    RasterWideStroke(stroke, width, sink);
     PaintMaskWithColor(mask, FPen.Color());
 }
 

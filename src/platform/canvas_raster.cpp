@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 
@@ -97,6 +98,26 @@ void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TP
     } else {
         k0 = std::max(k0, start - hi);
         k1 = std::min(k1, start - lo);
+    }
+    if (xMajor && dash.Period <= 0) {
+        // A solid, mostly flat segment goes a row at a time: its cost follows its height, not
+        // its length. The row is monotonic in k, so the end of each row's stretch is found by
+        // halving.
+        for (int64_t k = k0; k <= k1;) {
+            const int64_t row = RoundDiv(k * dy, steps);
+            int64_t lo = k, hi = k1;
+            while (lo < hi) {
+                const int64_t mid = lo + (hi - lo + 1) / 2;
+                if (RoundDiv(mid * dy, steps) == row)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            const int64_t xa = a.X + k * dir, xb = a.X + lo * dir;
+            sink.SetSpan(ClampInt(a.Y + row), std::min(xa, xb), std::max(xa, xb) + 1);
+            k = lo + 1;
+        }
+        return;
     }
     for (int64_t k = k0; k <= k1; ++k) {
         if (!dash.On(count + k))
@@ -193,8 +214,52 @@ void TRunSink::SetSpan(int y, int64_t x1, int64_t x2)
         return;
     x1 = std::max<int64_t>(x1, FBounds.Left);
     x2 = std::min<int64_t>(x2, FBounds.Right);
-    if (x2 > x1)
-        Runs.push_back(TRowRun{y, int(x1), int(x2)});
+    if (x2 <= x1)
+        return;
+    // A flat stroke arrives a pixel at a time along its row; growing the last run keeps the
+    // memory in step with the outline's height rather than its length.
+    if (!Runs.empty()) {
+        TRowRun &last = Runs.back();
+        if (last.Y == y && x1 <= last.Right && x2 >= last.Left) {
+            last.Left = std::min(last.Left, int(x1));
+            last.Right = std::max(last.Right, int(x2));
+            return;
+        }
+    }
+    Runs.push_back(TRowRun{y, int(x1), int(x2)});
+}
+
+namespace {
+
+TRect Unshift(const TRect &r, int dx, int dy)
+{
+    if (r.IsEmpty())
+        return TRect{};
+    return TRect{ClampInt(int64_t(r.Left) - dx), ClampInt(int64_t(r.Top) - dy),
+                 ClampInt(int64_t(r.Right) - dx), ClampInt(int64_t(r.Bottom) - dy)};
+}
+
+} // namespace
+
+TOffsetSink::TOffsetSink(TPixelSink &target, int dx, int dy)
+    : TPixelSink(Unshift(target.Bounds(), dx, dy)), FTarget(target), FDx(dx), FDy(dy)
+{
+}
+
+void TOffsetSink::Set(int x, int y)
+{
+    SetSpan(y, x, int64_t(x) + 1);
+}
+
+void TOffsetSink::SetSpan(int y, int64_t x1, int64_t x2)
+{
+    if (y < FBounds.Top || y >= FBounds.Bottom)
+        return;
+    x1 = std::max<int64_t>(x1, FBounds.Left);
+    x2 = std::min<int64_t>(x2, FBounds.Right);
+    const int64_t ty = int64_t(y) + FDy;
+    if (x2 > x1 && ty >= INT32_MIN && ty <= INT32_MAX)
+        FTarget.SetSpan(int(ty), x1 + FDx, x2 + FDx);
 }
 
 std::vector<int> DashPattern(TPenStyle style)
@@ -502,10 +567,18 @@ std::vector<TFigure> PathFigures(const TPath &path)
             const QPointF p1 = centre(e.p[0]), p2 = centre(e.p[1]), p3 = centre(e.p[2]);
             const double len = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
             const int n = std::clamp(int(std::ceil(std::min(len, 1e6) / 2)), 4, 1024);
-            for (int i = 1; i <= n; ++i) {
-                const double t = double(i) / n, u = 1 - t;
-                poly << p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+            // De Casteljau's lerps rather than the Bernstein sum: a coordinate shared by all four
+            // control points comes out exact, so a straight edge stays on its line. The sum's
+            // weights need not add up to exactly 1, and a wide pen whose edge falls on pixel
+            // centres turns that error into whole rows.
+            auto lerp = [](QPointF a, QPointF b, double t) { return a + (b - a) * t; };
+            for (int i = 1; i < n; ++i) {
+                const double t = double(i) / n;
+                const QPointF a = lerp(p0, p1, t), b = lerp(p1, p2, t), c = lerp(p2, p3, t);
+                const QPointF d = lerp(a, b, t), e = lerp(b, c, t);
+                poly << lerp(d, e, t);
             }
+            poly << p3;
             break;
         }
         case TPath::Element::CloseFigure:
@@ -513,14 +586,6 @@ std::vector<TFigure> PathFigures(const TPath &path)
         }
     }
     return figures;
-}
-
-void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy)
-{
-    if (dx == 0 && dy == 0)
-        return;
-    for (TFigure &f : figures)
-        f.Points.translate(dx, dy);
 }
 
 TRegion TRegionBuilder::FromRuns(std::vector<TRunSink::TRowRun> runs)

@@ -90,6 +90,21 @@ public:
     std::vector<TRowRun> Runs;
 };
 
+// Rasterizes in one coordinate space and writes to a sink in another, shifted by whole pixels.
+// Drawing at an origin goes through this rather than moving the outline, so that ties at pixel
+// centres break the same way wherever a shape is drawn, and the same way as its region.
+class TOffsetSink final : public TPixelSink
+{
+public:
+    TOffsetSink(TPixelSink &target, int dx, int dy);
+    void Set(int x, int y) override;
+    void SetSpan(int y, int64_t x1, int64_t x2) override;
+
+private:
+    TPixelSink &FTarget;
+    int FDx, FDy;
+};
+
 // Dash lengths in pixels of one-pixel pens, alternating on and off; empty for a solid pen.
 std::vector<int> DashPattern(TPenStyle style);
 
@@ -116,7 +131,6 @@ std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset
 std::vector<TFigure> RoundRectFigures(int x1, int y1, int x2, int y2, int ew, int eh, double inset = 0);
 std::vector<TFigure> PolygonFigures(const std::vector<TPoint> &points, bool closed);
 std::vector<TFigure> PathFigures(const TPath &path);
-void OffsetFigures(std::vector<TFigure> &figures, int dx, int dy);
 
 class TRegionBuilder
 {

@@ -181,7 +181,11 @@ void TManyShape::AndPattern(const TRect &r, const TRegion *area, bool quarter, T
     const uint8_t *pattern = quarter ? Pattern25 : Pattern50;
     const TColor mask = ColorToRGB(color) & 0xFFFFFF;
     TTargetPixels px(Target());
-    const TRect box = Intersect(r, px.Bounds());
+    // A back-to-front rectangle covers what its forward form does, as for the canvas's Rectangle
+    // and a region made from it.
+    const TRect forward = Rect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom),
+                               std::max(r.Left, r.Right), std::max(r.Top, r.Bottom));
+    const TRect box = Intersect(forward, px.Bounds());
     // Only the low three bits of a device coordinate matter; unsigned sums keep them on overflow.
     const auto phase = [](int local, int origin) { return (uint32_t(local) + uint32_t(origin)) & 7; };
     for (int y = box.Top; y < box.Bottom; ++y) {

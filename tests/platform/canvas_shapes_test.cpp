@@ -1,11 +1,13 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/canvas_grid.h"
+#include "platform/canvas_raster.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -366,3 +368,107 @@ TEST(CanvasFont, SizeAndHeightFollowNinetySixDotsPerInch)
 }
 
 } // namespace
+
+// A shape drawn at an origin covers the pixels of its region moved by that origin, even where
+// the outline passes exactly through pixel centres and the tie could break either way.
+TEST(CanvasRegion, FilledPixelsMatchTheRegionAtAnyOrigin)
+{
+    struct TCase
+    {
+        bool round;
+        TRect box;
+        int ew, eh;
+        TPoint origin;
+    };
+    std::vector<TCase> cases = {{false, Rect(17, -15, 58, 20), 0, 0, {-19, 11}}};
+    std::mt19937 rng(20240517);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 150; ++i) {
+        const int x = pick(-30, 40), y = pick(-30, 40);
+        cases.push_back({i % 2 == 1,
+                         Rect(x, y, x + pick(1, 60), y + pick(1, 60)),
+                         pick(0, 40),
+                         pick(0, 40),
+                         {pick(-40, 40), pick(-40, 40)}});
+    }
+    for (const TCase &k : cases) {
+        TBitmap bmp = WhiteBitmap(48, 48);
+        TCanvas &c = bmp.Canvas();
+        c.Pen().SetStyle(TPenStyle::psClear);
+        c.Brush().SetColor(clBlack);
+        c.SetOrigin(k.origin.X, k.origin.Y);
+        TRegion area;
+        if (k.round) {
+            c.RoundRect(k.box.Left, k.box.Top, k.box.Right, k.box.Bottom, k.ew, k.eh);
+            area = TRegion::FromRoundRect(k.box, k.ew, k.eh);
+        } else {
+            c.Ellipse(k.box.Left, k.box.Top, k.box.Right, k.box.Bottom);
+            area = TRegion::FromEllipse(k.box);
+        }
+        area.Offset(k.origin.X, k.origin.Y);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(bmp.GetPixel(x, y) == 0, area.Contains(x, y))
+                    << (k.round ? "round rect " : "ellipse ") << k.box.Left << "," << k.box.Top << ","
+                    << k.box.Right << "," << k.box.Bottom << " at " << k.origin.X << "," << k.origin.Y
+                    << ": pixel " << x << "," << y;
+    }
+}
+
+// Straight Bezier edges must lie on their line: an even pen puts its edges on pixel centres,
+// where the slightest drift decides whole rows or columns.
+TEST_F(CanvasTest, StraightBezierEdgesStrokeLikeLinesWithEvenPens)
+{
+    for (int width : {2, 4})
+        for (int at : {3, 37, 101, 650}) {
+            auto draw = [&](bool curves) {
+                TBitmap b = WhiteBitmap(60, 60);
+                TCanvas &k = b.Canvas();
+                k.Pen().SetWidth(width);
+                k.Brush().SetStyle(TBrushStyle::bsClear);
+                k.SetOrigin(-at, -at);
+                const int l = at + 8, t = at + 5, r = at + 50, bt = at + 43;
+                TPath p;
+                p.MoveTo(l, t);
+                if (curves) {
+                    p.BezierTo({l + 13, t}, {l + 29, t}, {r, t});
+                    p.BezierTo({r, t + 7}, {r, t + 30}, {r, bt});
+                    p.BezierTo({r - 20, bt}, {r - 21, bt}, {l, bt});
+                    p.BezierTo({l, bt - 3}, {l, t + 11}, {l, t});
+                } else {
+                    p.LineTo(r, t);
+                    p.LineTo(r, bt);
+                    p.LineTo(l, bt);
+                }
+                p.Close();
+                k.DrawPath(p);
+                return Grid(b, kLegend);
+            };
+            EXPECT_EQ(draw(true), draw(false)) << "width " << width << " at " << at;
+        }
+}
+
+// A flat outline's area is collected a row at a time, however long the outline: a region ten
+// million pixels wide and three rows high must not pass through a run per pixel.
+TEST(CanvasRegion, FlatOutlinesCollectRunsPerRowNotPerPixel)
+{
+    TRunSink sink(Rect(0, 0, 10000000, 3));
+    TFigure flat;
+    flat.Closed = false;
+    flat.Points << QPointF(0.5, 0.5) << QPointF(10000000.5, 1.5);
+    RasterThinStroke({flat}, {}, sink);
+    EXPECT_LE(sink.Runs.size(), 4u);
+    // Pixels handed over one at a time along a row grow a single run.
+    TRunSink pixels(Rect(0, 0, 1000, 2));
+    for (int x = 0; x < 1000; ++x)
+        pixels.Set(x, 1);
+    pixels.Set(500, 1);
+    ASSERT_EQ(pixels.Runs.size(), 1u);
+    EXPECT_EQ(pixels.Runs[0].Left, 0);
+    EXPECT_EQ(pixels.Runs[0].Right, 1000);
+
+    const TRegion wide = TRegion::FromPolygon({{0, 0}, {10000000, 1}, {0, 2}}, TFillMode::fmAlternate);
+    EXPECT_EQ(wide.BoundsRect(), Rect(0, 0, 10000001, 3));
+    EXPECT_TRUE(wide.Contains(9999999, 1));
+    EXPECT_FALSE(wide.Contains(9999999, 0));
+}

@@ -616,3 +616,64 @@ TEST(ManyShapePaint, BackToFrontGlassAreaIsTheSameForEveryBoxKind)
     EXPECT_NE(rect.GetPixel(3, 6), Gray(128));
     EXPECT_EQ(rect.GetPixel(2, 6), Gray(128));
 }
+
+TEST(ManyShapePaint, EvenOutlinesOfCurvedKindsPaintTheSameAtEveryOrigin)
+{
+    for (TGPShapeType kind : {gstBullet, gstTopTab})
+        for (int width : {2, 4}) {
+            auto paint = [&](int x0, int y0) {
+                TManyShape s;
+                s.SetBounds(0, 0, 132, 70);
+                s.SetShape(kind);
+                s.SetOutlineWidth(width);
+                s.SetBackColor(clRed);
+                TBitmap c = Surface(160, 150, clWhite);
+                s.PaintTo(c.Canvas(), x0, y0);
+                return std::make_pair(std::move(c), TPoint{x0, y0});
+            };
+            const auto [home, _] = paint(0, 0);
+            for (TPoint at : {TPoint{9, 65}, TPoint{1, 1}, TPoint{27, 3}, TPoint{-5, 78}}) {
+                const auto [moved, o] = paint(at.X, at.Y);
+                int differ = 0;
+                for (int y = 0; y < 70; ++y)
+                    for (int x = 0; x < 132; ++x)
+                        if (x + o.X >= 0 && y + o.Y < 150)
+                            differ += home.GetPixel(x, y) != moved.GetPixel(x + o.X, y + o.Y);
+                EXPECT_EQ(differ, 0) << int(kind) << " width " << width << " at " << at.X << "," << at.Y;
+            }
+        }
+}
+
+TEST(ManyShapePaint, DithersCoverABackToFrontShapeRectLikeTheOtherSurfaces)
+{
+    // An outline wider than the control turns the surface rectangle back to front; opaque and
+    // gradient surfaces fill its forward form, and so must the dithers.
+    auto paint = [](TSurfaceType surface) {
+        TManyShape s;
+        s.SetBounds(0, 0, 50, 50);
+        s.SetShape(gstRectangle);
+        s.SetOutlineWidth(60);
+        s.SetOutlineStyle(TPenStyle::psClear);
+        s.SetSurfaceType(surface);
+        s.SetBackColor(clBlack);
+        TBitmap c = Surface(50, 50, clWhite);
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    const TBitmap opaque = paint(TSurfaceType::stBrushOpaque);
+    const TBitmap half = paint(TSurfaceType::stBrush50PercentOpaque);
+    const TBitmap quarter = paint(TSurfaceType::stBrush25PercentOpaque);
+    int filled = 0, halfSet = 0, quarterSet = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool in = opaque.GetPixel(x, y) != clWhite;
+            filled += in;
+            halfSet += half.GetPixel(x, y) != clWhite;
+            quarterSet += quarter.GetPixel(x, y) != clWhite;
+            ASSERT_TRUE(in || half.GetPixel(x, y) == clWhite) << x << "," << y;
+            ASSERT_TRUE(in || quarter.GetPixel(x, y) == clWhite) << x << "," << y;
+        }
+    EXPECT_EQ(filled, 900);
+    EXPECT_EQ(halfSet, 450);
+    EXPECT_EQ(quarterSet, 225);
+}
