@@ -500,6 +500,17 @@ void TPxBitmap::PushPaletteToBitmap()
         pal[size_t(i)] = TRGBQuad{FPalette[i].Blue, FPalette[i].Green, FPalette[i].Red, 0};
 }
 
+// The pixels go to temp to be worked back in; the conversion and alignment settings are the
+// image's own and stay with it.
+void TPxBitmap::TakeContentOut(TPxBitmap &temp)
+{
+    const uint8_t bw = FBWConversion;
+    const int align = FRowAlignment;
+    MoveContentTo(temp);
+    FBWConversion = bw;
+    FRowAlignment = align;
+}
+
 void TPxBitmap::MoveContentTo(TPxBitmap &dest)
 {
     if (&dest == this)
@@ -552,12 +563,8 @@ void TPxBitmap::SetLocation(TPxLocation location)
         if (PixelFormat() == TPxPixelFormat::px16g)
             ConvertToPixelFormat(TPxPixelFormat::px8g);
     }
-    const uint8_t bw = FBWConversion;
-    const int align = FRowAlignment;
     TPxBitmap temp;
-    MoveContentTo(temp);
-    FBWConversion = bw;
-    FRowAlignment = align;
+    TakeContentOut(temp);
     FLocation = location;
     Allocate(temp.Width(), temp.Height(), temp.PixelFormat());
     if (HasStorage() && temp.HasStorage()) {
@@ -771,12 +778,8 @@ void TPxBitmap::ChangeSize(int newWidth, int newHeight)
         FRowLen = ComputeRowLen(FWidth, FBitCount);
         return;
     }
-    const uint8_t bw = FBWConversion;
-    const int align = FRowAlignment;
     TPxBitmap temp;
-    MoveContentTo(temp);
-    FBWConversion = bw;
-    FRowAlignment = align;
+    TakeContentOut(temp);
     FLocation = temp.FLocation;
     Allocate(newWidth, newHeight, temp.FPixelFormat);
     if (HasStorage() && temp.HasStorage()) {

@@ -187,6 +187,7 @@ private:
     void PushPaletteToBitmap();
     void ReleaseStorage();
     void ConvertStoredImage(TPxPixelFormat format);
+    void TakeContentOut(TPxBitmap &temp);
     void ConvertBitmapLocation(TPxPixelFormat format);
     int ComputeRowLen(int width, int bitCount) const;
     bool HasStorage() const;

@@ -122,12 +122,8 @@ void TPxBitmap::ConvertToPixelFormat(TPxPixelFormat format)
 // Row by row through ScanLine, so a file-backed image has one source and one target row in memory.
 void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
 {
-    const uint8_t bw = FBWConversion;
-    const int align = FRowAlignment;
     TPxBitmap temp;
-    MoveContentTo(temp);
-    FBWConversion = bw;
-    FRowAlignment = align;
+    TakeContentOut(temp);
     const TPxPixelFormat old = temp.FPixelFormat;
     FWidth = temp.FWidth;
     FHeight = temp.FHeight;
@@ -145,7 +141,7 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
 
     // The mean-colour threshold needs a pass over the whole source first.
     int threshold = 0;
-    if (format == TPxPixelFormat::px1g && bw == 1) {
+    if (format == TPxPixelFormat::px1g && FBWConversion == 1) {
         int64_t sumR = 0, sumG = 0, sumB = 0;
         temp.SetAccess(paRead);
         for (int y = 0; y < h; ++y) {
@@ -191,7 +187,7 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
             switch (format) {
             case TPxPixelFormat::px1g: {
                 bool set = false;
-                if (bw == 0) {
+                if (FBWConversion == 0) {
                     int level;
                     if (old == TPxPixelFormat::px8p || old == TPxPixelFormat::px24RGB) {
                         PixelRgb(old, s, x, srcPal, r, g, b);
@@ -202,7 +198,7 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
                         level = GrayByte(old, s, x) >> 2;
                     }
                     set = level > kBayerMatrix[x & 7][y & 7];
-                } else if (bw == 1) {
+                } else if (FBWConversion == 1) {
                     PixelRgb(old, s, x, srcPal, r, g, b);
                     set = L8(r, g, b) >= threshold;
                 } else {

@@ -190,11 +190,7 @@ TMask::TMask(const TRect &bounds) : TPixelSink(bounds)
 
 void TMask::SetSpan(int y, int64_t x1, int64_t x2)
 {
-    if (y < FBounds.Top || y >= FBounds.Bottom)
-        return;
-    x1 = std::max<int64_t>(x1, FBounds.Left);
-    x2 = std::min<int64_t>(x2, FBounds.Right);
-    if (x2 <= x1)
+    if (!ClipSpan(y, x1, x2))
         return;
     uint8_t *row = FBits.data() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
     std::fill(row + (x1 - FBounds.Left), row + (x2 - FBounds.Left), uint8_t(1));
@@ -210,11 +206,7 @@ TRunSink::TRunSink(const TRect &bounds) : TPixelSink(bounds)
 
 void TRunSink::SetSpan(int y, int64_t x1, int64_t x2)
 {
-    if (y < FBounds.Top || y >= FBounds.Bottom)
-        return;
-    x1 = std::max<int64_t>(x1, FBounds.Left);
-    x2 = std::min<int64_t>(x2, FBounds.Right);
-    if (x2 <= x1)
+    if (!ClipSpan(y, x1, x2))
         return;
     // A flat stroke arrives a pixel at a time along its row; growing the last run keeps the
     // memory in step with the outline's height rather than its length.
@@ -253,12 +245,10 @@ void TOffsetSink::Set(int x, int y)
 
 void TOffsetSink::SetSpan(int y, int64_t x1, int64_t x2)
 {
-    if (y < FBounds.Top || y >= FBounds.Bottom)
+    if (!ClipSpan(y, x1, x2))
         return;
-    x1 = std::max<int64_t>(x1, FBounds.Left);
-    x2 = std::min<int64_t>(x2, FBounds.Right);
     const int64_t ty = int64_t(y) + FDy;
-    if (x2 > x1 && ty >= INT32_MIN && ty <= INT32_MAX)
+    if (ty >= INT32_MIN && ty <= INT32_MAX)
         FTarget.SetSpan(int(ty), x1 + FDx, x2 + FDx);
 }
 

@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,16 @@ public:
     virtual void SetSpan(int y, int64_t x1, int64_t x2) = 0;
 
 protected:
+    // Cuts a span of row y to the bounds; false when nothing of it is left.
+    bool ClipSpan(int y, int64_t &x1, int64_t &x2) const
+    {
+        if (y < FBounds.Top || y >= FBounds.Bottom)
+            return false;
+        x1 = std::max<int64_t>(x1, FBounds.Left);
+        x2 = std::min<int64_t>(x2, FBounds.Right);
+        return x2 > x1;
+    }
+
     TRect FBounds;
 };
 

@@ -579,47 +579,55 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const
         [&](const TIniText &text) { return FindKey(text, FindSection(text, section), key).has_value(); });
 }
 
+namespace {
+
+// Names as listing shows them: each once, in file order, the first spelling of it.
+struct TNameList
+{
+    QStringList Names;
+    QSet<QString> Seen;
+    void Add(const QString &name)
+    {
+        if (!Seen.contains(name.toCaseFolded())) {
+            Seen.insert(name.toCaseFolded());
+            Names << name;
+        }
+    }
+};
+
+} // namespace
+
 QStringList TIniFile::ReadSection(const QString &section) const
 {
     return FImpl->Read([&](const TIniText &text) {
-        QStringList names;
+        TNameList names;
         const std::optional<TLine> header = FindSection(text, section);
         if (!header)
-            return names;
-        QSet<QString> seen;
+            return QStringList();
         TLine line;
         TParsed parsed;
         for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);) {
             if (parsed.Kind != TKind::Key)
                 continue;
-            const QString name = Decoded(text.Bytes, parsed.Name);
-            const qsizetype count = seen.size();
-            seen.insert(name.toCaseFolded());
-            if (seen.size() > count)
-                names << name;
+            names.Add(Decoded(text.Bytes, parsed.Name));
         }
-        return names;
+        return names.Names;
     });
 }
 
 QStringList TIniFile::ReadSections() const
 {
     return FImpl->Read([&](const TIniText &text) {
-        QStringList names;
-        QSet<QString> seen;
+        TNameList names;
         for (qsizetype pos = 0; pos < text.Bytes.size();) {
             const TLine line = LineAt(text.Bytes, pos);
             const TParsed parsed = Parse(text.Bytes, line);
             pos = line.Next;
             if (parsed.Kind != TKind::Header || parsed.Name.End == parsed.Name.Begin)
                 continue;
-            const QString name = Decoded(text.Bytes, parsed.Name);
-            const qsizetype count = seen.size();
-            seen.insert(name.toCaseFolded());
-            if (seen.size() > count)
-                names << name;
+            names.Add(Decoded(text.Bytes, parsed.Name));
         }
-        return names;
+        return names.Names;
     });
 }
 
