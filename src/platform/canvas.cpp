@@ -480,7 +480,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
 // Nearest-neighbour copy of src (in the source's device pixels) onto dest (in ours). Either
 // rectangle may run backwards (Right < Left or Bottom < Top); when exactly one of a pair does, the
 // copy is mirrored along that axis. A backwards rectangle covers the same pixels as its forward form.
-void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src)
+void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src, int32_t key)
 {
     const int64_t dw = int64_t(dest.Right) - dest.Left, dh = int64_t(dest.Bottom) - dest.Top;
     const int64_t sw = int64_t(src.Right) - src.Left, sh = int64_t(src.Bottom) - src.Top;
@@ -522,18 +522,34 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src)
                     : source.GetPixel(int(sx), int(sy));
         }
     }
+    // Key pixels are collected and handed to the brush in one go, so hatches and patterns keep
+    // their anchoring at the device origin.
+    TMask keyed;
+    if (key >= 0)
+        keyed = TMask(TRect{int(x0), int(y0), int(x1), int(y1)});
     for (int64_t y = y0; y < y1; ++y)
         for (int64_t x = x0; x < x1; ++x) {
             const int32_t c = pixels[size_t(y - y0) * w + (x - x0)];
-            if (c >= 0 && Writable(int(x), int(y)))
+            if (c < 0)
+                continue;
+            if (c == key)
+                keyed.Set(int(x), int(y));
+            else if (Writable(int(x), int(y)))
                 FBitmap.SetPixel(int(x), int(y), c);
         }
+    if (key >= 0)
+        PaintMaskWithBrush(keyed);
     FBitmap.Changed();
 }
 
 void TCanvas::CopyRect(const TRect &dest, const TCanvas &source, const TRect &src)
 {
     Blit(ToDevice(dest, FOrigin), source.FBitmap, ToDevice(src, source.FOrigin));
+}
+
+void TCanvas::BrushCopy(const TRect &dest, const TBitmap &source, const TRect &src, TColor key)
+{
+    Blit(ToDevice(dest, FOrigin), source, src, Resolve(key));
 }
 
 void TCanvas::StretchDraw(const TRect &dest, const TBitmap &source)

@@ -270,6 +270,9 @@ public:
 
     // Copies pixels; a negative source or destination extent mirrors, an empty one copies nothing.
     void CopyRect(const TRect &dest, const TCanvas &source, const TRect &src);
+    // CopyRect from a bitmap, except that its pixels of the key colour are painted with this
+    // canvas's brush instead; a clear brush leaves the destination there as it was.
+    void BrushCopy(const TRect &dest, const TBitmap &source, const TRect &src, TColor key);
     void StretchDraw(const TRect &dest, const TBitmap &source);
     void Draw(int x, int y, const TBitmap &source);
 
@@ -289,7 +292,8 @@ private:
     void PaintMaskWithColor(const TMask &mask, TColor color);
     TRect DeviceLimit() const; // bitmap rect cut by the clip's bounds
     bool Writable(int dx, int dy) const;
-    void Blit(const TRect &dest, const TBitmap &source, const TRect &src);
+    // key >= 0: source pixels of that colour ($00BBGGRR) take the brush.
+    void Blit(const TRect &dest, const TBitmap &source, const TRect &src, int32_t key = -1);
     bool TransparentText() const;
     void DrawFigures(const std::vector<TFigure> &figures, TFillMode mode, bool fill, bool boxShape);
 
