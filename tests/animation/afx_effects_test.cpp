@@ -1,5 +1,6 @@
 #include "afx_test_util.h"
 
+#include "animation/afx_bits24.h"
 #include "animation/afx_effects.h"
 #include "platform/random.h"
 
@@ -350,4 +351,59 @@ TEST(TransitionLimits, HugeDeltaDrawsQuickly)
     // Huge twister angles: row 0 at F, each later row D degrees on, taken exactly.
     const TDrawn t = Draw(source, {AO::aoTwister, AM::amUp, false, 90, 360 * 5000000});
     EXPECT_EQ(Mismatch(t.Frame, [](int x, int y) { return Src((2 * x + 1) * 99 / 200, y); }), "");
+}
+
+TEST(TransitionPixels, TwentyFourBitCopiesRunBottomUp)
+{
+    TBitmap b(3, 2);
+    b.SetPixel(0, 1, 0x030201); // bottom-left: blue 3, green 2, red 1
+    b.SetPixel(2, 0, 0x0A0B0C);
+    std::vector<uint8_t> bits;
+    uint32_t size = 0;
+    TBitmapInfoHeader info;
+    GetBitmapBits24(b, bits, size, info);
+    EXPECT_EQ(size, 24u); // rows of 9 bytes padded to 12
+    ASSERT_EQ(bits.size(), 24u);
+    EXPECT_EQ((std::vector<uint8_t>(bits.begin(), bits.begin() + 3)), (std::vector<uint8_t>{3, 2, 1}));
+    EXPECT_EQ(PixelAddress24(bits.data(), info, 1, 2) - bits.data(), 18);
+    EXPECT_EQ(PixelAddress24(bits.data(), info, 1, 2)[0], 0x0A);
+
+    PixelAddress24(bits.data(), info, 1, 0)[2] = 0xFF; // top-left red
+    TBitmap out(3, 2);
+    SetBitmapBits24(out, bits, info);
+    EXPECT_TRUE(bits.empty());
+    EXPECT_EQ(out.GetPixel(0, 0), 0x0000FF);
+    EXPECT_EQ(out.GetPixel(0, 1), 0x030201);
+
+    // A picture lower than the copy takes fewer rows: reported, and the buffer is gone anyway.
+    GetBitmapBits24(b, bits, size, info);
+    TBitmap low(3, 1);
+    try {
+        SetBitmapBits24(low, bits, info);
+        ADD_FAILURE() << "no error";
+    } catch (const EBitmapConvert &e) {
+        EXPECT_STREQ(e.what(), "Unable to set bitmap.");
+    }
+    EXPECT_TRUE(bits.empty());
+}
+
+TEST(TransitionPixels, TransparentPiecesLeaveTheFrameColour)
+{
+    // White is the transparent colour: with Transparent set, white pixels of the picture do not
+    // cover the frame, which keeps the colour RenderFrame filled it with.
+    TBitmap source = Source();
+    for (int x = 0; x < 100; ++x)
+        source.SetPixel(x, 7, clWhite);
+    TBitmap frame(100, 40);
+    frame.Canvas().Brush().SetColor(Bg);
+    frame.Canvas().FillRect(TRect{0, 0, 100, 40});
+    frame.Canvas().Brush().SetStyle(TBrushStyle::bsClear);
+    TAFXFrameParams p;
+    p.Color = Bg;
+    p.Transparent = true;
+    p.TransparentColor = clWhite;
+    p.CurrentFrame = 50;
+    p.FrameRect = TRect{0, 0, 100, 40};
+    MonoRevealFX(source, frame, p);
+    EXPECT_EQ(Mismatch(frame, [&](int x, int y) { return x >= 50 && y != 7 ? Src(x, y) : Bg; }), "");
 }

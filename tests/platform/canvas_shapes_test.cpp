@@ -288,6 +288,22 @@ TEST_F(CanvasTest, CopyRectMirrorsOnNegativeExtentAndSkipsEmptyOnes)
     EXPECT_EQ(Rows()[0], "PPggbb");
 }
 
+TEST_F(CanvasTest, BrushCopyPaintsTheKeyColourWithTheBrush)
+{
+    TBitmap src(3, 1);
+    src.SetPixel(0, 0, clRed);
+    src.SetPixel(1, 0, clLime);
+    src.SetPixel(2, 0, clBlack);
+    bmp = WhiteBitmap(5, 3);
+    c.Brush().SetColor(clBlue);
+    c.BrushCopy(Rect(1, 0, 4, 1), src, Rect(0, 0, 3, 1), clLime);
+    c.BrushCopy(Rect(4, 1, 1, 2), src, Rect(0, 0, 3, 1), clLime); // backwards: mirrored
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.BrushCopy(Rect(0, 2, 6, 3), src, Rect(0, 0, 3, 1), clRed); // stretched; red pixels left alone
+    // '?' is the blue brush.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{".b?P.", ".P?b.", "..ggP"}));
+}
+
 TEST_F(CanvasTest, WritesOutsideTheBitmapAreDropped)
 {
     bmp = WhiteBitmap(4, 3);
