@@ -400,6 +400,47 @@ bool EdgeAnchored(TBitmap &Source, TBitmap &Frame, const TAFXFrameParams &Params
     return done;
 }
 
+// The centre-anchored family: the whole picture into the band around the centre line (Out) or
+// into the frame inset by F (OutReverse); that centre band (In) or inset band (InReverse) over
+// the whole frame.
+enum class TCentreKind { Out, OutReverse, In, InReverse };
+
+bool CentreAnchored(TBitmap &Source, TBitmap &Frame, const TAFXFrameParams &Params, TCentreKind kind)
+{
+    TScratch s(Source, Frame, Params);
+    const int64_t W = s.W, H = s.H;
+    const bool horizontal = Horizontal(Params.Modifier);
+    const int64_t h = horizontal ? W / 2 : H / 2;
+    int64_t F = Params.CurrentFrame;
+    bool done;
+    if (kind == TCentreKind::InReverse) {
+        // Not clamped: past the middle the band is gone and the frame stays Bg.
+        done = F > h;
+    } else {
+        done = DoneAfterLast(F, h);
+    }
+    const TRect all = R(0, 0, W, H);
+    const TRect centre = horizontal ? R(h - F, 0, h + F, H) : R(0, h - F, W, h + F);
+    const TRect inset = horizontal ? R(F, 0, W - F, H) : R(0, F, W, H - F);
+    switch (kind) {
+    case TCentreKind::Out:
+        s.Move(all, centre);
+        break;
+    case TCentreKind::OutReverse:
+        s.Move(all, inset);
+        break;
+    case TCentreKind::In:
+        s.Move(centre, all);
+        break;
+    case TCentreKind::InReverse:
+        if (!done)
+            s.Move(inset, all);
+        break;
+    }
+    s.Finish();
+    return done;
+}
+
 // The rectangles of the aspect-keeping zooms: Z grows from the centre, Y shrinks toward it.
 struct TZoomGeometry
 {
@@ -677,55 +718,22 @@ bool PullReverseFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
 
 bool StretchOutFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
 {
-    TScratch s(Source, Frame, Params);
-    const int64_t W = s.W, H = s.H;
-    const bool horizontal = Horizontal(Params.Modifier);
-    const int64_t h = horizontal ? W / 2 : H / 2;
-    int64_t F = Params.CurrentFrame;
-    const bool done = DoneAfterLast(F, h);
-    s.Move(R(0, 0, W, H), horizontal ? R(h - F, 0, h + F, H) : R(0, h - F, W, h + F));
-    s.Finish();
-    return done;
+    return CentreAnchored(Source, Frame, Params, TCentreKind::Out);
 }
 
 bool StretchOutReverseFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
 {
-    TScratch s(Source, Frame, Params);
-    const int64_t W = s.W, H = s.H;
-    const bool horizontal = Horizontal(Params.Modifier);
-    int64_t F = Params.CurrentFrame;
-    const bool done = DoneAfterLast(F, horizontal ? W / 2 : H / 2);
-    s.Move(R(0, 0, W, H), horizontal ? R(F, 0, W - F, H) : R(0, F, W, H - F));
-    s.Finish();
-    return done;
+    return CentreAnchored(Source, Frame, Params, TCentreKind::OutReverse);
 }
 
 bool StretchInFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
 {
-    TScratch s(Source, Frame, Params);
-    const int64_t W = s.W, H = s.H;
-    const bool horizontal = Horizontal(Params.Modifier);
-    const int64_t h = horizontal ? W / 2 : H / 2;
-    int64_t F = Params.CurrentFrame;
-    const bool done = DoneAfterLast(F, h);
-    s.Move(horizontal ? R(h - F, 0, h + F, H) : R(0, h - F, W, h + F), R(0, 0, W, H));
-    s.Finish();
-    return done;
+    return CentreAnchored(Source, Frame, Params, TCentreKind::In);
 }
 
 bool StretchInReverseFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
 {
-    TScratch s(Source, Frame, Params);
-    const int64_t W = s.W, H = s.H;
-    const bool horizontal = Horizontal(Params.Modifier);
-    const int64_t h = horizontal ? W / 2 : H / 2;
-    // Not clamped: past the middle the band is gone and the frame stays Bg.
-    const int64_t F = Params.CurrentFrame;
-    const bool done = F > h;
-    if (!done)
-        s.Move(horizontal ? R(F, 0, W - F, H) : R(0, F, W, H - F), R(0, 0, W, H));
-    s.Finish();
-    return done;
+    return CentreAnchored(Source, Frame, Params, TCentreKind::InReverse);
 }
 
 bool ZoomOutFX(TBitmap &Source, TBitmap &Frame, TAFXFrameParams Params)
