@@ -367,3 +367,16 @@ TEST_F(AnimationFXTest, PaintKeepsTheAspectOfTheFrame)
     fx.Paint();
     EXPECT_EQ(shown.GetPixel(0, 0), Src(30, 5)); // (40 - 100) div 2 = -30, (40 - 50) div 2 = -5
 }
+
+TEST_F(AnimationFXTest, RandomBarsOfAnEmptyControlShowThePictureAtOnce)
+{
+    fx.SetAutoSize(false);
+    fx.SetBounds(0, 0, 0, 0);
+    fx.SetOperation(AO::aoRandomBars);
+    fx.SetModifier(AM::amUp);
+    fx.SetActive(true);
+    RunToEnd();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(SamePixels(frames[0], source));
+    EXPECT_EQ(events.back(), "done");
+}
