@@ -312,15 +312,23 @@ TEST_F(AnimationFXTest, ThreadedRunEndsAndSwitchesBack)
     fx.SetInterval(1);
     fx.SetUseThread(true);
     EXPECT_NE(fx.ThreadHandle(), 0u);
+    // Switching back from inside the last step ends the thread that is waiting for that step.
+    fx.OnDone = [this](TAnimationFX &c) {
+        events.push_back("done");
+        c.SetUseThread(false);
+    };
     fx.SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return !fx.Active(); }));
     EXPECT_EQ(frames.size(), 21u);
     EXPECT_EQ(events.back(), "done");
-    fx.SetUseThread(false);
+    EXPECT_FALSE(fx.UseThread());
     EXPECT_EQ(fx.ThreadHandle(), 0u);
-    // Steps the old thread may still have queued are dropped.
     QCoreApplication::processEvents();
     EXPECT_EQ(frames.size(), 21u);
+    // The timer took over.
+    fx.SetActive(true);
+    EXPECT_TRUE(PumpUntil([&] { return !fx.Active(); }));
+    EXPECT_EQ(frames.size(), 42u);
 }
 
 TEST(AnimationFXThread, DestroyedMidRun)
