@@ -346,8 +346,11 @@ TEST(TransitionLimits, HugeDeltaDrawsQuickly)
                 Draw(source, {op, AM::amLeft, reverse, f, INT_MAX});
                 Draw(source, {op, AM::amDown, reverse, f, INT_MAX});
             }
-    // The last frame of a spiral with Delta 50000 lies at 2.5e9, past 32 bits.
+    // Last frames past 32 bits (D x D, W + 3D, W + D, 2D) are far off, not negative.
     EXPECT_FALSE(Draw(source, {AO::aoSpiral, AM::amLeft, false, INT_MAX - 1, 50000}).Done);
+    EXPECT_FALSE(Draw(source, {AO::aoRoll, AM::amLeft, false, 10, INT_MAX}).Done);
+    EXPECT_FALSE(Draw(source, {AO::aoSwarm, AM::amLeft, true, 1000, INT_MAX}).Done);
+    EXPECT_FALSE(Draw(source, {AO::aoCheckerBlinds, AM::amLeft, false, INT_MAX - 1, INT_MAX}).Done);
     // Huge twister angles: row 0 at F, each later row D degrees on, taken exactly.
     const TDrawn t = Draw(source, {AO::aoTwister, AM::amUp, false, 90, 360 * 5000000});
     EXPECT_EQ(Mismatch(t.Frame, [](int x, int y) { return Src((2 * x + 1) * 99 / 200, y); }), "");
@@ -406,4 +409,23 @@ TEST(TransitionPixels, TransparentPiecesLeaveTheFrameColour)
     p.FrameRect = TRect{0, 0, 100, 40};
     MonoRevealFX(source, frame, p);
     EXPECT_EQ(Mismatch(frame, [&](int x, int y) { return x >= 50 && y != 7 ? Src(x, y) : Bg; }), "");
+}
+
+TEST(TransitionLimits, SwarmBandOutsideTheFrameKeepsItsDensity)
+{
+    // Delta 1000 on a 100-pixel frame: of the band from x = 10 only 90 columns show, and they
+    // get the share of the 20001 pixels that falls on them.
+    TBitmap source = Source();
+    SetRandSeed(99);
+    const TDrawn d = Draw(source, {AO::aoSwarm, AM::amRight, false, 10, 1000});
+    int shown = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const TColor c = d.Frame.GetPixel(x, y);
+            ASSERT_TRUE(c == Src(x, y) || (x >= 10 && c == Bg));
+            shown += x >= 10 && c != Bg;
+        }
+    // 1800 draws over 3600 places cover about 1 - e^-0.5 = 39 % of them.
+    EXPECT_GT(shown, 3600 * 30 / 100);
+    EXPECT_LT(shown, 3600 * 48 / 100);
 }

@@ -388,3 +388,17 @@ TEST_F(AnimationFXTest, RandomBarsOfAnEmptyControlShowThePictureAtOnce)
     EXPECT_TRUE(SamePixels(frames[0], source));
     EXPECT_EQ(events.back(), "done");
 }
+
+TEST_F(AnimationFXTest, DeltaBelowOneCountsAsOne)
+{
+    fx.SetDelta(0);
+    for (AO op : {AO::aoBands, AO::aoBlinds, AO::aoSlider, AO::aoMonoSlider, AO::aoSpiral, AO::aoStripedIris,
+                  AO::aoCheckerBlinds, AO::aoSwarm, AO::aoRoll}) {
+        fx.SetOperation(op);
+        fx.SetCurrentFrame(0);
+    }
+    EXPECT_EQ(fx.Delta(), 0); // stored as given
+    fx.SetOperation(AO::aoBlinds);
+    fx.SetCurrentFrame(1); // with Delta 1, frame 1 is the whole picture
+    EXPECT_TRUE(SamePixels(fx.FrameBitmap(), source));
+}
