@@ -101,9 +101,12 @@ int TPxMask::DrawHorizontalLine(int value, int x1, int x2, int y)
 {
     if (!FBits || FHeight <= 0)
         return 0;
+    // A line above or below the mask is not there; moved onto the edge row it would select
+    // pixels nobody asked for.
+    if (y < 0 || y >= FHeight)
+        return 0;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, FWidth - 1);
-    y = std::clamp(y, 0, FHeight - 1);
     if (FFull)
         FFull = FBitsPerPixel != 8 || value == 255;
     if (x2 < x1)

@@ -71,10 +71,15 @@ TEST(PxMask, HorizontalLineClipsAndCounts)
     TPxMask mask;
     mask.AllocBits(10, 3, 8);
     EXPECT_EQ(mask.DrawHorizontalLine(7, -4, 3, 1), 4);
-    EXPECT_EQ(mask.DrawHorizontalLine(7, 8, 20, 9), 2); // row clamped to 2
+    EXPECT_EQ(mask.DrawHorizontalLine(7, 8, 20, 2), 2);
     EXPECT_EQ(mask.DrawHorizontalLine(7, 5, 4, 0), 0);
+    // Rows outside the mask are skipped, not moved onto the first or last row.
+    EXPECT_EQ(mask.DrawHorizontalLine(9, 0, 9, 3), 0);
+    EXPECT_EQ(mask.DrawHorizontalLine(9, 0, 9, -1), 0);
     EXPECT_EQ(mask.GetPixel(0, 1), 7);
     EXPECT_EQ(mask.GetPixel(9, 2), 7);
+    EXPECT_EQ(mask.GetPixel(0, 2), 0);
+    EXPECT_EQ(mask.GetPixel(0, 0), 0);
     EXPECT_TRUE(mask.IsEmpty());
 }
 

@@ -1,0 +1,270 @@
+#include "image/pictor_proc.h"
+#include "image/px_bitmap.h"
+#include "image/px_resample.h"
+
+#include "image_fixtures.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+const TResampleFilter AllFilters[] = {
+    TResampleFilter::rfNone,       TResampleFilter::rfTriangle, TResampleFilter::rfHermite,
+    TResampleFilter::rfBell,       TResampleFilter::rfBSpline,  TResampleFilter::rfLanczos3,
+    TResampleFilter::rfMitchell,   TResampleFilter::rfNearest,  TResampleFilter::rfLinear,
+    TResampleFilter::rfFastLinear, TResampleFilter::rfBilinear, TResampleFilter::rfBicubic,
+};
+
+void Resize(TPxBitmap &source, TPxBitmap &dest, int w, int h, TResampleFilter filter)
+{
+    dest.Allocate(w, h, source.PixelFormat());
+    ResampleBitmap(source, dest, filter, nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(Resample, TriangleAndLanczos3KeepTheImageAtEqualSize)
+{
+    TPxBitmap source, dest;
+    MakeNoise24(source, 9, 7, 11);
+    for (TResampleFilter filter : {TResampleFilter::rfTriangle, TResampleFilter::rfLanczos3}) {
+        Resize(source, dest, 9, 7, filter);
+        for (int y = 0; y < 7; ++y)
+            ASSERT_EQ(std::memcmp(source.ScanLine(y), dest.ScanLine(y), 27), 0)
+                << int(filter) << " row " << y;
+    }
+    // The smoother kernels blur even at equal size.
+    Resize(source, dest, 9, 7, TResampleFilter::rfBSpline);
+    bool changed = false;
+    for (int y = 0; y < 7; ++y)
+        changed |= std::memcmp(source.ScanLine(y), dest.ScanLine(y), 27) != 0;
+    EXPECT_TRUE(changed);
+}
+
+TEST(Resample, ConstantImageStaysConstantUnderEveryFilter)
+{
+    const TRgbRecord colour{37, 180, 255};
+    TPxBitmap source, dest;
+    Make24(source, 30, 20, [&](int, int) { return colour; });
+    // Enlarging, reducing, one axis each way, and reductions strong enough to round every
+    // kernel weight to zero (20 -> 1, 1200 -> 2).
+    const struct
+    {
+        int sw, sh, dw, dh;
+    } sizes[] = {{30, 20, 71, 53}, {30, 20, 7, 3}, {30, 20, 12, 40}, {30, 20, 1, 1}, {1200, 3, 2, 5}};
+    for (const auto &s : sizes) {
+        Make24(source, s.sw, s.sh, [&](int, int) { return colour; });
+        for (TResampleFilter filter : AllFilters) {
+            Resize(source, dest, s.dw, s.dh, filter);
+            for (int y = 0; y < s.dh; ++y)
+                for (int x = 0; x < s.dw; ++x)
+                    ASSERT_EQ(Pixel24(dest, x, y), colour)
+                        << "filter " << int(filter) << " " << s.sw << "x" << s.sh << " -> " << s.dw << "x"
+                        << s.dh << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(Resample, NearestNeighbourHasNoHalfPixelOffset)
+{
+    TPxBitmap source, dest;
+    Make24(source, 4, 2, [](int x, int y) { return TRgbRecord{uint8_t(x), uint8_t(y), 0}; });
+    Resize(source, dest, 2, 4, TResampleFilter::rfNone);
+    EXPECT_EQ(Pixel24(dest, 0, 0).Blue, 0);
+    EXPECT_EQ(Pixel24(dest, 1, 0).Blue, 2);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(Pixel24(dest, 0, y).Green, y / 2); // rows 0, 0, 1, 1
+
+    // Every format is copied in its own layout; 1-bit stays 1-bit.
+    TPxBitmap bits, bitsOut;
+    bits.Allocate(2, 1, TPxPixelFormat::px1g);
+    SetBit(bits, 1, 0, true);
+    Resize(bits, bitsOut, 4, 1, TResampleFilter::rfNone);
+    ASSERT_EQ(bitsOut.PixelFormat(), TPxPixelFormat::px1g);
+    EXPECT_EQ(bitsOut.ScanLine(0)[0], 0x30); // pixels 0, 0, 1, 1
+}
+
+TEST(Resample, BoxKernelTakesTheLeftPixelHalfWay)
+{
+    // 3 -> 5 columns: destination 1 sits exactly between sources 0 and 1.
+    TPxBitmap source, dest;
+    Make24(source, 3, 2, [](int x, int) { return TRgbRecord{uint8_t(10 + 100 * x), 0, 0}; });
+    Resize(source, dest, 5, 2, TResampleFilter::rfNearest);
+    EXPECT_EQ(Pixel24(dest, 1, 0).Blue, 10);
+    EXPECT_EQ(Pixel24(dest, 3, 0).Blue, 110);
+}
+
+TEST(Resample, StrongReductionAveragesInsteadOfTurningBlack)
+{
+    // With weights rounded to 1/256 a Triangle reduction below 1/512 has only zero weights.
+    TPxBitmap source, dest;
+    Make24(source, 2048, 2, [](int x, int) {
+        return x % 2 ? TRgbRecord{200, 200, 200} : TRgbRecord{100, 100, 100};
+    });
+    Resize(source, dest, 2, 2, TResampleFilter::rfTriangle);
+    for (int x = 0; x < 2; ++x) {
+        const int v = Pixel24(dest, x, 0).Blue;
+        EXPECT_GE(v, 140) << x;
+        EXPECT_LE(v, 160) << x;
+    }
+}
+
+TEST(Resample, EnlargingATwoRowImageReadsTheEdgeRows)
+{
+    TPxBitmap source, dest;
+    Make24(source, 3, 2, [](int, int y) { return y ? TRgbRecord{250, 250, 250} : TRgbRecord{0, 0, 0}; });
+    Resize(source, dest, 3, 9, TResampleFilter::rfLanczos3);
+    EXPECT_EQ(Pixel24(dest, 1, 0).Red, 0);
+    EXPECT_EQ(Pixel24(dest, 1, 8).Red, 250);
+    for (int y = 1; y < 9; ++y)
+        EXPECT_GE(Pixel24(dest, 1, y).Red + 8, Pixel24(dest, 1, y - 1).Red) << y; // no wild swings
+}
+
+TEST(Resample, FastLinearCopiesAtEqualSizeAndAveragesThreeColumnsAtHalf)
+{
+    TPxBitmap source, dest;
+    MakeNoise24(source, 8, 3, 5);
+    Resize(source, dest, 8, 3, TResampleFilter::rfFastLinear);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(std::memcmp(source.ScanLine(y), dest.ScanLine(y), 24), 0);
+
+    Make24(source, 8, 1, [](int x, int) { return TRgbRecord{uint8_t(x * 30), 0, 0}; });
+    Resize(source, dest, 4, 1, TResampleFilter::rfFastLinear);
+    EXPECT_EQ(Pixel24(dest, 0, 0).Blue, (0 + 30 + 60) / 3);
+    EXPECT_EQ(Pixel24(dest, 1, 0).Blue, (60 + 90 + 120) / 3);
+    EXPECT_EQ(Pixel24(dest, 3, 0).Blue, 180); // the last column keeps its start column only
+}
+
+TEST(Resample, TransparentPixelsTurnGreyAndAlphaFollows)
+{
+    TPxBitmap source, dest;
+    Make24(source, 8, 8, [](int, int) { return TRgbRecord{0, 0, 255}; });
+    TPxBitmap &alpha = *source.AlphaChannel();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            alpha.SetAlpha(x, y, 0);
+    Resize(source, dest, 4, 4, TResampleFilter::rfTriangle);
+    EXPECT_EQ(Pixel24(dest, 0, 0), (TRgbRecord{128, 128, 128}));
+    EXPECT_EQ(Pixel24(dest, 3, 3), (TRgbRecord{0, 0, 255}));
+    ASSERT_TRUE(dest.HasAlphaChannel());
+    EXPECT_EQ(dest.AlphaChannel()->GetPixel8(0, 0), 0);
+    EXPECT_EQ(dest.AlphaChannel()->GetPixel8(3, 3), 255);
+    EXPECT_FALSE(dest.AlphaChannel()->FullyOpaque());
+}
+
+TEST(Resample, OneBitImagesBecomeGreyWhenFiltered)
+{
+    TPxBitmap source, dest;
+    source.Allocate(8, 8, TPxPixelFormat::px1g);
+    for (int y = 0; y < 8; ++y)
+        source.ScanLine(y)[0] = 0xFF;
+    Resize(source, dest, 4, 4, TResampleFilter::rfTriangle);
+    ASSERT_EQ(dest.PixelFormat(), TPxPixelFormat::px24RGB);
+    EXPECT_EQ(Pixel24(dest, 1, 1), (TRgbRecord{255, 255, 255}));
+
+    TPxBitmap grey;
+    grey.Allocate(1, 1, TPxPixelFormat::px24RGB);
+    ShrinkBWToGray(source, 0, 0, 7, 7, grey);
+    EXPECT_EQ(Pixel24(grey, 0, 0).Red, 255);
+
+    // A transparent 1-bit pixel has no grey level: the fill must leave the packed bits alone.
+    source.AlphaChannel()->SetAlpha(0, 0, 0);
+    for (TResampleFilter filter :
+         {TResampleFilter::rfLanczos3, TResampleFilter::rfFastLinear, TResampleFilter::rfNone}) {
+        Resize(source, dest, 3, 5, filter);
+        EXPECT_TRUE(Bit(source, 0, 0));
+    }
+}
+
+TEST(Resample, FormatsWithoutAFilterAreStillScaled)
+{
+    // A single pixel and grey images would otherwise come out as an empty (black) picture.
+    TPxBitmap source, dest;
+    Make24(source, 1, 1, [](int, int) { return TRgbRecord{9, 99, 199}; });
+    Resize(source, dest, 3, 2, TResampleFilter::rfLanczos3);
+    EXPECT_EQ(Pixel24(dest, 2, 1), (TRgbRecord{9, 99, 199}));
+
+    source.Allocate(4, 4, TPxPixelFormat::px8g);
+    source.Fill(77);
+    Resize(source, dest, 2, 2, TResampleFilter::rfMitchell);
+    EXPECT_EQ(dest.GetPixel8(1, 1), 77);
+    source.Allocate(4, 4, TPxPixelFormat::px16g);
+    source.Fill(0x1234);
+    Resize(source, dest, 2, 2, TResampleFilter::rfLanczos3);
+    EXPECT_EQ(dest.GetRgbPixel(1, 1).Red, 0x12);
+}
+
+TEST(Resample, ProgressOncePerRowAndColumn)
+{
+    TPxBitmap source, dest;
+    MakeNoise24(source, 10, 6, 3);
+    dest.Allocate(4, 12, TPxPixelFormat::px24RGB);
+    std::vector<int> seen;
+    ResampleFiltered(
+        source, dest, TResampleFilter::rfLanczos3, [&](void *, int p) { seen.push_back(p); }, nullptr);
+    ASSERT_EQ(seen.size(), 6u + 4u); // source rows, then destination columns
+    EXPECT_EQ(seen.front(), int(1 * 100 / 10.5));
+    EXPECT_EQ(seen.back(), int(10 * 100 / 10.5));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    seen.clear();
+    ResampleNearest(source, dest, nullptr, [&](void *, int p) { seen.push_back(p); });
+    ASSERT_EQ(seen.size(), 12u);
+    EXPECT_EQ(seen.front(), 0);
+}
+
+TEST(Resample, AreaAveragingKeepsGradientsInOrder)
+{
+    TPxBitmap source, dest;
+    Make24(source, 16, 16, [](int x, int y) { return TRgbRecord{uint8_t(x * 16), uint8_t(y * 16), 0}; });
+    for (bool bicubic : {false, true}) {
+        for (auto size : {std::pair{5, 7}, std::pair{40, 33}, std::pair{40, 7}, std::pair{5, 33}}) {
+            dest.Allocate(size.first, size.second, TPxPixelFormat::px24RGB);
+            ResampleArea(source, dest, bicubic, nullptr, nullptr);
+            for (int x = 1; x < size.first; ++x)
+                EXPECT_GE(Pixel24(dest, x, 0).Blue + 2, Pixel24(dest, x - 1, 0).Blue) << bicubic;
+            for (int y = 1; y < size.second; ++y)
+                EXPECT_GE(Pixel24(dest, 0, y).Green + 2, Pixel24(dest, 0, y - 1).Green) << bicubic;
+        }
+    }
+}
+
+TEST(Resample, AspectRatioRulesOfTheProcessor)
+{
+    const struct
+    {
+        int w, h, expectW, expectH;
+    } cases[] = {{-1, 100, 200, 100}, {300, -1, 300, 150}, {0, 50, 400, 50}, {-1, -1, 400, 200},
+                 {5, 0, 5, 200},      {-20, 0, 20, 200},   {1, -1, 1, 1}};
+    for (const auto &c : cases) {
+        TPxBitmap image;
+        Make24(image, 400, 200, [](int, int) { return TRgbRecord{1, 2, 3}; });
+        TPictorProc proc;
+        proc.SetAttachedImage(&image);
+        QStringList captions;
+        proc.SetAutoUndo(true);
+        proc.OnUndo = [&](const QString &caption) { captions << caption; };
+        proc.Resample(c.w, c.h, TResampleFilter::rfTriangle);
+        EXPECT_EQ(image.Width(), c.expectW) << c.w << "," << c.h;
+        EXPECT_EQ(image.Height(), c.expectH) << c.w << "," << c.h;
+        EXPECT_EQ(captions, QStringList{QStringLiteral("Resample %1,%2").arg(c.w).arg(c.h)});
+    }
+}
+
+TEST(Resample, WorkBitmapRowsAreBottomUpAndAligned)
+{
+    TPxWorkBitmap work(5, 3, 24);
+    EXPECT_EQ(work.RowLen(), 16);
+    EXPECT_EQ(work.ScanLine(0) - work.ScanLine(1), 16);
+    EXPECT_EQ(work.ScanLine(2), work.Bits());
+    work.FreeBits();
+    EXPECT_EQ(work.Bits(), nullptr);
+    EXPECT_EQ(work.Width(), 0);
+    EXPECT_THROW(work.Allocate(1 << 20, 1 << 20, 24), EPxImageError);
+}
