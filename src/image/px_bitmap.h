@@ -15,6 +15,9 @@ class TCanvas;
 class TPxBitmap;
 class TPxMask;
 class TPxDibbitmap;
+struct TPxRenderMaps;
+struct TRect;
+enum class TResampleFilter : uint8_t;
 
 enum class TPxPixelFormat : uint8_t {
     pxNone = 0,
@@ -144,6 +147,12 @@ public:
     void CopyToTPxMask(TPxMask &mask);
     // 1-bit DIBs become px1g, 8-bit px8g and 24-bit px24RGB; other depths leave the image as it is.
     void CopyFromDibBitmap(TPxDibbitmap *dib);
+    // Draws a rectangle of the image, stretched and optionally blended, into a rectangle of a
+    // 24-bit bitmap (px_render.cpp says how).
+    void RenderToTBitmap(TBitmap &bitmap, TPxRenderMaps *maps, const TRect *clipRect, int xDst, int yDst,
+                         int dstWidth, int dstHeight, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                         bool enableAlpha, bool repeatRows, int transparency, TResampleFilter filter,
+                         bool freeMaps, uint8_t operation);
 
     bool FullyOpaque() const { return FFullyOpaque; }
     void SetFullyOpaque(bool value) { FFullyOpaque = value; }
