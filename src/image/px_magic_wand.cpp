@@ -228,30 +228,25 @@ std::vector<TPoint> OutlineColorRegion(TPxBitmap &bitmap, int x, int y, int tole
     cell(sc, sr) = 2;
     std::vector<uint8_t> chain;
     int64_t c = sc, r = sr;
+    // Steps onto an untraced border cell when there is one that way.
+    auto tryStep = [&](const TStep &step) {
+        if (cell(c + step.DX, r + step.DY) != 3)
+            return false;
+        c += step.DX;
+        r += step.DY;
+        cell(c, r) = 2;
+        chain.push_back(uint8_t(step.Code));
+        return true;
+    };
     int last = 4;
     for (;;) {
-        const TStep &again = Steps[last];
-        if (cell(c + again.DX, r + again.DY) == 3) {
-            c += again.DX;
-            r += again.DY;
-            cell(c, r) = 2;
-            chain.push_back(uint8_t(again.Code));
-        }
-        bool found = false;
-        for (int i = 0; i < 8; ++i) {
-            const TStep &step = Steps[i];
-            if (cell(c + step.DX, r + step.DY) == 3) {
-                c += step.DX;
-                r += step.DY;
-                cell(c, r) = 2;
-                chain.push_back(uint8_t(step.Code));
-                last = i;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        tryStep(Steps[last]); // keep going the same way while possible
+        int i = 0;
+        while (i < 8 && !tryStep(Steps[i]))
+            ++i;
+        if (i == 8)
             break;
+        last = i;
     }
     if (std::abs(sc - c) <= 1 && std::abs(sr - r) <= 1 && (sc != c || sr != r)) {
         for (const TStep &step : Steps)
