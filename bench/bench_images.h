@@ -1,0 +1,88 @@
+#pragma once
+
+// Inputs and tools shared by the benchmarks that compare us with the Debian image tools.
+
+#include "image/px_bitmap.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace bench {
+
+// Smooth colour fields with soft shapes and a little grain, the kind of content a photograph has.
+inline void MakePhoto(TPxBitmap &image, int size, unsigned seed)
+{
+    image.SetLocation(TPxLocation::pxMemory);
+    image.Allocate(size, size, TPxPixelFormat::px24RGB);
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> grain(0.0, 6.0);
+    for (int y = 0; y < size; ++y) {
+        uint8_t *row = image.ScanLine(y);
+        for (int x = 0; x < size; ++x) {
+            const double u = x / double(size), v = y / double(size);
+            const double sky = 0.5 + 0.5 * std::sin(6.0 * u + 2.0 * v);
+            const double sun = std::exp(-((u - 0.7) * (u - 0.7) + (v - 0.3) * (v - 0.3)) * 18.0);
+            const double hill = v > 0.6 + 0.1 * std::sin(9.0 * u) ? 1.0 : 0.0;
+            const double r = 200 * sky * (1 - hill) + 255 * sun + 60 * hill + grain(rng);
+            const double g =
+                120 + 80 * v * (1 - hill) + 150 * hill * (0.5 + 0.5 * std::cos(20 * u)) + grain(rng);
+            const double b = 255 * (1 - v) * (1 - hill) + 40 * sun + 30 * hill + grain(rng);
+            row[3 * x] = uint8_t(std::clamp(b, 0.0, 255.0));
+            row[3 * x + 1] = uint8_t(std::clamp(g, 0.0, 255.0));
+            row[3 * x + 2] = uint8_t(std::clamp(r, 0.0, 255.0));
+        }
+    }
+}
+
+// A binary PPM (red, green, blue), which every tool reads without a codec of note.
+inline bool WritePpm(TPxBitmap &image, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const int w = image.Width(), h = image.Height();
+    file.write(QByteArray("P6\n") + QByteArray::number(w) + ' ' + QByteArray::number(h) + "\n255\n");
+    QByteArray rgb(w * 3, '\0');
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *row = image.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            rgb[3 * x] = char(row[3 * x + 2]);
+            rgb[3 * x + 1] = char(row[3 * x + 1]);
+            rgb[3 * x + 2] = char(row[3 * x]);
+        }
+        file.write(rgb);
+    }
+    return true;
+}
+
+inline QString ConvertProgram()
+{
+    // The real ImageMagick first; a wrapper earlier on the path may only forward to it.
+    if (QFile::exists(QStringLiteral("/usr/bin/convert")))
+        return QStringLiteral("/usr/bin/convert");
+    return QStandardPaths::findExecutable(QStringLiteral("convert"));
+}
+
+// Seconds one run of the program took, or -1 when it failed.
+inline double TimeProgram(const QString &program, const QStringList &args,
+                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace bench

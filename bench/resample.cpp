@@ -1,0 +1,202 @@
+// Lanczos3 reduction of a 2048 x 2048 photo-like image to 50 % and 25 %, beside ImageMagick
+// (`convert -filter Lanczos -resize`) and vips (`vips resize --kernel lanczos3`) on the same
+// pixels, everything on one thread; and alpha-blended stretched drawing of a 1000 x 1000 image.
+//
+// The tools are timed as whole commands reading and writing PPM files; the same command without
+// the resize (`convert in out`, `vips copy in out`) is timed too and taken off, so the ratios at
+// the end compare the reductions themselves. vips reduces by 25 % with a box shrink by 2 followed
+// by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass.
+#include "bench_images.h"
+#include "image/px_bitmap.h"
+#include "image/px_render.h"
+#include "image/px_resample.h"
+#include "platform/bitmap.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kSize = 2048;
+
+TPxBitmap &Photo()
+{
+    static TPxBitmap image;
+    if (image.Width() == 0)
+        bench::MakePhoto(image, kSize, 20241212);
+    return image;
+}
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString InputFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("photo.ppm"));
+        if (!bench::WritePpm(Photo(), path))
+            path = QStringLiteral("-");
+    }
+    return path;
+}
+
+// Seconds per reduction, by who and percent, for the summary.
+std::map<std::string, double> &Results()
+{
+    static std::map<std::string, double> results;
+    return results;
+}
+
+std::string Key(const char *who, int percent)
+{
+    return std::string(who) + "/" + std::to_string(percent);
+}
+
+void BM_OursLanczos3(benchmark::State &state)
+{
+    const int percent = int(state.range(0));
+    const int size = kSize * percent / 100;
+    TPxBitmap &photo = Photo();
+    TPxBitmap dest;
+    dest.SetLocation(TPxLocation::pxMemory);
+    dest.Allocate(size, size, TPxPixelFormat::px24RGB);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ResampleFiltered(photo, dest, TResampleFilter::rfLanczos3, nullptr, nullptr);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    Results()[Key("ours", percent)] = total / double(state.iterations());
+}
+
+// Best of three runs of a command, which is steadier than the mean with a cold file cache.
+double BestOfThree(const QString &program, const QStringList &args, const QProcessEnvironment &environment)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double seconds = bench::TimeProgram(program, args, environment);
+        if (seconds < 0)
+            return -1;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+void RunTool(benchmark::State &state, const char *who, const QString &program, const QStringList &resize,
+             const QStringList &copy, const QProcessEnvironment &environment)
+{
+    if (program.isEmpty()) {
+        state.SkipWithError("the program is not installed");
+        return;
+    }
+    const double io = BestOfThree(program, copy, environment);
+    if (io < 0) {
+        state.SkipWithError("the program failed to copy the input");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = bench::TimeProgram(program, resize, environment);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed to resize");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double net = std::max(total / double(state.iterations()) - io, 1e-6);
+    state.counters["file_io_s"] = io;
+    state.counters["resize_s"] = net;
+    Results()[Key(who, int(state.range(0)))] = net;
+}
+
+void BM_ImageMagick(benchmark::State &state)
+{
+    const int percent = int(state.range(0));
+    const QString output = Folder().filePath(QStringLiteral("magick.ppm"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    RunTool(state, "ImageMagick", bench::ConvertProgram(),
+            {InputFile(), QStringLiteral("-filter"), QStringLiteral("Lanczos"), QStringLiteral("-resize"),
+             QString::number(percent) + QLatin1Char('%'), output},
+            {InputFile(), output}, environment);
+}
+
+void BM_Vips(benchmark::State &state)
+{
+    const int percent = int(state.range(0));
+    const QString output = Folder().filePath(QStringLiteral("vips.ppm"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    RunTool(state, "vips", QStandardPaths::findExecutable(QStringLiteral("vips")),
+            {QStringLiteral("resize"), InputFile(), output, QString::number(percent / 100.0),
+             QStringLiteral("--kernel"), QStringLiteral("lanczos3")},
+            {QStringLiteral("copy"), InputFile(), output}, environment);
+}
+
+// A 1000 x 1000 picture with a soft alpha ramp, drawn stretched to 1600 x 1200 over a bitmap.
+void BM_RenderAlphaStretched(benchmark::State &state)
+{
+    TPxBitmap image;
+    bench::MakePhoto(image, 1000, 7);
+    TPxBitmap &alpha = *image.AlphaChannel();
+    for (int y = 0; y < 1000; ++y) {
+        uint8_t *row = alpha.ScanLine(y);
+        for (int x = 0; x < 1000; ++x)
+            row[x] = uint8_t((x + y) * 255 / 1998);
+    }
+    alpha.SetFullyOpaque(false);
+    TBitmap bitmap(1600, 1200, TPixelFormat::pf24bit);
+    for (auto _ : state) {
+        image.RenderToTBitmap(bitmap, nullptr, nullptr, 0, 0, 1600, 1200, 0, 0, 1000, 1000, true, false, 255,
+                              TResampleFilter::rfNone, true, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1600 * 1200);
+}
+
+} // namespace
+
+BENCHMARK(BM_OursLanczos3)->Arg(50)->Arg(25)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageMagick)->Arg(50)->Arg(25)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vips)->Arg(50)->Arg(25)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderAlphaStretched)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto &results = Results();
+    std::printf("\nLanczos3 reduction of %d x %d, one thread (tools: command time less a plain copy)\n",
+                kSize, kSize);
+    for (int percent : {50, 25}) {
+        const auto ours = results.find(Key("ours", percent));
+        if (ours == results.end())
+            continue;
+        std::printf("  %d %%: ours %.1f ms", percent, ours->second * 1000);
+        for (const char *who : {"ImageMagick", "vips"}) {
+            const auto their = results.find(Key(who, percent));
+            if (their != results.end())
+                std::printf(", %s %.1f ms (ours / theirs %.2f)", who, their->second * 1000,
+                            ours->second / their->second);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
