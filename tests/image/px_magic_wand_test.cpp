@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace fixtures;
 
 namespace {
@@ -184,4 +186,57 @@ TEST(MagicWand, OtherFormatsAreReadAsColours)
     FillColorRegion(image, 3, 0, mask, 15, false);
     EXPECT_EQ(MaskPicture(mask)[0], "...xx.....");
     EXPECT_EQ(MaskPicture(mask)[1], "..........");
+}
+
+TEST(MagicWand, RandomPicturesAgreeWithAPlainFloodFill)
+{
+    // Blotchy two-colour pictures; the region must be what a breadth-first 4-neighbour fill
+    // finds, and the outline, turned into a mask, must cover it and nothing outside its box.
+    std::mt19937 rng(4242);
+    for (int i = 0; i < 200; ++i) {
+        const int w = 1 + int(rng() % 14), h = 1 + int(rng() % 14);
+        TPxBitmap image;
+        Make24(image, w, h, [&](int, int) {
+            return rng() % 5 < 3 ? TRgbRecord{0, 0, 0} : TRgbRecord{90, 90, 90};
+        });
+        const int sx = int(rng() % unsigned(w)), sy = int(rng() % unsigned(h));
+        const TRgbRecord seed = Pixel24(image, sx, sy);
+        std::vector<uint8_t> expected(size_t(w * h), 0);
+        std::vector<std::pair<int, int>> queue{{sx, sy}};
+        expected[size_t(sy * w + sx)] = 1;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const auto [x, y] = queue[q];
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || expected[size_t(ny * w + nx)] ||
+                    !(Pixel24(image, nx, ny) == seed))
+                    continue;
+                expected[size_t(ny * w + nx)] = 1;
+                queue.push_back({nx, ny});
+            }
+        }
+        TPxMask mask;
+        mask.AllocBits(w, h, 1);
+        FillColorRegion(image, sx, sy, mask, 15, false);
+        TPictorViewSelection view;
+        view.SetImage(&image);
+        view.SelectionBase = TPxSelectionBase::pxsbBitmap;
+        view.SelectColorRegion(sx, sy, false);
+        int minX = w, minY = h, maxX = -1, maxY = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (expected[size_t(y * w + x)]) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = expected[size_t(y * w + x)];
+                ASSERT_EQ(mask.GetPixel(x, y) != 0, in) << i << " at " << x << "," << y;
+                if (in)
+                    ASSERT_TRUE(view.Mask().GetPixel(x, y)) << i << " at " << x << "," << y;
+                if (x < minX || x > maxX || y < minY || y > maxY)
+                    ASSERT_FALSE(view.Mask().GetPixel(x, y)) << i << " at " << x << "," << y;
+            }
+    }
 }

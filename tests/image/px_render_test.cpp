@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace fixtures;
 
 namespace {
@@ -272,4 +274,32 @@ TEST(Render, RefusesBitmapsItCannotWrite)
     // Source rectangles past the image read its edge, never beyond it.
     Draw(image, bitmap, 0, 0, 2, 2, 3, 3, 40, 40);
     Draw(image, bitmap, 0, 0, 2, 2, 3, 3, 40, 40, false, 255, TResampleFilter::rfLanczos3);
+}
+
+TEST(Render, AnyGeometryStaysInsideBitmapAndImage)
+{
+    // Random rectangles, partly or wholly outside either side, over every format; the sanitizer
+    // build checks that no read or write leaves its buffer.
+    std::mt19937 rng(20261212);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const TPxPixelFormat formats[] = {TPxPixelFormat::px1g,  TPxPixelFormat::px8p,    TPxPixelFormat::px8g,
+                                      TPxPixelFormat::px16g, TPxPixelFormat::px24RGB, TPxPixelFormat::px32f};
+    TBitmap bitmap = Filled(23, 17, 0x00808080);
+    for (int i = 0; i < 400; ++i) {
+        TPxBitmap image;
+        image.Allocate(pick(1, 12), pick(1, 12), formats[i % 6]);
+        if (i % 3 == 0)
+            image.AlphaChannel()->SetAlpha(0, 0, 100);
+        const TRect clip = Rect(pick(-10, 30), pick(-10, 30), pick(-10, 30), pick(-10, 30));
+        TPxRenderMaps maps;
+        image.RenderToTBitmap(bitmap, i % 4 == 0 ? &maps : nullptr, i % 5 == 0 ? &clip : nullptr,
+                              pick(-30, 30), pick(-30, 30), pick(-5, 50), pick(-5, 50), pick(-5, 15),
+                              pick(-5, 15), pick(-5, 20), pick(-5, 20), i % 2 == 0, i % 7 == 0, pick(0, 255),
+                              i % 3 == 1 ? TResampleFilter::rfLanczos3 : TResampleFilter::rfNone, i % 4 != 0,
+                              uint8_t(pick(0, 40)));
+        if (!maps.ColumnMap.empty())
+            image.RenderToTBitmap(bitmap, &maps, nullptr, pick(-30, 30), pick(-30, 30), pick(-5, 50),
+                                  pick(-5, 50), 0, 0, image.Width(), image.Height(), false, false, 255,
+                                  TResampleFilter::rfNone, false, 0);
+    }
 }

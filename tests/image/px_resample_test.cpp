@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <vector>
 
 using namespace fixtures;
@@ -267,4 +269,20 @@ TEST(Resample, WorkBitmapRowsAreBottomUpAndAligned)
     EXPECT_EQ(work.Bits(), nullptr);
     EXPECT_EQ(work.Width(), 0);
     EXPECT_THROW(work.Allocate(1 << 20, 1 << 20, 24), EPxImageError);
+}
+
+TEST(Resample, AnySizeAndFormatStaysInsideItsBuffers)
+{
+    std::mt19937 rng(77);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const TPxPixelFormat formats[] = {TPxPixelFormat::px1g,  TPxPixelFormat::px8p,    TPxPixelFormat::px8g,
+                                      TPxPixelFormat::px16g, TPxPixelFormat::px24RGB, TPxPixelFormat::px32f};
+    for (int i = 0; i < 300; ++i) {
+        TPxBitmap source, dest;
+        source.Allocate(pick(1, 9), pick(1, 9), formats[i % 6]);
+        if (i % 4 == 0)
+            source.AlphaChannel()->SetAlpha(0, 0, 0);
+        Resize(source, dest, pick(1, 25), pick(1, 25), AllFilters[i % 12]);
+        EXPECT_GT(dest.Width(), 0);
+    }
 }
