@@ -25,6 +25,7 @@ void TPictorProc::SetAttachedBitmap(TBitmap *bitmap)
         return;
     FWrapper = std::make_unique<TPxBitmap>();
     FWrapper->WrapTBitmap(bitmap);
+    FAttachedBitmap = bitmap;
     FImage = FWrapper.get();
 }
 

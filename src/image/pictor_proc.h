@@ -30,6 +30,7 @@ public:
     void SetAttachedImage(TPxBitmap *image);
     // Works on the bitmap's own pixels through a wrapper the processor keeps; nullptr detaches.
     void SetAttachedBitmap(TBitmap *bitmap);
+    TBitmap *AttachedBitmap() const { return FWrapper ? FAttachedBitmap : nullptr; }
     // The selection of the attached view; nullptr or an empty mask means the whole image.
     void SetSelection(TPxMask *mask) { FSelection = mask; }
     TPxMask *Selection() const { return FSelection; }
@@ -72,6 +73,7 @@ private:
 
     TPxBitmap *FImage = nullptr;
     std::unique_ptr<TPxBitmap> FWrapper;
+    TBitmap *FAttachedBitmap = nullptr;
     TPxMask *FSelection = nullptr;
     bool FAutoUndo = false;
     TColor FBackground = clWhite;

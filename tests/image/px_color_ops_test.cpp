@@ -267,3 +267,23 @@ TEST(PictorProc, ClearResizeAndFlip)
     EXPECT_EQ(Pixel24(image, 1, 1), (TRgbRecord{0, 0, 255}));
     EXPECT_EQ(changes, 3);
 }
+
+TEST(PictorProc, WorksOnAnAttachedClassLibraryBitmap)
+{
+    TBitmap bitmap(40, 20, TPixelFormat::pf24bit);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            bitmap.SetPixel(x, y, 0x00336699);
+    TPictorProc proc;
+    proc.SetAttachedBitmap(&bitmap);
+    EXPECT_EQ(proc.AttachedBitmap(), &bitmap);
+    proc.Resample(-1, 10, TResampleFilter::rfLanczos3);
+    EXPECT_EQ(bitmap.Width(), 20);
+    EXPECT_EQ(bitmap.Height(), 10);
+    EXPECT_EQ(bitmap.GetPixel(19, 9), 0x00336699);
+    proc.CastColorRange(TRgbRecord{0x33, 0x66, 0x99}, TRgbRecord{0x33, 0x66, 0x99}, TRgbRecord{0, 0, 255});
+    EXPECT_EQ(bitmap.GetPixel(3, 3), 0x000000FF);
+    proc.SetAttachedImage(nullptr);
+    EXPECT_EQ(proc.AttachedBitmap(), nullptr);
+    proc.Clear(); // nothing attached: nothing happens
+}
