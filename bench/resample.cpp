@@ -5,7 +5,8 @@
 // The tools are timed as whole commands reading and writing PPM files; the same command without
 // the resize (`convert in out`, `vips copy in out`) is timed too and taken off, so the ratios at
 // the end compare the reductions themselves. vips reduces by 25 % with a box shrink by 2 followed
-// by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass.
+// by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass. Each
+// tool's picture is also compared with ours (mean difference per channel, in levels).
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "image/px_render.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -83,6 +85,39 @@ void BM_OursLanczos3(benchmark::State &state)
     Results()[Key("ours", percent)] = total / double(state.iterations());
 }
 
+// Our reduction of the photo, kept for comparing the tools' pictures with.
+TPxBitmap &OurReduction(int percent)
+{
+    static std::map<int, TPxBitmap> reductions;
+    TPxBitmap &image = reductions[percent];
+    if (image.Width() == 0) {
+        const int size = kSize * percent / 100;
+        image.SetLocation(TPxLocation::pxMemory);
+        image.Allocate(size, size, TPxPixelFormat::px24RGB);
+        ResampleFiltered(Photo(), image, TResampleFilter::rfLanczos3, nullptr, nullptr);
+    }
+    return image;
+}
+
+// Mean absolute difference per channel between a tool's picture and ours; -1 when unreadable.
+double MeanDifference(const QString &path, int percent)
+{
+    TPxBitmap &ours = OurReduction(percent);
+    const QImage theirs = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (theirs.width() != ours.Width() || theirs.height() != ours.Height())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < ours.Height(); ++y) {
+        const uint8_t *row = ours.ScanLine(y);
+        for (int x = 0; x < ours.Width(); ++x) {
+            const QRgb c = theirs.pixel(x, y);
+            sum += std::abs(row[3 * x] - qBlue(c)) + std::abs(row[3 * x + 1] - qGreen(c)) +
+                   std::abs(row[3 * x + 2] - qRed(c));
+        }
+    }
+    return sum / (3.0 * ours.Width() * ours.Height());
+}
+
 // Best of three runs of a command, which is steadier than the mean with a cold file cache.
 double BestOfThree(const QString &program, const QStringList &args, const QProcessEnvironment &environment)
 {
@@ -97,7 +132,7 @@ double BestOfThree(const QString &program, const QStringList &args, const QProce
 }
 
 void RunTool(benchmark::State &state, const char *who, const QString &program, const QStringList &resize,
-             const QStringList &copy, const QProcessEnvironment &environment)
+             const QStringList &copy, const QProcessEnvironment &environment, const QString &output)
 {
     if (program.isEmpty()) {
         state.SkipWithError("the program is not installed");
@@ -121,6 +156,7 @@ void RunTool(benchmark::State &state, const char *who, const QString &program, c
     const double net = std::max(total / double(state.iterations()) - io, 1e-6);
     state.counters["file_io_s"] = io;
     state.counters["resize_s"] = net;
+    state.counters["mean_diff_to_ours"] = MeanDifference(output, int(state.range(0)));
     Results()[Key(who, int(state.range(0)))] = net;
 }
 
@@ -133,7 +169,7 @@ void BM_ImageMagick(benchmark::State &state)
     RunTool(state, "ImageMagick", bench::ConvertProgram(),
             {InputFile(), QStringLiteral("-filter"), QStringLiteral("Lanczos"), QStringLiteral("-resize"),
              QString::number(percent) + QLatin1Char('%'), output},
-            {InputFile(), output}, environment);
+            {InputFile(), output}, environment, output);
 }
 
 void BM_Vips(benchmark::State &state)
@@ -145,7 +181,7 @@ void BM_Vips(benchmark::State &state)
     RunTool(state, "vips", QStandardPaths::findExecutable(QStringLiteral("vips")),
             {QStringLiteral("resize"), InputFile(), output, QString::number(percent / 100.0),
              QStringLiteral("--kernel"), QStringLiteral("lanczos3")},
-            {QStringLiteral("copy"), InputFile(), output}, environment);
+            {QStringLiteral("copy"), InputFile(), output}, environment, output);
 }
 
 // A 1000 x 1000 picture with a soft alpha ramp, drawn stretched to 1600 x 1200 over a bitmap.

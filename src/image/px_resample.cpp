@@ -13,7 +13,9 @@
 // The row loops below are written so the compiler can vectorise them, which GCC does at -O2 only
 // for loops it can prove need no remainder handling. Raised here alone, the Lanczos3 reduction of
 // 2048 x 2048 to 50 % goes from 87 ms to 53 ms (one thread).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
+#endif
 
 // The kernel routines work on whole rows: pass 1 filters each source row into a work bitmap,
 // pass 2 accumulates whole work rows for each destination row. Pass 2 filters columns, but
