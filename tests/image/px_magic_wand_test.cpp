@@ -233,10 +233,12 @@ TEST(MagicWand, RandomPicturesAgreeWithAPlainFloodFill)
             for (int x = 0; x < w; ++x) {
                 const bool in = expected[size_t(y * w + x)];
                 ASSERT_EQ(mask.GetPixel(x, y) != 0, in) << i << " at " << x << "," << y;
-                if (in)
+                if (in) {
                     ASSERT_TRUE(view.Mask().GetPixel(x, y)) << i << " at " << x << "," << y;
-                if (x < minX || x > maxX || y < minY || y > maxY)
+                }
+                if (x < minX || x > maxX || y < minY || y > maxY) {
                     ASSERT_FALSE(view.Mask().GetPixel(x, y)) << i << " at " << x << "," << y;
+                }
             }
     }
 }
