@@ -3,6 +3,7 @@
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
 #include "app/orvel_helper.h"
+#include "compose/base_format.h"
 #include "model/base_page.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
@@ -28,14 +29,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-TForm1 *Form1 = nullptr;
-
-std::function<bool(TColor &)> TForm1::ScreenColorPicker;
-std::function<bool(TColor &)> TForm1::HtmlColorDialog;
-std::function<Qt::KeyboardModifiers()> TForm1::KeyboardModifiers = [] {
-    return QGuiApplication::queryKeyboardModifiers();
-};
 
 namespace {
 
@@ -90,9 +83,9 @@ const QStringList &DesignedTips()
 
 } // namespace
 
-TForm1::TForm1(const QStringList &params, QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(const QStringList &params, QWidget *parent)
+    : QMainWindow(parent), KeyboardModifiers([] { return QGuiApplication::queryKeyboardModifiers(); })
 {
-    Form1 = this;
     setObjectName("Form1");
     setMinimumHeight(350);
     FDesign = std::make_unique<TDesign>(true);
@@ -115,8 +108,6 @@ TForm1::~TForm1()
         for (TPropGrid *grid : FPageControl1->findChildren<TPropGrid *>())
             grid->SetModel(nullptr);
     }
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 TPropGrid *TForm1::AttachGrid(TPropGridModel *grid, QWidget *page)
@@ -511,6 +502,16 @@ TPropGrid *TForm1::GetFrameObjectInspector(int pageIndex) const
     return grids.isEmpty() ? nullptr : grids.last();
 }
 
+int TForm1::ActivePageIndex() const
+{
+    return FPageControl1->currentIndex();
+}
+
+TPropGridModel *TForm1::ActiveGrid()
+{
+    return FDesign->Grid(ActivePageIndex());
+}
+
 TPropGrid *TForm1::GetActiveObjectInspector() const
 {
     return FPageControl1->currentIndex() < 0 ? nullptr
@@ -565,8 +566,12 @@ void TForm1::RefreshFrameMenuClick()
         OnRefreshFrame();
 }
 
-// The formatting of rows into the canvas controls comes with the renderers' glue.
-void TForm1::FormatButtonBase(bool) {}
+void TForm1::FormatButtonBase(bool mouseOver)
+{
+    ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
+}
+
+// The frame objects are formatted once there are objects to format.
 void TForm1::FormatFrameObjects(bool) {}
 
 bool TForm1::SaveAsMenuClick()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "compose/editor_services.h"
 #include "model/design.h"
 #include "model/global_settings.h"
 #include "model/tessarine_ini.h"
+#include "platform/bitmap.h"
 #include "platform/color.h"
 #include "widgets/prop_grid.h"
 
@@ -42,7 +44,8 @@ public:
 
 // The main editor window: owns the design, shows it in the page control of property grids, and
 // brings the program up (settings, start-up design, tips, helper) and down (close question, settings).
-class TForm1 : public QMainWindow
+// The other windows reach it only as their TEditorServices.
+class TForm1 : public QMainWindow, public TEditorServices
 {
     Q_OBJECT
 public:
@@ -52,11 +55,11 @@ public:
 
     // Replaceable collaborators, for parts of the program that come later and for automated runs.
     // Ctrl held at a colour button: the screen colour picker; true when a colour was picked.
-    static std::function<bool(TColor &color)> ScreenColorPicker;
+    std::function<bool(TColor &color)> ScreenColorPicker;
     // Shift held: the HTML colour dialog, opened with the row's colour; true on OK.
-    static std::function<bool(TColor &color)> HtmlColorDialog;
+    std::function<bool(TColor &color)> HtmlColorDialog;
     // The keys held at this moment.
-    static std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
+    std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
     // The Save As command; true when the design was saved.
     std::function<bool()> SaveAsHandler;
     // Reads a project into the design; false when it cannot be read (the design is then untouched).
@@ -69,7 +72,22 @@ public:
     // The settings file as last read, updated at exit from the windows and controls.
     TTessarineIni Ini;
 
-    TDesign &Design() { return *FDesign; }
+    // Editor services.
+    TDesign &Design() override { return *FDesign; }
+    int ActivePageIndex() const override;
+    TPropGridModel *ActiveGrid() override;
+    void AddFrame(bool duplicate) override;
+    TBitmap &PreloadedImage() override { return FPreloadedImage; }
+    bool TemplateModified() const override { return G.TemplateModified; }
+    void SetTemplateModified(bool modified) override { G.TemplateModified = modified; }
+    void FormatButtonBase(bool mouseOver) override;
+    void FormatFrameObjects(bool mouseOver) override;
+    void RefreshFrame() override { RefreshFrameMenuClick(); }
+    // The colour around the base, as the last format read it.
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    const TGlobalSettings &Settings() const override { return G; }
+    QStringList &CustomColors() override { return Ini.CustomColors; }
+
     QTabWidget *PageControl1() const { return FPageControl1; }
     TPropGrid *ButtonBaseInspector() const { return FButtonBaseInspector; }
     TTipsDlg *TipsDlg1() const { return FTipsDlg1; }
@@ -87,7 +105,6 @@ public:
     // The project file name held by the project save dialog.
     QString ProjectFileName() const { return FProjectFileName; }
     QStringList *ImageMapLines() { return FImageMapLines ? &*FImageMapLines : nullptr; }
-    QStringList &CustomColors() { return Ini.CustomColors; }
     bool ShowHints() const { return FShowHints; }
 
     // Form events.
@@ -104,9 +121,6 @@ public:
     TPropGrid *GetActiveObjectInspector() const;
     TPropGrid *GetFrameObjectInspector(int pageIndex) const;
     TPropGrid *GridWidgetOf(const TPropGridModel *grid) const;
-    // Appends a frame page. duplicate false: a new frame, which gets the default objects that the
-    // settings (AutoAddTextObject, AutoAddAnimProp) ask for; true: a copy of the active frame.
-    void AddFrame(bool duplicate);
     void RenumberFrames();
 
     // Commands.
@@ -119,24 +133,24 @@ public:
     void PositionWindowMenuClick();
     void ApplyAdvancedMode();
     void SetEnabledStatus();
-    void FormatButtonBase(bool mouseOver);
-    void FormatFrameObjects(bool mouseOver);
 
     // The edit road.
     void GeneralInspectorEdited(TPropGrid &grid);
     void GeneralPickRowCloseUp(TPropGridTextRow &row);
     void WMDeferredRefresh(const TDeferredRefreshEvent &message);
     void GeneralCheckBoxRowToggleClick(TPropGridTextRow &row);
+    // The base rows' own handlers: each applies the new value to the base shape at once
+    // (compose/base_format.h); the edit that follows formats the whole base again.
     void Btn_ValueValidate(TPropGridTextRow &row, const QByteArray &text);
     void Btn_Fill_ImageValidate(TPropGridTextRow &row, const QByteArray &bytes);
     void Btn_ShapeCloseUp(TPropGridTextRow &row, const QByteArray &choice);
     void Btn_Shadow_DirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice);
     void Btn_Shadow_StyleCloseUp(TPropGridTextRow &row, const QByteArray &choice);
     void Btn_Bevel_LightingDirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice);
-    void Btn_Outline_DrawToggleClick(bool state);
-    void Btn_Shadow_OutlineToggleClick(bool state);
-    void Btn_Fill_Image_TiledToggleClick(bool state);
-    void Btn_Bevel_BlurToggleClick(bool state);
+    void Btn_Outline_DrawToggleClick(TPropGridTextRow &row, bool state);
+    void Btn_Shadow_OutlineToggleClick(TPropGridTextRow &row, bool state);
+    void Btn_Fill_Image_TiledToggleClick(TPropGridTextRow &row, bool state);
+    void Btn_Bevel_BlurToggleClick(TPropGridTextRow &row, bool state);
     void ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row);
     void Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRow &row);
     void Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row);
@@ -163,9 +177,16 @@ private:
     TTessarineIniContext IniContext() const;
     void ReadParameterFile();
     bool WriteParameterFile();
+    // The picture file chosen in a file dialog of that caption, name and filter; empty when none.
+    QString ChoosePictureFile(const QString &caption, const QString &dialogName, const QString &filter,
+                              const QString &startFile);
+    // Applies a base row's new value to the base shape.
+    void ApplyBaseRowValue(TPropGridTextRow &row, const QByteArray &value);
 
     std::unique_ptr<TDesign> FDesign;
     std::unique_ptr<TManyShape> FButtonBase;
+    TBitmap FPreloadedImage;
+    TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview
     TPropGridHandlers FHandlers;
     QTabWidget *FPageControl1 = nullptr;
     TPropGrid *FButtonBaseInspector = nullptr;
@@ -186,6 +207,3 @@ private:
     QString FProjectFileName;
     std::optional<QStringList> FImageMapLines;
 };
-
-// The main form, as the other windows reach it; nullptr before it is created and after it is gone.
-extern TForm1 *Form1;

@@ -1,102 +1,21 @@
 #include "app/main_form.h"
 
+#include "compose/base_format.h"
 #include "model/base_page.h"
 #include "platform/application_title.h"
+#include "platform/picture_reader.h"
 #include "render/many_shape.h"
 #include "widgets/color_dialog.h"
 #include "widgets/dialog_runner.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
-
-#include <cstdlib>
-#include <limits>
-#include <stdexcept>
-
-namespace {
-
-// The class library's integer conversion: optional sign, decimal or "$" hexadecimal, blanks around.
-int StrToInt(const QString &text)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    qlonglong value = 0;
-    if (t.startsWith(u'$') || t.startsWith(QLatin1String("-$")) || t.startsWith(QLatin1String("+$"))) {
-        const bool negative = t.startsWith(u'-');
-        QString digits = t.mid(t.indexOf(u'$') + 1);
-        value = digits.isEmpty() ? 0 : digits.toLongLong(&ok, 16);
-        ok = ok && !digits.isEmpty() && value <= 0xFFFFFFFFLL;
-        if (ok && value > std::numeric_limits<int>::max() && !negative)
-            value = static_cast<int32_t>(static_cast<uint32_t>(value));
-        if (negative)
-            value = -value;
-    } else {
-        value = t.toLongLong(&ok, 10);
-    }
-    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return static_cast<int>(value);
-}
-
-// The largest picture the program takes, as a fill or an object: what one bitmap may hold.
-constexpr int64_t MaxPicturePixels = TBitmap::MaxPixels;
-
-// The size a picture claims. The image library's BMP reader turns away a header beyond its own
-// bound without telling the size, so a BMP header is looked at here.
-QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
-{
-    const QSize size = reader.size();
-    if (size.isValid() || head.size() < 26 || !head.startsWith("BM"))
-        return size;
-    const auto le = [&head](int at, int bytes) {
-        uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
-        return v;
-    };
-    const uint32_t infoSize = le(14, 4);
-    if (infoSize == 12) // the old OS/2 header: 16-bit width and height
-        return QSize(static_cast<int>(le(18, 2)), static_cast<int>(le(20, 2)));
-    if (infoSize < 40)
-        return size;
-    const int32_t width = static_cast<int32_t>(le(18, 4));
-    const int64_t height = std::abs(int64_t(static_cast<int32_t>(le(22, 4)))); // negative: top row first
-    if (width <= 0 || height == 0 || height > std::numeric_limits<int>::max())
-        return size;
-    return QSize(width, static_cast<int>(height));
-}
-
-bool IsTooLarge(QSize size)
-{
-    return size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels;
-}
-
-QString SizeText(QSize size)
-{
-    return QStringLiteral("(%1 x %2)").arg(size.width()).arg(size.height());
-}
-
-// Pictures are refused for the program's own reasons only. The image library has a limit of its
-// own on what it allocates for one picture (128 MB by default), far below what a bitmap may hold,
-// and would turn large pictures away as unreadable. It gets the program's limit instead, at four
-// bytes a pixel, the widest form a picture is read into; the size itself is checked beforehand.
-void UseProgramsPictureLimit()
-{
-    constexpr int64_t limitMB = (MaxPicturePixels * 4 + (1 << 20) - 1) >> 20;
-    QImageReader::setAllocationLimit(static_cast<int>(limitMB));
-}
-
-} // namespace
 
 void TForm1::BuildHandlers()
 {
@@ -119,17 +38,17 @@ void TForm1::BuildHandlers()
     FHandlers.Toggle["GeneralCheckBoxRowToggleClick"] = [this](TPropGrid &, TPropGridTextRow &row, bool) {
         GeneralCheckBoxRowToggleClick(row);
     };
-    FHandlers.Toggle[OutlineDrawToggleClick] = [this](TPropGrid &, TPropGridTextRow &, bool s) {
-        Btn_Outline_DrawToggleClick(s);
+    FHandlers.Toggle[OutlineDrawToggleClick] = [this](TPropGrid &, TPropGridTextRow &row, bool s) {
+        Btn_Outline_DrawToggleClick(row, s);
     };
-    FHandlers.Toggle[ShadowOutlineToggleClick] = [this](TPropGrid &, TPropGridTextRow &, bool s) {
-        Btn_Shadow_OutlineToggleClick(s);
+    FHandlers.Toggle[ShadowOutlineToggleClick] = [this](TPropGrid &, TPropGridTextRow &row, bool s) {
+        Btn_Shadow_OutlineToggleClick(row, s);
     };
-    FHandlers.Toggle[FillImageTiledToggleClick] = [this](TPropGrid &, TPropGridTextRow &, bool s) {
-        Btn_Fill_Image_TiledToggleClick(s);
+    FHandlers.Toggle[FillImageTiledToggleClick] = [this](TPropGrid &, TPropGridTextRow &row, bool s) {
+        Btn_Fill_Image_TiledToggleClick(row, s);
     };
-    FHandlers.Toggle[BevelBlurToggleClick] = [this](TPropGrid &, TPropGridTextRow &, bool s) {
-        Btn_Bevel_BlurToggleClick(s);
+    FHandlers.Toggle[BevelBlurToggleClick] = [this](TPropGrid &, TPropGridTextRow &row, bool s) {
+        Btn_Bevel_BlurToggleClick(row, s);
     };
     FHandlers.Validate[ValueValidate] = [this](TPropGrid &, TPropGridTextRow &row, const QByteArray &t) {
         Btn_ValueValidate(row, t);
@@ -184,129 +103,58 @@ void TForm1::GeneralCheckBoxRowToggleClick(TPropGridTextRow &row)
     RefreshFrameMenuClick();
 }
 
-void TForm1::Btn_ValueValidate(TPropGridTextRow &row, const QByteArray &text)
+void TForm1::ApplyBaseRowValue(TPropGridTextRow &row, const QByteArray &value)
 {
-    const int value = StrToInt(QString::fromUtf8(text));
-    TManyShape &base = *FButtonBase;
-    const QString name = row.Name();
-    // The grid sets no upper bound on the size, but a base that cannot be painted is no design.
-    const bool isSize = name == QLatin1String("Btn_Height") || name == QLatin1String("Btn_Width");
-    if (isSize && !IsBaseSize(value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid %2: it must be %3 to %4 pixels")
-                                .arg(QString::fromUtf8(text).left(64), name == QLatin1String("Btn_Width")
-                                                                           ? QStringLiteral("width")
-                                                                           : QStringLiteral("height"))
-                                .arg(MinBaseSize)
-                                .arg(MaxBaseSize)
-                                .toStdString());
-    if (name == QLatin1String("Btn_Height")) {
-        base.SetHeight(value);
-    } else if (name == QLatin1String("Btn_Width")) {
-        base.SetWidth(value);
-    } else if (name == QLatin1String("Btn_Outline_Width")) {
-        base.SetOutlineWidth(value);
-    } else if (name == QLatin1String("Btn_RoundedCorner")) {
-        base.SetRoundPerc(value);
-        base.SetHorzDogEar(value);
-        base.SetVertDogEar(value);
-    } else if (name == QLatin1String("Btn_Shadow_Depth")) {
-        base.SetShadowDepth(value);
-    } else if (name == QLatin1String("Btn_Glass_Depth")) {
-        base.SetGlassDepth(value);
-    } else if (name == QLatin1String("Btn_Bevel_Height")) {
-        base.SetBevelDepth(value);
-        base.Invalidate();
-    }
+    ApplyBaseRow(*FDesign->BaseGrid(), *FButtonBase, row.Name(), value);
 }
 
-void TForm1::Btn_Fill_ImageValidate(TPropGridTextRow &, const QByteArray &bytes)
+void TForm1::Btn_ValueValidate(TPropGridTextRow &row, const QByteArray &text)
 {
-    if (bytes.isEmpty()) {
-        FButtonBase->SetImage(nullptr);
-        return;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    UseProgramsPictureLimit();
-    const QSize claimed = ClaimedSize(reader, bytes);
-    if (IsTooLarge(claimed))
-        throw std::runtime_error(("Bitmap image is too large " + SizeText(claimed)).toStdString());
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error("Bitmap image is not valid");
-    if (IsTooLarge(image.size()))
-        throw std::runtime_error(("Bitmap image is too large " + SizeText(image.size())).toStdString());
-    TBitmap bitmap(image.width(), image.height());
-    bitmap.FromImage(image);
-    FButtonBase->SetImage(&bitmap);
+    ApplyBaseRowValue(row, text);
+}
+
+void TForm1::Btn_Fill_ImageValidate(TPropGridTextRow &row, const QByteArray &bytes)
+{
+    ApplyBaseRowValue(row, bytes);
 }
 
 void TForm1::Btn_ShapeCloseUp(TPropGridTextRow &row, const QByteArray &choice)
 {
-    auto *pick = dynamic_cast<TPropGridTextPickRow *>(&row);
-    if (!pick)
-        return;
-    const int index = pick->Items().indexOf(QString::fromUtf8(choice));
-    const int entry = BannerShapeCatalogueIndex(index);
-    if (entry >= 0)
-        FButtonBase->SetShapeByIndex(entry);
+    ApplyBaseRowValue(row, choice);
 }
 
-void TForm1::Btn_Shadow_DirectionCloseUp(TPropGridTextRow &, const QByteArray &choice)
+void TForm1::Btn_Shadow_DirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice)
 {
-    static const std::pair<const char *, TShadowOrient> map[] = {
-        {"None", TShadowOrient::soNone},
-        {"Upper Left", TShadowOrient::soUpperLeft},
-        {"Upper Right", TShadowOrient::soUpperRight},
-        {"Lower Left", TShadowOrient::soLowerLeft},
-        {"Lower Right", TShadowOrient::soLowerRight}};
-    for (const auto &[text, value] : map)
-        if (choice == text)
-            FButtonBase->SetShadowOrient(value);
+    ApplyBaseRowValue(row, choice);
 }
 
-void TForm1::Btn_Shadow_StyleCloseUp(TPropGridTextRow &, const QByteArray &choice)
+void TForm1::Btn_Shadow_StyleCloseUp(TPropGridTextRow &row, const QByteArray &choice)
 {
-    static const std::pair<const char *, TShadowFill> map[] = {
-        {"Solid", TShadowFill::sfSolid},
-        {"Dark Transparent", TShadowFill::sf50Percent},
-        {"Light Transparent", TShadowFill::sf25Percent}};
-    for (const auto &[text, value] : map)
-        if (choice == text)
-            FButtonBase->SetShadowFill(value);
+    ApplyBaseRowValue(row, choice);
 }
 
-void TForm1::Btn_Bevel_LightingDirectionCloseUp(TPropGridTextRow &, const QByteArray &choice)
+void TForm1::Btn_Bevel_LightingDirectionCloseUp(TPropGridTextRow &row, const QByteArray &choice)
 {
-    static const std::pair<const char *, TBevelDir> map[] = {{"None", TBevelDir::bvNone},
-                                                             {"Upper Left", TBevelDir::bvTopLeft},
-                                                             {"Lower Right", TBevelDir::bvBottomRight}};
-    for (const auto &[text, value] : map)
-        if (choice == text) {
-            FButtonBase->SetUseBevel(value);
-            FButtonBase->Invalidate();
-        }
+    ApplyBaseRowValue(row, choice);
 }
 
-void TForm1::Btn_Outline_DrawToggleClick(bool state)
+void TForm1::Btn_Outline_DrawToggleClick(TPropGridTextRow &row, bool state)
 {
-    FButtonBase->SetOutlineStyle(state ? TPenStyle::psSolid : TPenStyle::psClear);
+    ApplyBaseRowValue(row, state ? "True" : "False");
 }
 
-void TForm1::Btn_Shadow_OutlineToggleClick(bool state)
+void TForm1::Btn_Shadow_OutlineToggleClick(TPropGridTextRow &row, bool state)
 {
-    FButtonBase->SetShadowOutlineStyle(state ? TPenStyle::psSolid : TPenStyle::psClear);
+    ApplyBaseRowValue(row, state ? "True" : "False");
 }
 
-void TForm1::Btn_Fill_Image_TiledToggleClick(bool state)
+void TForm1::Btn_Fill_Image_TiledToggleClick(TPropGridTextRow &row, bool state)
 {
-    FButtonBase->SetImageTiled(state);
+    ApplyBaseRowValue(row, state ? "True" : "False");
 }
 
 // The composition reads the row itself.
-void TForm1::Btn_Bevel_BlurToggleClick(bool) {}
+void TForm1::Btn_Bevel_BlurToggleClick(TPropGridTextRow &, bool) {}
 
 void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
 {
@@ -341,18 +189,29 @@ void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
     RefreshFrameMenuClick();
 }
 
-void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
+QString TForm1::ChoosePictureFile(const QString &caption, const QString &dialogName, const QString &filter,
+                                  const QString &startFile)
 {
-    QFileDialog dialog(this, tr("Open Picture"));
-    dialog.setObjectName("OpenPictureDialog");
+    QFileDialog dialog(this, caption);
+    dialog.setObjectName(dialogName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("Pictures (*.bmp *.dib *.jpg *.jpeg *.jpe *.gif *.png *.pcx);;All files (*)"));
-    if (!row.TextString().isEmpty())
-        dialog.selectFile(row.TextString());
+    dialog.setNameFilter(filter);
+    if (!startFile.isEmpty())
+        dialog.selectFile(startFile);
     if (TDialogRunner::Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
+{
+    const QString file = ChoosePictureFile(
+        tr("Open Picture"), QStringLiteral("OpenPictureDialog"),
+        tr("Pictures (*.bmp *.dib *.jpg *.jpeg *.jpe *.gif *.png *.pcx);;All files (*)"), row.TextString());
+    if (file.isEmpty())
         return;
-    row.SetTextString(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    row.SetTextString(QFileInfo(file).absoluteFilePath());
     grid.PostEditor();
     G.TemplateModified = true;
     RefreshFrameMenuClick();
@@ -361,41 +220,14 @@ void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRo
 void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
 {
     // "Load...": a picture file becomes the row's bitmap.
-    QFileDialog dialog(this, tr("Load Picture"));
-    dialog.setObjectName("LoadPictureDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("Pictures (*.bmp *.jpg *.jpeg *.gif *.png);;All files (*)"));
-    if (TDialogRunner::Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = ChoosePictureFile(tr("Load Picture"), QStringLiteral("LoadPictureDialog"),
+                                           PictureFileFilter(), QString());
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    QImageReader reader(file);
-    UseProgramsPictureLimit();
-    QByteArray head;
-    {
-        QFile peek(file);
-        if (QFileInfo(file).isFile() && peek.open(QIODevice::ReadOnly))
-            head = peek.read(26);
-    }
-    const QSize claimed = ClaimedSize(reader, head);
-    if (IsTooLarge(claimed)) {
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
-                               tr("%1 is too large %2.").arg(file, SizeText(claimed)), QMessageBox::Ok);
-        return;
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
-                               tr("%1 is not a picture this program can read.").arg(file), QMessageBox::Ok);
-        return;
-    }
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        return;
-    grid.PostEditor();
     try {
+        bytes = PictureRowBytes(ReadPictureFile(file));
+        grid.PostEditor();
         Btn_Fill_ImageValidate(row, bytes);
     } catch (const std::exception &e) {
         TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), QString::fromUtf8(e.what()),

@@ -1,5 +1,6 @@
 #include "model/base_page.h"
 
+#include "model/pick_lists.h"
 #include "model/prop_grid_model.h"
 
 #include <vector>
@@ -94,6 +95,8 @@ const std::vector<TBaseRowDef> &BaseRows()
     return rows;
 }
 
+// The lists as the form designs them. Shapes and gradients are replaced at start by the full lists
+// (FillBasePickLists); the others are the lists the rows keep.
 QStringList DesignedItems(const QString &name)
 {
     if (name == QLatin1String("Btn_Shape"))
@@ -102,17 +105,17 @@ QStringList DesignedItems(const QString &name)
         name == QLatin1String("Btn_MouseOver_Gradient_Direction"))
         return kDesignedGradients;
     if (name == QLatin1String("Btn_Glass_Direction"))
-        return {"Top/Down", "Bottom/Up"};
+        return GlassDirectionList().Items();
     if (name == QLatin1String("Btn_GIF_ColorOption"))
         return {"Lower Left Pixel", "Specified Color", "Background Color"};
     if (name == QLatin1String("Btn_Fill_Style"))
-        return {"Solid", "Gradient", "Graphic"};
+        return FillStyleList().Items();
     if (name == QLatin1String("Btn_Shadow_Direction"))
-        return {"None", "Upper Left", "Upper Right", "Lower Left", "Lower Right"};
+        return ShadowDirectionList().Items();
     if (name == QLatin1String("Btn_Shadow_Style"))
-        return {"Solid", "Dark Transparent", "Light Transparent"};
+        return ShadowStyleList().Items();
     if (name == QLatin1String("Btn_Bevel_LightingDirection"))
-        return {"None", "Upper Left", "Lower Right"};
+        return BevelDirectionList().Items();
     return {};
 }
 
@@ -216,53 +219,15 @@ bool BuildBaseInspector(TPropGridModel &grid)
     return ok;
 }
 
-const QStringList &BannerShapes()
-{
-    static const QStringList shapes = {"Rectangle",       "Round Rectangle", "Dog Ears",       "Top Dog Ears",
-                                       "Bottom Dog Ears", "Left Dog Ears",   "Right Dog Ears", "TL Dog Ear",
-                                       "TR Dog Ear",      "BR Dog Ear",      "BL Dog Ear"};
-    return shapes;
-}
-
-int BannerShapeCatalogueIndex(int index)
-{
-    static const int catalogue[] = {4, 5, 16, 17, 18, 19, 20, 21, 22, 23, 24};
-    if (index < 0 || index >= static_cast<int>(std::size(catalogue)))
-        return -1;
-    return catalogue[index];
-}
-
-const QStringList &GradientDirections()
-{
-    static const QStringList directions = {"Top/Bottom",
-                                           "Bottom/Top",
-                                           "Left/Right",
-                                           "Right/Left",
-                                           "Elliptical",
-                                           "Rectangular",
-                                           "Vertical Center",
-                                           "Horizontal Center",
-                                           "NWSE",
-                                           "NWSW",
-                                           "SENW",
-                                           "SWNE",
-                                           "BiDirectional",
-                                           "Squiggle",
-                                           "Shine",
-                                           "Horizontal Tube",
-                                           "Vertical Tube"};
-    return directions;
-}
-
 void FillBasePickLists(TPropGridModel &grid)
 {
     if (auto *shape = grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_Shape")))
-        shape->SetItems(BannerShapes());
+        shape->SetItems(BannerShapeList().Items());
     if (auto *gradient = grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_Gradient_Direction")))
-        gradient->SetItems(GradientDirections());
+        gradient->SetItems(GradientDirectionList().Items());
     if (auto *mouseOver =
             grid.RowByNameAs<TPropGridTextPickRow>(QStringLiteral("Btn_MouseOver_Gradient_Direction")))
-        mouseOver->SetItems(GradientDirections());
+        mouseOver->SetItems(GradientDirectionList().Items());
 }
 
 void SetBaseStartValues(TPropGridModel &grid)

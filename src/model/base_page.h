@@ -35,17 +35,11 @@ inline constexpr const char *GridGetEditColor = "ButtonBaseInspectorGetEditColor
 bool BuildBaseInspector(TPropGridModel &grid);
 
 // The pick lists the program puts in at start: Btn_Shape gets the 11 banner shapes,
-// Btn_Gradient_Direction the 17 gradient directions, Btn_MouseOver_Gradient_Direction a copy.
+// Btn_Gradient_Direction the 17 gradient directions, Btn_MouseOver_Gradient_Direction a copy
+// (model/pick_lists.h).
 void FillBasePickLists(TPropGridModel &grid);
 // The base rows' values at start (what a new design shows before any project is read).
 void SetBaseStartValues(TPropGridModel &grid);
-
-// Banner shapes in pick-list order, and the shape-catalogue entry each one stands for.
-const QStringList &BannerShapes();
-// Catalogue entry for pick position index (0..10); -1 for any other position.
-int BannerShapeCatalogueIndex(int index);
-// The gradient directions; position i is fill direction i of the shape renderer.
-const QStringList &GradientDirections();
 
 // The Btn_ rows that the main form reaches by name (every base row except the three category rows
 // Btn_Fill_Info, Btn_Outline_Info and Btn_Shadow_Info, which are looked up by name only).

@@ -43,9 +43,6 @@ protected:
     void TearDown() override
     {
         TColorDialog::SetExecutor(nullptr);
-        TForm1::ScreenColorPicker = nullptr;
-        TForm1::HtmlColorDialog = nullptr;
-        TForm1::KeyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
         MainFormTest::TearDown();
     }
     TPropGridTextRow *Row(const char *name) { return Form->Design().BaseGrid()->RowByName(name); }
@@ -170,13 +167,13 @@ TEST_F(EditRoadTest, ColourButtonChoosesTheSourceByTheKeysHeld)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Source);
         QString used;
-        TForm1::KeyboardModifiers = [&] { return c.Keys; };
-        TForm1::ScreenColorPicker = [&](TColor &color) {
+        Form->KeyboardModifiers = [&] { return c.Keys; };
+        Form->ScreenColorPicker = [&](TColor &color) {
             used = "picker";
             color = clRed;
             return true;
         };
-        TForm1::HtmlColorDialog = [&](TColor &color) {
+        Form->HtmlColorDialog = [&](TColor &color) {
             used = "html";
             EXPECT_EQ(color, clWhite); // opened with the row's colour
             color = clLime;

@@ -165,7 +165,7 @@ TEST_F(MainFormTest, CustomColoursSurviveTheColourDialogAcceptedUnchanged)
             ini.WriteString("CustomColors", TessarineIniCustomColorKey(i), stored[i]);
     }
     TForm1 &form = Start();
-    TForm1::KeyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    form.KeyboardModifiers = [] { return Qt::KeyboardModifiers(); };
     int colourDialogs = 0;
     OnDialog = [&](QDialog &dialog) {
         colourDialogs += qobject_cast<QColorDialog *>(&dialog) != nullptr;
@@ -174,7 +174,6 @@ TEST_F(MainFormTest, CustomColoursSurviveTheColourDialogAcceptedUnchanged)
     TPropGridTextRow *row = form.Design().BaseGrid()->RowByName("Btn_BackgroundColor");
     ASSERT_NE(row, nullptr);
     form.ColorEditButtonClick(*form.ButtonBaseInspector(), *row);
-    TForm1::KeyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     EXPECT_EQ(colourDialogs, 1);
     form.G.TemplateModified = false;
     ASSERT_TRUE(form.close());

@@ -110,14 +110,8 @@ TEST_F(BasePageTest, PickListsAsDesignedAndAtStart)
     EXPECT_EQ(gradient->Items().last(), "Vertical");
 
     FillBasePickLists(Grid);
-    EXPECT_EQ(shape->Items(), BannerShapes());
     ASSERT_EQ(shape->Items().size(), 11);
     EXPECT_EQ(shape->Items()[2], "Dog Ears");
-    EXPECT_EQ(BannerShapeCatalogueIndex(0), 4);
-    EXPECT_EQ(BannerShapeCatalogueIndex(2), 16);
-    EXPECT_EQ(BannerShapeCatalogueIndex(10), 24);
-    EXPECT_EQ(BannerShapeCatalogueIndex(11), -1);
-    EXPECT_EQ(BannerShapeCatalogueIndex(-1), -1);
     ASSERT_EQ(gradient->Items().size(), 17);
     EXPECT_EQ(gradient->Items()[12], "BiDirectional");
     EXPECT_EQ(mouseOver->Items(), gradient->Items());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+
+class TBitmap;
+class TDesign;
+class TDesignPage;
+class TPropGridModel;
+struct TGlobalSettings;
+
+// What the windows and tools of the program may ask of the editor. The main form implements it and
+// hands it to every window it creates; nothing else reaches the main form. Keep it narrow: add a
+// service when a window needs it, and say what it promises.
+class TEditorServices
+{
+public:
+    virtual ~TEditorServices() = default;
+
+    // The design and the page shown: 0 is the base page, 1..N the frames.
+    virtual TDesign &Design() = 0;
+    virtual int ActivePageIndex() const = 0;
+    // The grid of the active page; nullptr when no page is active.
+    virtual TPropGridModel *ActiveGrid() = 0;
+    // Appends a frame page: a new frame (with the default objects the settings ask for), or with
+    // duplicate a copy of the active one. Marks the design modified.
+    virtual void AddFrame(bool duplicate) = 0;
+
+    // The hand-over picture: a producer of a picture sizes it and draws into it at 24 bits per
+    // pixel; the calls that take it into the design come with the picture sources.
+    virtual TBitmap &PreloadedImage() = 0;
+
+    // The flag of unsaved changes.
+    virtual bool TemplateModified() const = 0;
+    virtual void SetTemplateModified(bool modified) = 0;
+
+    // The rows of the base and of the active frame into their canvas controls; the refresh formats
+    // both and composes the preview. A row that cannot be read throws its conversion error; what was
+    // applied before it stays.
+    virtual void FormatButtonBase(bool mouseOver) = 0;
+    virtual void FormatFrameObjects(bool mouseOver) = 0;
+    virtual void RefreshFrame() = 0;
+
+    // The settings the tool windows read, and the colour dialog's custom colours they share.
+    virtual const TGlobalSettings &Settings() const = 0;
+    virtual QStringList &CustomColors() = 0;
+};

@@ -1,0 +1,126 @@
+#include "platform/picture_reader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The size a picture claims. The image library's BMP reader turns away a header beyond its own
+// bound without telling the size, so a BMP header is looked at here.
+QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
+{
+    const QSize size = reader.size();
+    if (size.isValid() || head.size() < 26 || !head.startsWith("BM"))
+        return size;
+    const auto le = [&head](int at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
+        return v;
+    };
+    const uint32_t infoSize = le(14, 4);
+    if (infoSize == 12) // the old OS/2 header: 16-bit width and height
+        return QSize(static_cast<int>(le(18, 2)), static_cast<int>(le(20, 2)));
+    if (infoSize < 40)
+        return size;
+    const int32_t width = static_cast<int32_t>(le(18, 4));
+    const int64_t height = std::abs(int64_t(static_cast<int32_t>(le(22, 4)))); // negative: top row first
+    if (width <= 0 || height == 0 || height > std::numeric_limits<int>::max())
+        return size;
+    return QSize(width, static_cast<int>(height));
+}
+
+bool IsTooLarge(QSize size)
+{
+    return size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels;
+}
+
+QString SizeText(QSize size)
+{
+    return QStringLiteral("(%1 x %2)").arg(size.width()).arg(size.height());
+}
+
+// Pictures are refused for the program's own reasons only. The image library has a limit of its
+// own on what it allocates for one picture (128 MB by default), far below what a bitmap may hold,
+// and would turn large pictures away as unreadable. It gets the program's limit instead, at four
+// bytes a pixel, the widest form a picture is read into; the size itself is checked beforehand.
+void UseProgramsPictureLimit()
+{
+    constexpr int64_t limitMB = (MaxPicturePixels * 4 + (1 << 20) - 1) >> 20;
+    QImageReader::setAllocationLimit(static_cast<int>(limitMB));
+}
+
+// One read for rows and files: the claimed size first, then the pixels, then the size they have.
+// tooLarge and unreadable make the messages of the caller.
+template <typename TooLarge, typename Unreadable>
+QImage Read(QImageReader &reader, const QByteArray &head, TooLarge tooLarge, Unreadable unreadable)
+{
+    UseProgramsPictureLimit();
+    const QSize claimed = ClaimedSize(reader, head);
+    if (IsTooLarge(claimed))
+        throw EPictureError(tooLarge(claimed).toStdString());
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw EPictureError(unreadable().toStdString());
+    if (IsTooLarge(image.size()))
+        throw EPictureError(tooLarge(image.size()).toStdString());
+    return image;
+}
+
+} // namespace
+
+void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
+{
+    if (bytes.isEmpty()) {
+        bitmap = TBitmap();
+        return;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QImage image = Read(
+        reader, bytes,
+        [](QSize size) { return QStringLiteral("Bitmap image is too large ") + SizeText(size); },
+        [] { return QStringLiteral("Bitmap image is not valid"); });
+    TBitmap read(image.width(), image.height());
+    read.FromImage(image);
+    bitmap = read;
+}
+
+QImage ReadPictureFile(const QString &fileName)
+{
+    QByteArray head;
+    {
+        QFile peek(fileName);
+        if (QFileInfo(fileName).isFile() && peek.open(QIODevice::ReadOnly))
+            head = peek.read(26);
+    }
+    QImageReader reader(fileName);
+    return Read(
+        reader, head,
+        [&fileName](QSize size) {
+            return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
+        },
+        [&fileName] { return QStringLiteral("%1 is not a picture this program can read.").arg(fileName); });
+}
+
+QByteArray PictureRowBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+        throw EPictureError("The picture could not be stored");
+    return bytes;
+}
+
+QString PictureFileFilter()
+{
+    return QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png);;All files (*)");
+}

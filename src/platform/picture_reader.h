@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/bitmap.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <stdexcept>
+
+// Pictures as the design holds and loads them: a picture row holds the whole bytes of a BMP file,
+// and the Load... command turns a picture file of any readable kind into such bytes.
+
+// The largest picture the program takes, as a fill or an object: what one bitmap may hold.
+inline constexpr int64_t MaxPicturePixels = TBitmap::MaxPixels;
+
+// A picture that cannot be taken; what() is the message for the user.
+class EPictureError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of a picture row into bitmap. Empty bytes give an empty bitmap. Bytes that are no
+// bitmap, or one larger than MaxPicturePixels, throw EPictureError ("Bitmap image is not valid",
+// "Bitmap image is too large (W x H)") and leave bitmap as it was.
+void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap);
+
+// A picture file of any kind the program reads. Throws EPictureError naming the file when it is
+// no picture or too large; the size is judged from the header, before any pixel is read.
+QImage ReadPictureFile(const QString &fileName);
+
+// A picture as a picture row holds it: the bytes of a 24-bit BMP file.
+QByteArray PictureRowBytes(const QImage &image);
+
+// The file dialog filter of the picture loaders.
+QString PictureFileFilter();
