@@ -17,16 +17,19 @@
 void CreateLongLivedForms(TForm1 *mainForm)
 {
     // Owned by the main form, so that they go with it; the tool windows stay windows of their own.
-    new TTemplateForm(mainForm);
-    new TPixelEditorForm(mainForm);
-    new TAnimateObjectForm(mainForm);
-    new TScreenShotForm(mainForm);
-    new TFrameSplitterForm(mainForm);
+    // Each reaches the editor through the services the main form offers.
+    TEditorServices &editor = *mainForm;
+    TLongLivedForms &forms = mainForm->Forms;
+    forms.TemplateForm = new TTemplateForm(editor, mainForm);
+    forms.PixelEditorForm = new TPixelEditorForm(editor, mainForm);
+    forms.AnimateObjectForm = new TAnimateObjectForm(editor, mainForm);
+    forms.ScreenShotForm = new TScreenShotForm(editor, mainForm);
+    forms.FrameSplitterForm = new TFrameSplitterForm(editor, mainForm);
     // The Options... command makes a dialog of its own each time; this one only keeps the order.
     new TOptionsForm(mainForm->G, mainForm);
-    new TObjectOptionsForm(mainForm);
-    new TObjectPositionForm(mainForm);
-    new TPreviewImageForm(mainForm);
+    forms.ObjectOptionsForm = new TObjectOptionsForm(editor, mainForm);
+    forms.ObjectPositionForm = new TObjectPositionForm(editor, mainForm);
+    forms.PreviewImageForm = new TPreviewImageForm(editor, mainForm);
 }
 
 int RunApplication(int argc, char **argv)

@@ -1,14 +1,5 @@
 #include "app/long_lived_forms.h"
 
-QPointer<TTemplateForm> TemplateForm;
-QPointer<TPixelEditorForm> PixelEditorForm;
-QPointer<TAnimateObjectForm> AnimateObjectForm;
-QPointer<TScreenShotForm> ScreenShotForm;
-QPointer<TFrameSplitterForm> FrameSplitterForm;
-QPointer<TObjectOptionsForm> ObjectOptionsForm;
-QPointer<TObjectPositionForm> ObjectPositionForm;
-QPointer<TPreviewImageForm> PreviewImageForm;
-
 namespace {
 void Setup(QWidget *window, const char *name, const QString &caption, int width, int height)
 {
@@ -18,50 +9,48 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
 }
 } // namespace
 
-TTemplateForm::TTemplateForm(QWidget *parent) : QDialog(parent)
+TTemplateForm::TTemplateForm(TEditorServices &editor, QWidget *parent) : QDialog(parent), FEditor(editor)
 {
-    TemplateForm = this;
     Setup(this, "TemplateForm", tr("Generate Button Group"), 277, 366);
 }
 
-TPixelEditorForm::TPixelEditorForm(QWidget *parent) : QDialog(parent)
+TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent)
+    : QDialog(parent), FEditor(editor)
 {
-    PixelEditorForm = this;
     Setup(this, "PixelEditorForm", tr("Edit Image"), 400, 300);
 }
 
-TAnimateObjectForm::TAnimateObjectForm(QWidget *parent) : QDialog(parent)
+TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
+    : QDialog(parent), FEditor(editor)
 {
-    AnimateObjectForm = this;
     Setup(this, "AnimateObjectForm", tr("Animate Image"), 400, 300);
 }
 
-TScreenShotForm::TScreenShotForm(QWidget *parent) : QDialog(parent)
+TScreenShotForm::TScreenShotForm(TEditorServices &editor, QWidget *parent) : QDialog(parent), FEditor(editor)
 {
-    ScreenShotForm = this;
     Setup(this, "ScreenShotForm", tr("Pick Color"), 200, 150);
 }
 
-TFrameSplitterForm::TFrameSplitterForm(QWidget *parent) : QDialog(parent)
+TFrameSplitterForm::TFrameSplitterForm(TEditorServices &editor, QWidget *parent)
+    : QDialog(parent), FEditor(editor)
 {
-    FrameSplitterForm = this;
     Setup(this, "FrameSplitterForm", tr("GIF Frames"), 400, 300);
 }
 
-TObjectOptionsForm::TObjectOptionsForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
+    : QWidget(parent, Qt::Tool), FEditor(editor)
 {
-    ObjectOptionsForm = this;
     Setup(this, "ObjectOptionsForm", tr("Object Options"), 220, 300);
 }
 
-TObjectPositionForm::TObjectPositionForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+TObjectPositionForm::TObjectPositionForm(TEditorServices &editor, QWidget *parent)
+    : QWidget(parent, Qt::Tool), FEditor(editor)
 {
-    ObjectPositionForm = this;
     Setup(this, "ObjectPositionForm", tr("Size and Location"), 180, 120);
 }
 
-TPreviewImageForm::TPreviewImageForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+TPreviewImageForm::TPreviewImageForm(TEditorServices &editor, QWidget *parent)
+    : QWidget(parent, Qt::Tool), FEditor(editor)
 {
-    PreviewImageForm = this;
     Setup(this, "PreviewImageForm", tr("Preview"), 200, 100);
 }

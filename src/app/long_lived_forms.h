@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class TEditorServices;
+
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
 // that placement, visibility and the start-up order already work.
@@ -13,38 +15,58 @@ class TTemplateForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TTemplateForm(QWidget *parent = nullptr);
+    TTemplateForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
     QStringList CaptionLines; // the captions list, loaded from the captions file
     QString ImagePath;        // the image folder field
     int ImageTypeIndex = 0;   // the image-type choice
+
+private:
+    TEditorServices &FEditor;
 };
 
 class TPixelEditorForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPixelEditorForm(QWidget *parent = nullptr);
+    TPixelEditorForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 class TAnimateObjectForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAnimateObjectForm(QWidget *parent = nullptr);
+    TAnimateObjectForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 class TScreenShotForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TScreenShotForm(QWidget *parent = nullptr);
+    TScreenShotForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 class TFrameSplitterForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrameSplitterForm(QWidget *parent = nullptr);
+    TFrameSplitterForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 // The object options tool window.
@@ -52,7 +74,11 @@ class TObjectOptionsForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TObjectOptionsForm(QWidget *parent = nullptr);
+    TObjectOptionsForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 // The size-and-location tool window.
@@ -60,7 +86,11 @@ class TObjectPositionForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TObjectPositionForm(QWidget *parent = nullptr);
+    TObjectPositionForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
 // The tool window that shows the composed final image.
@@ -68,15 +98,23 @@ class TPreviewImageForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TPreviewImageForm(QWidget *parent = nullptr);
+    TPreviewImageForm(TEditorServices &editor, QWidget *parent = nullptr);
+    TEditorServices &Editor() const { return FEditor; }
+
+private:
+    TEditorServices &FEditor;
 };
 
-// The long-lived windows, as the rest of the program reaches them (null when not created or gone).
-extern QPointer<TTemplateForm> TemplateForm;
-extern QPointer<TPixelEditorForm> PixelEditorForm;
-extern QPointer<TAnimateObjectForm> AnimateObjectForm;
-extern QPointer<TScreenShotForm> ScreenShotForm;
-extern QPointer<TFrameSplitterForm> FrameSplitterForm;
-extern QPointer<TObjectOptionsForm> ObjectOptionsForm;
-extern QPointer<TObjectPositionForm> ObjectPositionForm;
-extern QPointer<TPreviewImageForm> PreviewImageForm;
+// The long-lived windows, as the main form reaches them (null when not created or gone). Each is
+// given the editor services when it is created.
+struct TLongLivedForms
+{
+    QPointer<TTemplateForm> TemplateForm;
+    QPointer<TPixelEditorForm> PixelEditorForm;
+    QPointer<TAnimateObjectForm> AnimateObjectForm;
+    QPointer<TScreenShotForm> ScreenShotForm;
+    QPointer<TFrameSplitterForm> FrameSplitterForm;
+    QPointer<TObjectOptionsForm> ObjectOptionsForm;
+    QPointer<TObjectPositionForm> ObjectPositionForm;
+    QPointer<TPreviewImageForm> PreviewImageForm;
+};

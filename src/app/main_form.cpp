@@ -382,7 +382,7 @@ void TForm1::FormActivate()
     if (!isMaximized())
         resize(Ini.MainWidthAtActivate, height());
 
-    if (PreviewImageForm) {
+    if (Forms.PreviewImageForm) {
         // The preview fits the base with a small margin.
         auto rowInt = [this](const char *name, int def) {
             const TPropGridTextRow *row = FDesign->BaseGrid()->RowByName(QString::fromLatin1(name));
@@ -390,7 +390,7 @@ void TForm1::FormActivate()
             const int v = row ? row->TextString().trimmed().toInt(&ok) : 0;
             return ok && IsBaseSize(v) ? v : def;
         };
-        PreviewImageForm->resize(rowInt("Btn_Width", 468) + 10, rowInt("Btn_Height", 60) + 10);
+        Forms.PreviewImageForm->resize(rowInt("Btn_Width", 468) + 10, rowInt("Btn_Height", 60) + 10);
     }
     if (Ini.PreviewWindowVisible)
         PreviewWindowMenuClick();
@@ -446,8 +446,9 @@ void TForm1::closeEvent(QCloseEvent *event)
     FClosed = true;
     event->accept();
     // Tool windows belong to the main window's life; closing it ends the program.
-    for (QWidget *w : {static_cast<QWidget *>(ObjectOptionsForm), static_cast<QWidget *>(ObjectPositionForm),
-                       static_cast<QWidget *>(PreviewImageForm)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(Forms.ObjectOptionsForm), static_cast<QWidget *>(Forms.ObjectPositionForm),
+          static_cast<QWidget *>(Forms.PreviewImageForm)})
         if (w)
             w->hide();
     QCoreApplication::quit();
@@ -600,21 +601,21 @@ void TForm1::ExitMenuClick()
 
 void TForm1::PreviewWindowMenuClick()
 {
-    if (!PreviewImageForm)
+    if (!Forms.PreviewImageForm)
         return;
-    if (PreviewImageForm->isHidden()) {
-        PreviewImageForm->show();
+    if (Forms.PreviewImageForm->isHidden()) {
+        Forms.PreviewImageForm->show();
         RefreshFrameMenuClick();
     } else {
-        PreviewImageForm->hide();
+        Forms.PreviewImageForm->hide();
     }
 }
 
 void TForm1::PositionWindowMenuClick()
 {
-    if (!ObjectPositionForm)
+    if (!Forms.ObjectPositionForm)
         return;
-    ObjectPositionForm->setVisible(ObjectPositionForm->isHidden());
+    Forms.ObjectPositionForm->setVisible(Forms.ObjectPositionForm->isHidden());
 }
 
 void TForm1::ApplyAdvancedMode()
@@ -631,8 +632,8 @@ void TForm1::ApplyAdvancedMode()
         bar->setVisible(advanced && Action("ObjectOptionsToolbarMenu")->isChecked());
     if (QToolBar *bar = ToolBar("ButtonOptionsToolbar"))
         bar->setVisible(advanced && Action("ButtonOptionsToolbarMenu")->isChecked());
-    if (ObjectOptionsForm)
-        ObjectOptionsForm->setVisible(!advanced);
+    if (Forms.ObjectOptionsForm)
+        Forms.ObjectOptionsForm->setVisible(!advanced);
 }
 
 void TForm1::SetEnabledStatus()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/long_lived_forms.h"
 #include "compose/editor_services.h"
 #include "model/design.h"
 #include "model/global_settings.h"
@@ -66,6 +67,9 @@ public:
     std::function<bool(const QString &fileName)> LoadProjectHandler;
     // Called at the end of every Refresh Frame command.
     std::function<void()> OnRefreshFrame;
+
+    // The windows the program keeps from start to end (CreateLongLivedForms).
+    TLongLivedForms Forms;
 
     // Global settings and the modified flag.
     TGlobalSettings G;

@@ -43,13 +43,13 @@ TTessarineIniContext TForm1::IniContext() const
     TTessarineIniContext context;
     context.ProgramFolder = ProgramFolder();
     const auto sizeOf = [](const QWidget *window) { return window ? window->size() : QSize(); };
-    const QSize object = sizeOf(ObjectOptionsForm);
-    const QSize position = sizeOf(ObjectPositionForm);
-    const QSize preview = sizeOf(PreviewImageForm);
+    const QSize object = sizeOf(Forms.ObjectOptionsForm);
+    const QSize position = sizeOf(Forms.ObjectPositionForm);
+    const QSize preview = sizeOf(Forms.PreviewImageForm);
     context.ObjectWindowWidth = object.width();
-    context.ObjectWindowHeight = ObjectOptionsForm ? ObjectOptionsForm->height() : 0;
+    context.ObjectWindowHeight = Forms.ObjectOptionsForm ? Forms.ObjectOptionsForm->height() : 0;
     context.PositionWindowWidth = position.width();
-    context.PositionWindowHeight = ObjectPositionForm ? ObjectPositionForm->height() : 0;
+    context.PositionWindowHeight = Forms.ObjectPositionForm ? Forms.ObjectPositionForm->height() : 0;
     context.PreviewWindowWidth = preview.width();
     context.PreviewWindowHeight = preview.height();
     if (const QScreen *primary = QGuiApplication::primaryScreen())
@@ -77,13 +77,13 @@ void TForm1::ReadINI()
     // A caption list is a few lines; a setting naming some huge file keeps the built-in list.
     constexpr qint64 MaxCaptionsFileSize = 1024 * 1024;
     const QFileInfo captionsInfo(Ini.CaptionsFile);
-    if (TemplateForm && captionsInfo.isFile() && captionsInfo.size() <= MaxCaptionsFileSize) {
+    if (Forms.TemplateForm && captionsInfo.isFile() && captionsInfo.size() <= MaxCaptionsFileSize) {
         QFile captions(Ini.CaptionsFile);
         if (captions.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            TemplateForm->CaptionLines.clear();
+            Forms.TemplateForm->CaptionLines.clear();
             QTextStream in(&captions);
             while (!in.atEnd())
-                TemplateForm->CaptionLines << in.readLine();
+                Forms.TemplateForm->CaptionLines << in.readLine();
         }
     }
 
@@ -91,14 +91,14 @@ void TForm1::ReadINI()
     resize(Ini.MainWidth, Ini.MainHeight);
     if (Ini.MainMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (TemplateForm)
-        TemplateForm->setGeometry(Ini.GroupLeft, Ini.GroupTop, Ini.GroupWidth, Ini.GroupHeight);
-    if (ObjectOptionsForm)
-        ObjectOptionsForm->move(Ini.ObjectWindowLeft, Ini.ObjectWindowTop);
-    if (ObjectPositionForm)
-        ObjectPositionForm->move(Ini.PositionWindowLeft, Ini.PositionWindowTop);
-    if (PreviewImageForm)
-        PreviewImageForm->move(Ini.PreviewWindowLeft, Ini.PreviewWindowTop);
+    if (Forms.TemplateForm)
+        Forms.TemplateForm->setGeometry(Ini.GroupLeft, Ini.GroupTop, Ini.GroupWidth, Ini.GroupHeight);
+    if (Forms.ObjectOptionsForm)
+        Forms.ObjectOptionsForm->move(Ini.ObjectWindowLeft, Ini.ObjectWindowTop);
+    if (Forms.ObjectPositionForm)
+        Forms.ObjectPositionForm->move(Ini.PositionWindowLeft, Ini.PositionWindowTop);
+    if (Forms.PreviewImageForm)
+        Forms.PreviewImageForm->move(Ini.PreviewWindowLeft, Ini.PreviewWindowTop);
 
     Action("AdvancedModeMenu")->setChecked(Ini.AdvancedMode);
     G.ShowTips = Ini.ShowTips;
@@ -110,9 +110,9 @@ void TForm1::ReadINI()
     G.ReplaceMode = Ini.ReplaceMode;
     G.AnimationSpeed = Ini.AnimationSpeed;
     G.BitmapSize = Ini.BitmapSize;
-    if (TemplateForm) {
-        TemplateForm->ImagePath = Ini.ExportDir;
-        TemplateForm->ImageTypeIndex = Ini.DefaultImageType;
+    if (Forms.TemplateForm) {
+        Forms.TemplateForm->ImagePath = Ini.ExportDir;
+        Forms.TemplateForm->ImageTypeIndex = Ini.DefaultImageType;
     }
 
     for (const TBarSwitch &s : BarSwitches)
@@ -179,27 +179,27 @@ QStringList TForm1::SaveINI()
     Ini.MainWidth = width();
     Ini.MainHeight = height();
     Ini.MainMaximized = isMaximized();
-    if (TemplateForm) {
-        Ini.GroupTop = TemplateForm->y();
-        Ini.GroupLeft = TemplateForm->x();
-        Ini.GroupWidth = TemplateForm->width();
-        Ini.GroupHeight = TemplateForm->height();
-        Ini.ExportDir = TemplateForm->ImagePath;
-        Ini.DefaultImageType = TemplateForm->ImageTypeIndex;
+    if (Forms.TemplateForm) {
+        Ini.GroupTop = Forms.TemplateForm->y();
+        Ini.GroupLeft = Forms.TemplateForm->x();
+        Ini.GroupWidth = Forms.TemplateForm->width();
+        Ini.GroupHeight = Forms.TemplateForm->height();
+        Ini.ExportDir = Forms.TemplateForm->ImagePath;
+        Ini.DefaultImageType = Forms.TemplateForm->ImageTypeIndex;
     }
-    if (ObjectOptionsForm) {
-        Ini.ObjectWindowTop = ObjectOptionsForm->y();
-        Ini.ObjectWindowLeft = ObjectOptionsForm->x();
+    if (Forms.ObjectOptionsForm) {
+        Ini.ObjectWindowTop = Forms.ObjectOptionsForm->y();
+        Ini.ObjectWindowLeft = Forms.ObjectOptionsForm->x();
     }
-    if (ObjectPositionForm) {
-        Ini.PositionWindowTop = ObjectPositionForm->y();
-        Ini.PositionWindowLeft = ObjectPositionForm->x();
-        Ini.PositionWindowVisible = ObjectPositionForm->isVisible();
+    if (Forms.ObjectPositionForm) {
+        Ini.PositionWindowTop = Forms.ObjectPositionForm->y();
+        Ini.PositionWindowLeft = Forms.ObjectPositionForm->x();
+        Ini.PositionWindowVisible = Forms.ObjectPositionForm->isVisible();
     }
-    if (PreviewImageForm) {
-        Ini.PreviewWindowTop = PreviewImageForm->y();
-        Ini.PreviewWindowLeft = PreviewImageForm->x();
-        Ini.PreviewWindowVisible = PreviewImageForm->isVisible();
+    if (Forms.PreviewImageForm) {
+        Ini.PreviewWindowTop = Forms.PreviewImageForm->y();
+        Ini.PreviewWindowLeft = Forms.PreviewImageForm->x();
+        Ini.PreviewWindowVisible = Forms.PreviewImageForm->isVisible();
     }
     Ini.ShowTips = G.ShowTips;
     Ini.SavedFirstTemplate = FSavedFirstTemplate;

@@ -610,3 +610,39 @@ TEST_F(EditRoadTest, EditorTextOfAColourRowStaysReadable)
             100);
     }
 }
+
+TEST_F(EditRoadTest, OtherWindowsReachTheEditorThroughItsServices)
+{
+    ASSERT_NE(Form->Forms.PreviewImageForm, nullptr);
+    TEditorServices &editor = Form->Forms.PreviewImageForm->Editor();
+    EXPECT_EQ(&editor, static_cast<TEditorServices *>(Form.get()));
+    EXPECT_EQ(editor.ActivePageIndex(), 0);
+    EXPECT_EQ(editor.ActiveGrid(), Form->Design().BaseGrid());
+    Form->PageControl1()->setCurrentIndex(1);
+    EXPECT_EQ(editor.ActiveGrid(), Form->Design().Grid(1));
+
+    // A row changed by a tool window shows on the base once it asks for a format.
+    Row("Btn_Shadow_Color")->SetTextString("clTeal");
+    Row("Btn_BackgroundColor")->SetTextString("clYellow");
+    editor.SetTemplateModified(true);
+    editor.FormatButtonBase(false);
+    EXPECT_EQ(Form->ButtonBase().ShadowColor(), clTeal);
+    EXPECT_EQ(Form->BackgroundColor(), clYellow);
+    EXPECT_TRUE(Form->G.TemplateModified);
+    editor.RefreshFrame();
+    EXPECT_EQ(Refreshes, 1);
+    const int pages = Form->PageControl1()->count();
+    editor.AddFrame(false);
+    EXPECT_EQ(Form->PageControl1()->count(), pages + 1);
+}
+
+TEST_F(EditRoadTest, AnEditFormatsTheWholeBase)
+{
+    Row("Btn_Outline_Color")->SetTextString("clMaroon"); // no handler of its own
+    TPropGridTextRow *shadow = Focus("Btn_Shadow_Depth");
+    Base->SetEditorText("5");
+    Base->PostEditor();
+    EXPECT_EQ(shadow->Text(), "5");
+    EXPECT_EQ(Form->ButtonBase().ShadowDepth(), 5);
+    EXPECT_EQ(Form->ButtonBase().OutlineColor(), clMaroon);
+}

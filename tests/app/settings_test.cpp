@@ -111,9 +111,9 @@ TEST_F(MainFormTest, WindowsPlacedBeyondTheScreenComeBackOntoIt)
     TForm1 &form = Start();
     EXPECT_EQ(form.pos(), screen.topLeft()) << "the main window's default place";
     const std::pair<const char *, QWidget *> windows[] = {{"main", &form},
-                                                          {"object", ObjectOptionsForm},
-                                                          {"position", ObjectPositionForm},
-                                                          {"preview", PreviewImageForm}};
+                                                          {"object", Form->Forms.ObjectOptionsForm},
+                                                          {"position", Form->Forms.ObjectPositionForm},
+                                                          {"preview", Form->Forms.PreviewImageForm}};
     for (const auto &[name, window] : windows) {
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->frameGeometry().intersects(screen)) << name;

@@ -90,8 +90,8 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
     EXPECT_EQ(form.PageControl1()->tabText(0), "Button");
     EXPECT_EQ(form.PageControl1()->tabText(1), "Frame 1");
     EXPECT_FALSE(form.G.TemplateModified);
-    EXPECT_TRUE(PreviewImageForm->isVisible());
-    EXPECT_TRUE(ObjectPositionForm->isVisible());
+    EXPECT_TRUE(Form->Forms.PreviewImageForm->isVisible());
+    EXPECT_TRUE(Form->Forms.ObjectPositionForm->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("AnimatedCellScrollBox")->isVisible());
 
     EXPECT_TRUE(form.close());
@@ -354,8 +354,8 @@ TEST_F(MainFormTest, CaptionsFileIsLoadedUnlessItIsFarTooLarge)
             ini.WriteString("Defaults", "CaptionsFile", file);
         }
         TForm1 &form = Start();
-        ASSERT_NE(TemplateForm, nullptr);
-        EXPECT_EQ(TemplateForm->CaptionLines, expected) << file.toStdString();
+        ASSERT_NE(Form->Forms.TemplateForm, nullptr);
+        EXPECT_EQ(Form->Forms.TemplateForm->CaptionLines, expected) << file.toStdString();
         form.G.TemplateModified = false;
         Form.reset();
     }
