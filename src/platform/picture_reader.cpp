@@ -35,6 +35,43 @@ QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
     return QSize(width, static_cast<int>(height));
 }
 
+// Whether the pixels of an uncompressed BMP reach past its end. Such a file cannot be a whole
+// picture, yet the image library would make room for all the rows it claims before finding out: a
+// header of 70 bytes could cost a gigabyte and a minute. Run-length coded bitmaps may rightly be
+// far smaller than their pixels and are left to the reader.
+bool IsCutShortBmp(const QByteArray &head, int64_t fileSize)
+{
+    if (head.size() < 30 || !head.startsWith("BM"))
+        return false;
+    const auto le = [&head](int at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
+        return v;
+    };
+    const uint32_t infoSize = le(14, 4);
+    int64_t width = 0, height = 0, bits = 0;
+    if (infoSize == 12) {
+        width = le(18, 2);
+        height = le(20, 2);
+        bits = le(24, 2);
+    } else if (infoSize >= 40 && head.size() >= 34) {
+        const uint32_t compression = le(30, 4);
+        if (compression != 0 && compression != 3) // BI_RGB, BI_BITFIELDS
+            return false;
+        width = static_cast<int32_t>(le(18, 4));
+        height = std::abs(int64_t(static_cast<int32_t>(le(22, 4))));
+        bits = le(28, 2);
+    } else {
+        return false;
+    }
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
+        return false; // the reader refuses these itself
+    const int64_t stride = ((width * bits + 31) / 32) * 4;
+    const int64_t pixelsAt = le(10, 4);
+    return pixelsAt + stride * height > fileSize;
+}
+
 bool IsTooLarge(QSize size)
 {
     return size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels;
@@ -58,12 +95,15 @@ void UseProgramsPictureLimit()
 // One read for rows and files: the claimed size first, then the pixels, then the size they have.
 // tooLarge and unreadable make the messages of the caller.
 template <typename TooLarge, typename Unreadable>
-QImage Read(QImageReader &reader, const QByteArray &head, TooLarge tooLarge, Unreadable unreadable)
+QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, TooLarge tooLarge,
+            Unreadable unreadable)
 {
     UseProgramsPictureLimit();
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
+    if (IsCutShortBmp(head, size))
+        throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();
     if (image.isNull())
         throw EPictureError(unreadable().toStdString());
@@ -85,7 +125,7 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
     const QImage image = Read(
-        reader, bytes,
+        reader, bytes, bytes.size(),
         [](QSize size) { return QStringLiteral("Bitmap image is too large ") + SizeText(size); },
         [] { return QStringLiteral("Bitmap image is not valid"); });
     TBitmap read(image.width(), image.height());
@@ -96,14 +136,17 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
 QImage ReadPictureFile(const QString &fileName)
 {
     QByteArray head;
+    int64_t size = 0;
     {
         QFile peek(fileName);
-        if (QFileInfo(fileName).isFile() && peek.open(QIODevice::ReadOnly))
-            head = peek.read(26);
+        if (QFileInfo(fileName).isFile() && peek.open(QIODevice::ReadOnly)) {
+            head = peek.read(34);
+            size = peek.size();
+        }
     }
     QImageReader reader(fileName);
     return Read(
-        reader, head,
+        reader, head, size,
         [&fileName](QSize size) {
             return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
         },

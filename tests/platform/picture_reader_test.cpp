@@ -1,0 +1,131 @@
+#include "platform/picture_reader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void PutLE(QByteArray &bytes, int at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A whole 24-bit BMP file of the given size, every pixel red.
+QByteArray RedBmp(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    return PictureRowBytes(image);
+}
+
+QString MessageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const EPictureError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("accepted");
+}
+
+TEST(PictureRow, BytesStoredFromAPictureReadBack)
+{
+    const QByteArray bytes = RedBmp(5, 3);
+    ASSERT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(bytes[28], 24); // bits per pixel
+    TBitmap bitmap;
+    ReadPictureRow(bytes, bitmap);
+    ASSERT_EQ(bitmap.Width(), 5);
+    ASSERT_EQ(bitmap.Height(), 3);
+    EXPECT_EQ(bitmap.GetPixel(4, 2) & 0xFFFFFF, 0x0000FF);
+    ReadPictureRow(QByteArray(), bitmap);
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+TEST(PictureRow, BadBytesAreRefusedAndTheBitmapKept)
+{
+    const QByteArray whole = RedBmp(4, 4);
+    QByteArray huge = whole;
+    PutLE(huge, 18, 20000);
+    PutLE(huge, 22, 30000);
+    QByteArray topDownHuge = whole;
+    PutLE(topDownHuge, 18, 20000);
+    PutLE(topDownHuge, 22, static_cast<uint32_t>(-30000));
+    // Pixels that end before the rows the header claims: nothing is allocated for them.
+    QByteArray cutShort = whole;
+    PutLE(cutShort, 18, 20000);
+    PutLE(cutShort, 22, 12000);
+    const struct
+    {
+        const char *What;
+        QByteArray Bytes;
+        const char *Message;
+    } cases[] = {
+        {"no bitmap", "BM not really", "Bitmap image is not valid"},
+        {"a PNG",
+         [] {
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             QImage(2, 2, QImage::Format_RGB888).save(&buffer, "PNG");
+             return png;
+         }(),
+         "Bitmap image is not valid"},
+        {"last row missing", whole.left(whole.size() - 12), "Bitmap image is not valid"},
+        {"too large", huge, "Bitmap image is too large (20000 x 30000)"},
+        {"too large, top row first", topDownHuge, "Bitmap image is too large (20000 x 30000)"},
+        {"cut short", cutShort, "Bitmap image is not valid"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TBitmap bitmap(2, 3);
+        EXPECT_EQ(MessageOf([&] { ReadPictureRow(c.Bytes, bitmap); }), c.Message);
+        EXPECT_EQ(bitmap.Width(), 2);
+        EXPECT_EQ(bitmap.Height(), 3);
+    }
+}
+
+TEST(PictureFile, AnyReadableKindAndClearRefusals)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("blue.png");
+    QImage blue(3, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(png));
+    const QImage read = ReadPictureFile(png);
+    EXPECT_EQ(read.size(), QSize(3, 2));
+
+    const QString text = dir.filePath("notes.png");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("just some words");
+    }
+    EXPECT_EQ(MessageOf([&] { ReadPictureFile(text); }),
+              QStringLiteral("%1 is not a picture this program can read.").arg(text));
+    const QString missing = dir.filePath("gone.bmp");
+    EXPECT_EQ(MessageOf([&] { ReadPictureFile(missing); }),
+              QStringLiteral("%1 is not a picture this program can read.").arg(missing));
+
+    const QString huge = dir.filePath("huge.bmp");
+    {
+        QByteArray bytes = RedBmp(4, 4);
+        PutLE(bytes, 18, 20000);
+        PutLE(bytes, 22, 30000);
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EXPECT_EQ(MessageOf([&] { ReadPictureFile(huge); }),
+              QStringLiteral("%1 is too large (20000 x 30000).").arg(huge));
+}
+
+} // namespace
