@@ -10,6 +10,15 @@
 
 namespace {
 
+// A field of a BMP header; the caller has checked that head holds it.
+uint32_t LittleEndian(const QByteArray &head, int at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(head[at + i]);
+    return v;
+}
+
 // The size a picture claims. The image library's BMP reader turns away a header beyond its own
 // bound without telling the size, so a BMP header is looked at here.
 QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
@@ -17,12 +26,7 @@ QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
     const QSize size = reader.size();
     if (size.isValid() || head.size() < 26 || !head.startsWith("BM"))
         return size;
-    const auto le = [&head](int at, int bytes) {
-        uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
-        return v;
-    };
+    const auto le = [&head](int at, int bytes) { return LittleEndian(head, at, bytes); };
     const uint32_t infoSize = le(14, 4);
     if (infoSize == 12) // the old OS/2 header: 16-bit width and height
         return QSize(static_cast<int>(le(18, 2)), static_cast<int>(le(20, 2)));
@@ -43,12 +47,7 @@ bool IsCutShortBmp(const QByteArray &head, int64_t fileSize)
 {
     if (head.size() < 30 || !head.startsWith("BM"))
         return false;
-    const auto le = [&head](int at, int bytes) {
-        uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(head[at + i]);
-        return v;
-    };
+    const auto le = [&head](int at, int bytes) { return LittleEndian(head, at, bytes); };
     const uint32_t infoSize = le(14, 4);
     int64_t width = 0, height = 0, bits = 0;
     if (infoSize == 12) {
