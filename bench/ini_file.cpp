@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+
 #include <cstdlib>
 
 namespace {
@@ -95,27 +97,28 @@ void BM_ReadTessarineIni(benchmark::State &state)
 TTessarineIni Changed()
 {
     TTessarineIni s;
-    for (int TTessarineIni::*field : {&TTessarineIni::MainTop,           &TTessarineIni::MainLeft,
-                                      &TTessarineIni::MainWidth,         &TTessarineIni::MainHeight,
-                                      &TTessarineIni::GroupTop,          &TTessarineIni::GroupLeft,
-                                      &TTessarineIni::GroupWidth,        &TTessarineIni::GroupHeight,
-                                      &TTessarineIni::ObjectWindowTop,   &TTessarineIni::ObjectWindowLeft,
-                                      &TTessarineIni::PositionWindowTop, &TTessarineIni::PositionWindowLeft,
-                                      &TTessarineIni::PreviewWindowTop,  &TTessarineIni::PreviewWindowLeft,
-                                      &TTessarineIni::ImageExportFilter, &TTessarineIni::ReplaceMode,
-                                      &TTessarineIni::AnimationSpeed,    &TTessarineIni::BitmapSize,
-                                      &TTessarineIni::DefaultImageType,  &TTessarineIni::Splitter,
-                                      &TTessarineIni::CellSplitter})
+    for (int TTessarineIni::*field : std::initializer_list<int TTessarineIni::*>{
+             &TTessarineIni::MainTop,           &TTessarineIni::MainLeft,
+             &TTessarineIni::MainWidth,         &TTessarineIni::MainHeight,
+             &TTessarineIni::GroupTop,          &TTessarineIni::GroupLeft,
+             &TTessarineIni::GroupWidth,        &TTessarineIni::GroupHeight,
+             &TTessarineIni::ObjectWindowTop,   &TTessarineIni::ObjectWindowLeft,
+             &TTessarineIni::PositionWindowTop, &TTessarineIni::PositionWindowLeft,
+             &TTessarineIni::PreviewWindowTop,  &TTessarineIni::PreviewWindowLeft,
+             &TTessarineIni::ImageExportFilter, &TTessarineIni::ReplaceMode,
+             &TTessarineIni::AnimationSpeed,    &TTessarineIni::BitmapSize,
+             &TTessarineIni::DefaultImageType,  &TTessarineIni::Splitter,
+             &TTessarineIni::CellSplitter})
         s.*field += 1;
-    for (bool TTessarineIni::*field :
-         {&TTessarineIni::MainMaximized, &TTessarineIni::PositionWindowVisible,
-          &TTessarineIni::PreviewWindowVisible, &TTessarineIni::AdvancedMode, &TTessarineIni::ShowTips,
-          &TTessarineIni::SavedFirstTemplate, &TTessarineIni::AutoOpenFD, &TTessarineIni::AutoAddAnimProp,
-          &TTessarineIni::AutoAddTextObject, &TTessarineIni::ObjectToolbar, &TTessarineIni::GeneralToolbar,
-          &TTessarineIni::FrameToolbar, &TTessarineIni::ObjectOptionsToolbar,
-          &TTessarineIni::ButtonOptionsToolbar, &TTessarineIni::ImageSpeedbar,
-          &TTessarineIni::ShowToolButtonCaptions, &TTessarineIni::CellViewScrollBox,
-          &TTessarineIni::AntiAlias, &TTessarineIni::ShowHints})
+    for (bool TTessarineIni::*field : std::initializer_list<bool TTessarineIni::*>{
+             &TTessarineIni::MainMaximized, &TTessarineIni::PositionWindowVisible,
+             &TTessarineIni::PreviewWindowVisible, &TTessarineIni::AdvancedMode, &TTessarineIni::ShowTips,
+             &TTessarineIni::SavedFirstTemplate, &TTessarineIni::AutoOpenFD, &TTessarineIni::AutoAddAnimProp,
+             &TTessarineIni::AutoAddTextObject, &TTessarineIni::ObjectToolbar, &TTessarineIni::GeneralToolbar,
+             &TTessarineIni::FrameToolbar, &TTessarineIni::ObjectOptionsToolbar,
+             &TTessarineIni::ButtonOptionsToolbar, &TTessarineIni::ImageSpeedbar,
+             &TTessarineIni::ShowToolButtonCaptions, &TTessarineIni::CellViewScrollBox,
+             &TTessarineIni::AntiAlias, &TTessarineIni::ShowHints})
         s.*field = !(s.*field);
     for (TToolbarPlacement TTessarineIni::*field :
          {&TTessarineIni::GeneralToolbarPos, &TTessarineIni::ObjectToolbarPos,

@@ -457,7 +457,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::FormCloseQuery(bool &canClose)
 {
     canClose = true;
-    if (!G.TemplateModified)
+    if (!FTemplateModified)
         return;
     const auto answer = TDialogRunner::Message(
         this, QMessageBox::Question, ApplicationTitle(),
@@ -541,7 +541,7 @@ void TForm1::AddFrame(bool duplicate)
     AttachGrid(page->Grid(), tab);
     FPageControl1->addTab(tab, QString());
     RenumberFrames();
-    G.TemplateModified = true;
+    FTemplateModified = true;
 }
 
 void TForm1::RenumberFrames()

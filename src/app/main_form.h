@@ -71,10 +71,10 @@ public:
     // The windows the program keeps from start to end (CreateLongLivedForms).
     TLongLivedForms Forms;
 
-    // Global settings and the modified flag.
-    TGlobalSettings G;
     // The settings file as last read, updated at exit from the windows and controls.
     TTessarineIni Ini;
+    // The global settings, held in the settings record.
+    TGlobalSettings &G = Ini;
 
     // Editor services.
     TDesign &Design() override { return *FDesign; }
@@ -82,8 +82,8 @@ public:
     TPropGridModel *ActiveGrid() override;
     void AddFrame(bool duplicate) override;
     TBitmap &PreloadedImage() override { return FPreloadedImage; }
-    bool TemplateModified() const override { return G.TemplateModified; }
-    void SetTemplateModified(bool modified) override { G.TemplateModified = modified; }
+    bool TemplateModified() const override { return FTemplateModified; }
+    void SetTemplateModified(bool modified) override { FTemplateModified = modified; }
     void FormatButtonBase(bool mouseOver) override;
     void FormatFrameObjects(bool mouseOver) override;
     void RefreshFrame() override { RefreshFrameMenuClick(); }
@@ -207,6 +207,7 @@ private:
     bool FShown = false;
     bool FClosed = false;
     bool FSavedFirstTemplate = false;
+    bool FTemplateModified = false; // the design has unsaved changes
     bool FShowHints = true;
     QString FProjectFileName;
     std::optional<QStringList> FImageMapLines;

@@ -77,7 +77,7 @@ void TForm1::BuildHandlers()
 
 void TForm1::GeneralInspectorEdited(TPropGrid &)
 {
-    G.TemplateModified = true;
+    FTemplateModified = true;
     FormatButtonBase(false);
     FormatFrameObjects(false);
     // The selection grips follow the selected object once the edit canvas has one.
@@ -185,7 +185,7 @@ void TForm1::ColorEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
     grid.PostEditor();
     if (row.Name() == QLatin1String("Btn_Fill_StartingColor"))
         ShowStartingColor(row.Text());
-    G.TemplateModified = true;
+    FTemplateModified = true;
     RefreshFrameMenuClick();
 }
 
@@ -213,7 +213,7 @@ void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRo
         return;
     row.SetTextString(QFileInfo(file).absoluteFilePath());
     grid.PostEditor();
-    G.TemplateModified = true;
+    FTemplateModified = true;
     RefreshFrameMenuClick();
 }
 
@@ -235,7 +235,7 @@ void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
         return;
     }
     row.SetText(bytes);
-    G.TemplateModified = true;
+    FTemplateModified = true;
     RefreshFrameMenuClick();
 }
 

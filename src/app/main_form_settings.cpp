@@ -101,15 +101,7 @@ void TForm1::ReadINI()
         Forms.PreviewImageForm->move(Ini.PreviewWindowLeft, Ini.PreviewWindowTop);
 
     Action("AdvancedModeMenu")->setChecked(Ini.AdvancedMode);
-    G.ShowTips = Ini.ShowTips;
     FSavedFirstTemplate = Ini.SavedFirstTemplate;
-    G.ImageExportFilter = Ini.ImageExportFilter;
-    G.AutoOpenFD = Ini.AutoOpenFD;
-    G.AutoAddAnimProp = Ini.AutoAddAnimProp;
-    G.AutoAddTextObject = Ini.AutoAddTextObject;
-    G.ReplaceMode = Ini.ReplaceMode;
-    G.AnimationSpeed = Ini.AnimationSpeed;
-    G.BitmapSize = Ini.BitmapSize;
     if (Forms.TemplateForm) {
         Forms.TemplateForm->ImagePath = Ini.ExportDir;
         Forms.TemplateForm->ImageTypeIndex = Ini.DefaultImageType;
@@ -146,7 +138,7 @@ void TForm1::ReadINI()
 
     ReadParameterFile();
     FShowHints = Action("ShowHintsMenu")->isChecked();
-    G.TemplateModified = false;
+    FTemplateModified = false;
 }
 
 void TForm1::ReadParameterFile()
@@ -201,15 +193,7 @@ QStringList TForm1::SaveINI()
         Ini.PreviewWindowLeft = Forms.PreviewImageForm->x();
         Ini.PreviewWindowVisible = Forms.PreviewImageForm->isVisible();
     }
-    Ini.ShowTips = G.ShowTips;
     Ini.SavedFirstTemplate = FSavedFirstTemplate;
-    Ini.ImageExportFilter = G.ImageExportFilter;
-    Ini.BitmapSize = G.BitmapSize;
-    Ini.ReplaceMode = G.ReplaceMode;
-    Ini.AnimationSpeed = G.AnimationSpeed;
-    Ini.AutoOpenFD = G.AutoOpenFD;
-    Ini.AutoAddAnimProp = G.AutoAddAnimProp;
-    Ini.AutoAddTextObject = G.AutoAddTextObject;
     if (auto *cells = findChild<QScrollArea *>("AnimatedCellScrollBox"))
         Ini.CellSplitter = cells->height();
     Ini.AntiAlias = Action("FontSmoothingMenu")->isChecked();

@@ -341,27 +341,3 @@ bool WriteTessarineIni(TIniFile &ini, const TTessarineIni &s)
     }
     return ok;
 }
-
-void CopyTessarineIniToGlobals(const TTessarineIni &s, TGlobalSettings &g)
-{
-    g.AutoOpenFD = s.AutoOpenFD;
-    g.ImageExportFilter = s.ImageExportFilter;
-    g.AutoAddAnimProp = s.AutoAddAnimProp;
-    g.ShowTips = s.ShowTips;
-    g.AutoAddTextObject = s.AutoAddTextObject;
-    g.BitmapSize = s.BitmapSize;
-    g.ReplaceMode = s.ReplaceMode;
-    g.AnimationSpeed = s.AnimationSpeed;
-}
-
-void CopyGlobalsToTessarineIni(const TGlobalSettings &g, TTessarineIni &s)
-{
-    s.AutoOpenFD = g.AutoOpenFD;
-    s.ImageExportFilter = g.ImageExportFilter;
-    s.AutoAddAnimProp = g.AutoAddAnimProp;
-    s.ShowTips = g.ShowTips;
-    s.AutoAddTextObject = g.AutoAddTextObject;
-    s.BitmapSize = g.BitmapSize;
-    s.ReplaceMode = g.ReplaceMode;
-    s.AnimationSpeed = g.AnimationSpeed;
-}

@@ -19,7 +19,9 @@ struct TToolbarPlacement
     int Left = 0;
 };
 
-struct TTessarineIni
+// The global settings are part of the record: they are held here once, and the main form reaches
+// them as its TGlobalSettings.
+struct TTessarineIni : TGlobalSettings
 {
     // [MainWindow]
     bool MainMaximized = false;
@@ -45,15 +47,7 @@ struct TTessarineIni
     // [Defaults]
     QString CaptionsFile; // never written
     bool AdvancedMode = false;
-    bool ShowTips = true;
     bool SavedFirstTemplate = false;
-    int ImageExportFilter = 2;
-    bool AutoOpenFD = false;
-    bool AutoAddAnimProp = true;
-    bool AutoAddTextObject = true;
-    int ReplaceMode = 1;
-    int AnimationSpeed = 25;
-    int BitmapSize = 32;
     QString ExportDir;
     int DefaultImageType = 0;
     bool ObjectToolbar = true;
@@ -147,8 +141,3 @@ enum class TCustomColor {
 TCustomColor ParseCustomColor(const QString &value, TColor &color);
 // The dialog's own form of a colour: six upper-case hexadecimal digits of $00BBGGRR.
 QString CustomColorToString(TColor color);
-
-// The global settings that live in the file: copied into the globals after reading, and back
-// before writing (the modified flag is not a setting and is left alone).
-void CopyTessarineIniToGlobals(const TTessarineIni &settings, TGlobalSettings &globals);
-void CopyGlobalsToTessarineIni(const TGlobalSettings &globals, TTessarineIni &settings);

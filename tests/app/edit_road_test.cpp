@@ -36,7 +36,7 @@ protected:
         Base = Form->ButtonBaseInspector();
         Form->PageControl1()->setCurrentIndex(0);
         Form->OnRefreshFrame = [this] { ++Refreshes; };
-        Form->G.TemplateModified = false;
+        Form->SetTemplateModified(false);
         Messages.clear();
         Dialogs.clear();
     }
@@ -66,7 +66,7 @@ TEST_F(EditRoadTest, EditingABaseRowSetsModifiedAndAppliesTypedValues)
     Base->SetEditorText("500"); // no upper limit for the width
     Base->PostEditor();
     EXPECT_EQ(width->Text(), "500");
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
     EXPECT_EQ(Form->ButtonBase().Width(), 500);
     EXPECT_EQ(Refreshes, 0); // an edit formats; only the refresh command composes
 }
@@ -85,7 +85,7 @@ TEST_F(EditRoadTest, NonIntegerSpinTextIsRejectedWithAMessage)
         EXPECT_TRUE(Messages[0].contains(QStringLiteral("'%1' is not a valid integer value").arg(typed)));
         EXPECT_EQ(height->Text(), "60");
         EXPECT_EQ(Form->ButtonBase().Height(), 60);
-        EXPECT_FALSE(Form->G.TemplateModified);
+        EXPECT_FALSE(Form->TemplateModified());
     }
     // A limited row takes the nearest value it allows.
     TPropGridTextRow *outline = Focus("Btn_Outline_Width");
@@ -114,7 +114,7 @@ TEST_F(EditRoadTest, BaseSizeMustBeOneThatCanBePainted)
             TPropGridTextRow *row = Focus(name);
             row->SetTextString("60");
             width ? Form->ButtonBase().SetWidth(60) : Form->ButtonBase().SetHeight(60);
-            Form->G.TemplateModified = false;
+            Form->SetTemplateModified(false);
             Base->SetEditorText(c.Typed);
             Base->PostEditor();
             const int applied = width ? Form->ButtonBase().Width() : Form->ButtonBase().Height();
@@ -124,7 +124,7 @@ TEST_F(EditRoadTest, BaseSizeMustBeOneThatCanBePainted)
                 EXPECT_TRUE(Messages[0].contains("5 to 8192")) << Messages[0].toStdString();
                 EXPECT_EQ(row->TextString(), "60");
                 EXPECT_EQ(applied, 60);
-                EXPECT_FALSE(Form->G.TemplateModified);
+                EXPECT_FALSE(Form->TemplateModified());
             } else {
                 EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
                 EXPECT_EQ(applied, c.Applied);
@@ -141,7 +141,7 @@ TEST_F(EditRoadTest, DropDownChoiceRefreshesOnlyAfterTheRowHoldsTheChoice)
     Base->ChoosePickItem(1);
     EXPECT_TRUE(seen.isEmpty()); // deferred
     EXPECT_EQ(direction->TextString(), "Bottom/Top");
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
     QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
     EXPECT_EQ(seen, QStringList{"Bottom/Top"});
 }
@@ -187,10 +187,10 @@ TEST_F(EditRoadTest, ColourButtonChoosesTheSourceByTheKeysHeld)
         TPropGridTextRow *row = Focus("Btn_Fill_StartingColor");
         row->SetTextString("clWhite");
         Refreshes = 0;
-        Form->G.TemplateModified = false;
+        Form->SetTemplateModified(false);
         Base->PressEditButton();
         EXPECT_EQ(used, c.Source);
-        EXPECT_TRUE(Form->G.TemplateModified);
+        EXPECT_TRUE(Form->TemplateModified());
         EXPECT_EQ(Refreshes, 1);
         EXPECT_EQ(Form->StartingColorCBx()->currentText(), row->TextString());
     }
@@ -211,7 +211,7 @@ TEST_F(EditRoadTest, ColourDialogResults)
         SCOPED_TRACE(c.Stored);
         TPropGridTextRow *row = Focus("Btn_BackgroundColor");
         row->SetTextString("clsilver");
-        Form->G.TemplateModified = false;
+        Form->SetTemplateModified(false);
         TColorDialog::SetExecutor([&](QWidget *, TColor &color, QStringList &) {
             EXPECT_EQ(color, clSilver);
             color = c.Result;
@@ -219,7 +219,7 @@ TEST_F(EditRoadTest, ColourDialogResults)
         });
         Base->PressEditButton();
         EXPECT_EQ(row->TextString(), c.Stored);
-        EXPECT_EQ(Form->G.TemplateModified, c.Ok);
+        EXPECT_EQ(Form->TemplateModified(), c.Ok);
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(EditRoadTest, ColourButtonOnATextThatIsNoColourSaysSoAndChangesNothing)
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("clNoSuchColour"));
     EXPECT_EQ(row->TextString(), "clNoSuchColour");
-    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_FALSE(Form->TemplateModified());
     EXPECT_EQ(Refreshes, 0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(EditRoadTest, DedicatedBaseHandlersApplyToTheBaseShape)
     EXPECT_EQ(Form->ButtonBase().RoundPerc(), 35);
     EXPECT_EQ(Form->ButtonBase().HorzDogEar(), 35);
     EXPECT_EQ(Form->ButtonBase().VertDogEar(), 35);
-    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_FALSE(Form->TemplateModified());
 }
 
 TEST_F(EditRoadTest, CheckRowToggleAppliesOutline)
@@ -268,7 +268,7 @@ TEST_F(EditRoadTest, CheckRowToggleAppliesOutline)
     Base->ToggleCheck();
     EXPECT_EQ(draw->TextString(), "False");
     EXPECT_EQ(Form->ButtonBase().OutlineStyle(), TPenStyle::psClear);
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
 }
 
 TEST_F(EditRoadTest, FillImageRowLoadsBitmapsAndKeepsThePictureOnBadBytes)
@@ -371,7 +371,7 @@ TEST_F(EditRoadTest, PictureTooLargeForTheFillIsRefusedWithItsSize)
         ASSERT_EQ(Messages.size(), 1);
         EXPECT_TRUE(Messages[0].contains("too large (20000 x 30000)")) << Messages[0].toStdString();
         EXPECT_TRUE(fill->Text().isEmpty());
-        EXPECT_FALSE(Form->G.TemplateModified);
+        EXPECT_FALSE(Form->TemplateModified());
     }
     // The same bytes held by the row (as a project brings them) are refused the same way.
     try {
@@ -418,7 +418,7 @@ TEST_F(EditRoadTest, BackgroundImageButtonStoresTheFullPath)
     TPropGridTextRow *row = Focus("Btn_BackgroundImage");
     Base->PressEditButton();
     EXPECT_EQ(row->TextString(), file);
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
     EXPECT_EQ(Refreshes, 1);
 }
 
@@ -501,7 +501,7 @@ TEST_F(EditRoadTest, VisitingAPickRowKeepsATextItsListDoesNotHold)
         ASSERT_EQ(Base->EditorRow(), row);
         Focus("Btn_Width");
         EXPECT_EQ(row->Text(), c.Text);
-        EXPECT_FALSE(Form->G.TemplateModified);
+        EXPECT_FALSE(Form->TemplateModified());
     }
     // A real choice still lands.
     TPropGridTextRow *shape = Focus("Btn_Shape");
@@ -520,10 +520,10 @@ TEST_F(EditRoadTest, TypedValueCountsWhenTheEditorIsLeftOrTheWindowCloses)
     Base->SetEditorText("300");
     Form->PageControl1()->tabBar()->setFocus();
     EXPECT_EQ(width->Text(), "300");
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
 
     // Closing with an edit still open asks, as for any other change.
-    Form->G.TemplateModified = false;
+    Form->SetTemplateModified(false);
     Focus("Btn_Height");
     Base->SetEditorText("90");
     Answer = [](const QString &) { return int(QMessageBox::Cancel); };
@@ -580,7 +580,7 @@ TEST_F(EditRoadTest, ClosedPickRowIsNotChangedByArrowKeysOrTheWheel)
     QCoreApplication::sendPostedEvents(Form.get(), WMDeferredRefreshEvent);
     EXPECT_NE(Base->FocusedNode(), shape);
     EXPECT_EQ(shape->Text(), before);
-    EXPECT_FALSE(Form->G.TemplateModified);
+    EXPECT_FALSE(Form->TemplateModified());
     EXPECT_EQ(Refreshes, 0);
 }
 
@@ -592,7 +592,7 @@ TEST_F(EditRoadTest, RefreshCommitsTheValueBeingTyped)
     Form->OnRefreshFrame = [&] { seen << width->TextString(); };
     Form->Action("RefreshFrameMenu")->trigger();
     EXPECT_EQ(seen, QStringList{"300"});
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
 }
 
 TEST_F(EditRoadTest, EditorTextOfAColourRowStaysReadable)
@@ -628,7 +628,7 @@ TEST_F(EditRoadTest, OtherWindowsReachTheEditorThroughItsServices)
     editor.FormatButtonBase(false);
     EXPECT_EQ(Form->ButtonBase().ShadowColor(), clTeal);
     EXPECT_EQ(Form->BackgroundColor(), clYellow);
-    EXPECT_TRUE(Form->G.TemplateModified);
+    EXPECT_TRUE(Form->TemplateModified());
     editor.RefreshFrame();
     EXPECT_EQ(Refreshes, 1);
     const int pages = Form->PageControl1()->count();

@@ -175,7 +175,7 @@ TEST_F(MainFormTest, CustomColoursSurviveTheColourDialogAcceptedUnchanged)
     ASSERT_NE(row, nullptr);
     form.ColorEditButtonClick(*form.ButtonBaseInspector(), *row);
     EXPECT_EQ(colourDialogs, 1);
-    form.G.TemplateModified = false;
+    form.SetTemplateModified(false);
     ASSERT_TRUE(form.close());
     Form.reset();
 

@@ -89,7 +89,7 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
     EXPECT_EQ(form.PageControl1()->count(), 2);
     EXPECT_EQ(form.PageControl1()->tabText(0), "Button");
     EXPECT_EQ(form.PageControl1()->tabText(1), "Frame 1");
-    EXPECT_FALSE(form.G.TemplateModified);
+    EXPECT_FALSE(form.TemplateModified());
     EXPECT_TRUE(Form->Forms.PreviewImageForm->isVisible());
     EXPECT_TRUE(Form->Forms.ObjectPositionForm->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("AnimatedCellScrollBox")->isVisible());
@@ -160,7 +160,7 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
             ++saves;
             return c.SaveSucceeds;
         };
-        form.G.TemplateModified = true;
+        form.SetTemplateModified(true);
         Messages.clear();
         Answer = [&](const QString &) { return int(c.Answer); };
 
@@ -234,7 +234,7 @@ TEST_F(MainFormTest, UnreadableStartProjectGivesNewDesignWithOneFrame)
         Form->show();
         EXPECT_EQ(Form->PageControl1()->count(), 2);
         EXPECT_TRUE(Form->ProjectFileName().isEmpty());
-        EXPECT_FALSE(Form->G.TemplateModified);
+        EXPECT_FALSE(Form->TemplateModified());
         EXPECT_EQ(tried, c.Params.value(0).endsWith("missing.ban") ? QStringList() : QStringList{broken});
     }
 }
@@ -356,7 +356,7 @@ TEST_F(MainFormTest, CaptionsFileIsLoadedUnlessItIsFarTooLarge)
         TForm1 &form = Start();
         ASSERT_NE(Form->Forms.TemplateForm, nullptr);
         EXPECT_EQ(Form->Forms.TemplateForm->CaptionLines, expected) << file.toStdString();
-        form.G.TemplateModified = false;
+        form.SetTemplateModified(false);
         Form.reset();
     }
 }

@@ -85,15 +85,12 @@ TEST_F(TessarineIniTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.CustomColors.last(), "ColorP=");
     EXPECT_FALSE(QFile::exists(Path)) << "reading creates nothing";
 
-    TGlobalSettings globals;
-    globals.TemplateModified = true;
-    CopyTessarineIniToGlobals(s, globals);
+    const TGlobalSettings &globals = s;
     EXPECT_EQ(
         std::tie(globals.ImageExportFilter, globals.BitmapSize, globals.ReplaceMode, globals.AnimationSpeed),
         std::make_tuple(2, 32, 1, 25));
     EXPECT_TRUE(globals.ShowTips && globals.AutoAddAnimProp && globals.AutoAddTextObject &&
                 !globals.AutoOpenFD);
-    EXPECT_TRUE(globals.TemplateModified) << "not a setting";
 }
 
 TEST_F(TessarineIniTest, WordsUnderBooleanKeysGiveTheDefault)
