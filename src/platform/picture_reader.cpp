@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -39,30 +40,38 @@ QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
     return QSize(width, static_cast<int>(height));
 }
 
-// Whether the pixels of an uncompressed BMP reach past its end. Such a file cannot be a whole
-// picture, yet the image library would make room for all the rows it claims before finding out: a
-// header of 70 bytes could cost a gigabyte and a minute. Run-length coded bitmaps may rightly be
-// far smaller than their pixels and are left to the reader.
-bool IsCutShortBmp(const QByteArray &head, int64_t fileSize)
+// Whether a BMP cannot be a whole picture: its header is of no size that bitmaps have, or its
+// uncompressed pixels reach past its end. The image library makes room for all the pixels a header
+// claims before it finds out, and gives a blank picture of that size for a header it does not
+// know: a row of 34 bytes could cost hundreds of megabytes and seconds. Run-length coded bitmaps may
+// rightly be far smaller than their pixels and are left to the reader.
+bool IsBrokenBmp(const QByteArray &head, int64_t fileSize)
 {
-    if (head.size() < 30 || !head.startsWith("BM"))
+    if (!head.startsWith("BM"))
         return false;
+    if (head.size() < 18)
+        return true;
     const auto le = [&head](int at, int bytes) { return LittleEndian(head, at, bytes); };
     const uint32_t infoSize = le(14, 4);
+    static const uint32_t knownSizes[] = {12, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(knownSizes), std::end(knownSizes), infoSize) == std::end(knownSizes))
+        return true;
     int64_t width = 0, height = 0, bits = 0;
     if (infoSize == 12) {
+        if (head.size() < 26)
+            return true;
         width = le(18, 2);
         height = le(20, 2);
         bits = le(24, 2);
-    } else if (infoSize >= 40 && head.size() >= 34) {
+    } else {
+        if (head.size() < 34)
+            return true;
         const uint32_t compression = le(30, 4);
         if (compression != 0 && compression != 3) // BI_RGB, BI_BITFIELDS
             return false;
         width = static_cast<int32_t>(le(18, 4));
         height = std::abs(int64_t(static_cast<int32_t>(le(22, 4))));
         bits = le(28, 2);
-    } else {
-        return false;
     }
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
         return false; // the reader refuses these itself
@@ -101,7 +110,7 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, TooLarge
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
-    if (IsCutShortBmp(head, size))
+    if (IsBrokenBmp(head, size))
         throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();
     if (image.isNull())
