@@ -3,28 +3,23 @@
 #include "model/prop_grid_model.h"
 #include "platform/application_title.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/prop_grid_editors.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,11 +32,6 @@ namespace {
 
 constexpr int ValueColumn = 1;
 
-// Editors are small composite widgets; these names let the grid find their parts again.
-const char *const LineEditName = "PropGridLineEdit";
-const char *const ComboName = "PropGridCombo";
-const char *const PickValueProperty = "PropGridPickValue";
-
 // Across window boundaries too: a drop-down list or a dialog of the editor is part of it.
 bool Contains(const QWidget *outer, const QWidget *widget)
 {
@@ -50,45 +40,11 @@ bool Contains(const QWidget *outer, const QWidget *widget)
             return true;
     return false;
 }
-const char *const CheckName = "PropGridCheck";
-const char *const ThumbnailName = "PictureThumbnail";
-const char *const PictureTextName = "PictureText";
-const char *const ToolBarName = "PictureToolBar";
-const char *const ToolBarButtonName = "PictureToolBarButton";
 
 // How far from the divider line the mouse takes hold of it, and the least room either column keeps
 // while it is dragged.
 constexpr int DividerGrip = 3;
 constexpr int MinColumnWidth = 20;
-const char *const MaxLengthProperty = "PropGridMaxLength";
-
-// The row's maximum length limits what is typed, never a value the row already holds: a longer text
-// shown in the editor would otherwise be cut short just by visiting the row.
-void SetLimitedText(QLineEdit *edit, const QString &text)
-{
-    const int maxLength = edit->property(MaxLengthProperty).toInt();
-    if (maxLength > 0)
-        edit->setMaxLength(std::max<int>(maxLength, text.size()));
-    edit->setText(text);
-}
-
-void LimitTyping(QLineEdit *edit, int maxLength)
-{
-    if (maxLength <= 0)
-        return;
-    edit->setProperty(MaxLengthProperty, maxLength);
-    edit->setMaxLength(std::max<int>(maxLength, edit->text().size()));
-    // Once a long text is shortened, typing is held to the row's limit again.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxLength](const QString &text) {
-        edit->setMaxLength(std::max<int>(maxLength, text.size()));
-    });
-}
-
-// White on dark colours, black on light ones, as the value cells of colour rows are painted.
-QColor ContrastingText(const QColor &background)
-{
-    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
 
 class TPropGridDelegate : public QStyledItemDelegate
 {
@@ -574,158 +530,9 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
             return;
     }
 
-    auto *editor = new QWidget(FTree->viewport());
-    editor->setObjectName("PropGridEditor");
-    editor->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto applyColor = [&](QWidget *w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, editColor);
-        p.setColor(QPalette::Window, editColor);
-        const QColor text = ContrastingText(editColor);
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::ButtonText, text);
-        w->setPalette(p);
-    };
-
-    auto addButton = [&](const QString &caption, const QString &name, auto slot) {
-        auto *button = new QToolButton(editor);
-        button->setText(caption);
-        button->setObjectName(name);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, slot);
-        layout->addWidget(button);
-        return button;
-    };
-    auto addLineEdit = [&]() {
-        auto *edit = new QLineEdit(editor);
-        edit->setObjectName(LineEditName);
-        edit->setFrame(false);
-        edit->setText(row->TextString());
-        LimitTyping(edit, row->MaxLength());
-        applyColor(edit);
-        connect(edit, &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
-        layout->addWidget(edit, 1);
-        return edit;
-    };
-
-    switch (row->Kind()) {
-    case TRowKind::rkCategory:
-        break;
-    case TRowKind::rkText:
-        addLineEdit();
-        break;
-    case TRowKind::rkPick:
-    case TRowKind::rkPickFreeText: {
-        auto *pick = static_cast<TPropGridTextPickRow *>(row);
-        auto *combo = new QComboBox(editor);
-        combo->setObjectName(ComboName);
-        combo->setEditable(row->Kind() == TRowKind::rkPickFreeText);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(pick->Items());
-        const int index = pick->ItemIndexOfText();
-        combo->setCurrentIndex(index);
-        // A fixed list cannot show a text that is not among its items, or its own spelling of one:
-        // the editor keeps the row's text until an item is actually chosen, so visiting the row
-        // changes nothing.
-        combo->setProperty(PickValueProperty, row->Text());
-        if (combo->isEditable()) {
-            combo->setEditText(row->TextString());
-            LimitTyping(combo->lineEdit(), row->MaxLength());
-            connect(combo->lineEdit(), &QLineEdit::returnPressed, this, &TPropGrid::PostEditor);
-        }
-        applyColor(combo);
-        connect(combo, &QComboBox::activated, this, [this](int i) { ChoosePickItem(i); });
-        layout->addWidget(combo, 1);
-        break;
-    }
-    case TRowKind::rkSpin:
-        addLineEdit();
-        addButton(QStringLiteral("\u25B2"), "SpinUp", [this] { StepSpin(+1); });
-        addButton(QStringLiteral("\u25BC"), "SpinDown", [this] { StepSpin(-1); });
-        break;
-    case TRowKind::rkCheck: {
-        auto *check = new QCheckBox(editor);
-        check->setObjectName(CheckName);
-        auto *checkRow = static_cast<TPropGridTextCheckRow *>(row);
-        check->setChecked(checkRow->Checked());
-        check->setText(row->TextString());
-        applyColor(check);
-        // The grid decides what a click means, so the box only shows the state.
-        check->setAttribute(Qt::WA_TransparentForMouseEvents);
-        editor->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(check, 1);
-        break;
-    }
-    case TRowKind::rkColor:
-    case TRowKind::rkFileName: {
-        QLineEdit *edit = addLineEdit();
-        if (static_cast<TPropGridTextButtonRow *>(row)->HideEditCursor())
-            edit->setReadOnly(true);
-        addButton(QStringLiteral("..."), "EllipsisButton", [this] { PressEditButton(); });
-        break;
-    }
-    case TRowKind::rkGraphic: {
-        auto *graphic = static_cast<TPropGridTextGraphicRow *>(row);
-        auto *thumbnail = new QLabel(editor);
-        thumbnail->setObjectName(ThumbnailName);
-        thumbnail->setPixmap(PictureThumbnail(row->Text()));
-        layout->addWidget(thumbnail);
-        auto *label = new QLabel(DisplayText(*row), editor);
-        label->setObjectName(PictureTextName);
-        label->setContentsMargins(4, 0, 0, 0);
-        applyColor(label);
-        layout->addWidget(label, 1);
-        // The cell is too narrow for the tool bar's captions: it opens under the row, at full width.
-        auto *open = new QPushButton(QStringLiteral("\u25BE"), editor);
-        open->setObjectName(ToolBarButtonName);
-        open->setFocusPolicy(Qt::NoFocus);
-        open->setFixedWidth(std::max(fontMetrics().height(), 16));
-        open->setToolTip(tr("Picture tools"));
-        connect(open, &QPushButton::clicked, this, &TPropGrid::ShowPictureToolBar);
-        layout->addWidget(open);
-        auto *bar = new QFrame(editor, Qt::Popup);
-        bar->setObjectName(ToolBarName);
-        bar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-        auto *barLayout = new QHBoxLayout(bar);
-        barLayout->setContentsMargins(2, 2, 2, 2);
-        barLayout->setSpacing(1);
-        // A choice closes the bar before it runs, since the action may close the editor as well.
-        const auto addBarButton = [&](const QString &caption, const QString &name, auto slot) {
-            auto *button = new QToolButton(bar);
-            button->setText(caption);
-            button->setObjectName(name);
-            button->setFocusPolicy(Qt::NoFocus);
-            button->setAutoRaise(true);
-            connect(button, &QToolButton::clicked, bar, &QWidget::hide);
-            connect(button, &QToolButton::clicked, this, slot);
-            barLayout->addWidget(button);
-        };
-        const QStringList buttons = graphic->PopupToolBarButtons();
-        int custom = 0;
-        for (const QString &b : buttons) {
-            if (b.compare("pbCut", Qt::CaseInsensitive) == 0)
-                addBarButton(tr("Cut"), "pbCut", [this] { PictureCut(); });
-            else if (b.compare("pbCopy", Qt::CaseInsensitive) == 0)
-                addBarButton(tr("Copy"), "pbCopy", [this] { PictureCopy(); });
-            else if (b.compare("pbPaste", Qt::CaseInsensitive) == 0)
-                addBarButton(tr("Paste"), "pbPaste", [this] { PicturePaste(); });
-            else if (b.compare("pbDelete", Qt::CaseInsensitive) == 0)
-                addBarButton(tr("Delete"), "pbDelete", [this] { PictureDelete(); });
-            else if (b.compare("pbCustom", Qt::CaseInsensitive) == 0) {
-                const int index = custom++;
-                addBarButton(graphic->PopupToolBarCustomButtonCaption(), "pbCustom",
-                             [this, index] { PressCustomButton(index); });
-            }
-        }
-        break;
-    }
-    }
-
+    TRowEditor *editor = MakeRowEditor(*this, *row, editColor, FTree->viewport());
+    if (!editor)
+        return;
     FEditor = editor;
     FEditorRow = row;
     editor->setGeometry(ValueRect(row).translated(-FTree->viewport()->mapTo(this, QPoint(0, 0))));
@@ -735,20 +542,18 @@ void TPropGrid::OpenEditor(TPropGridTextRow *row)
     for (QWidget *part : editor->findChildren<QWidget *>())
         if (part->window() == editor->window())
             part->installEventFilter(this);
-    if (auto *edit = editor->findChild<QLineEdit *>(LineEditName))
-        edit->setFocus();
-    else if (auto *combo = editor->findChild<QComboBox *>(ComboName))
-        combo->setFocus();
+    if (QWidget *focus = editor->FocusPart())
+        focus->setFocus();
 }
 
 void TPropGrid::CloseEditor()
 {
     FEditorRow = nullptr;
-    if (QWidget *editor = FEditor.data()) {
+    if (TRowEditor *editor = FEditor.data()) {
         FEditor = nullptr;
         // The editor may be the sender of the signal that is closing it. Its pop-up is a window of
         // its own and would outlive the hidden editor until the deletion.
-        if (auto *bar = editor->findChild<QWidget *>(ToolBarName))
+        if (QWidget *bar = editor->ToolBar())
             bar->hide();
         editor->hide();
         editor->deleteLater();
@@ -764,44 +569,13 @@ QByteArray TPropGrid::EditorText() const
 {
     if (!FEditor || !FEditorRow)
         return QByteArray();
-    if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName))
-        return edit->text().toUtf8();
-    if (auto *combo = FEditor->findChild<QComboBox *>(ComboName))
-        return combo->isEditable() ? combo->currentText().toUtf8()
-                                   : combo->property(PickValueProperty).toByteArray();
-    if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
-        auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
-        // A never-set row stays empty until the box is actually toggled.
-        if (check->isChecked() == row->Checked())
-            return row->Text();
-        return (check->isChecked() ? row->ValueChecked() : row->ValueUnchecked()).toUtf8();
-    }
-    return FEditorRow->Text();
+    return FEditor->Text();
 }
 
 void TPropGrid::SetEditorText(const QByteArray &text)
 {
-    if (!FEditor || !FEditorRow)
-        return;
-    if (auto *edit = FEditor->findChild<QLineEdit *>(LineEditName)) {
-        SetLimitedText(edit, QString::fromUtf8(text));
-    } else if (auto *combo = FEditor->findChild<QComboBox *>(ComboName)) {
-        const QString value = QString::fromUtf8(text);
-        if (combo->isEditable()) {
-            SetLimitedText(combo->lineEdit(), value);
-        } else {
-            combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
-            combo->setProperty(PickValueProperty, text);
-        }
-    } else if (auto *check = FEditor->findChild<QCheckBox *>(CheckName)) {
-        auto *row = static_cast<TPropGridTextCheckRow *>(FEditorRow);
-        check->setChecked(QString::fromUtf8(text) == row->ValueChecked());
-        check->setText(QString::fromUtf8(text));
-    } else if (auto *label = FEditor->findChild<QLabel *>(PictureTextName)) {
-        label->setText(text.isEmpty() ? tr("(None)") : tr("(Bitmap)"));
-        if (auto *thumbnail = FEditor->findChild<QLabel *>(ThumbnailName))
-            thumbnail->setPixmap(PictureThumbnail(text));
-    }
+    if (FEditor && FEditorRow)
+        FEditor->SetText(text);
 }
 
 bool TPropGrid::Validate(TPropGridTextRow &row, const QByteArray &text)
@@ -954,7 +728,7 @@ void TPropGrid::ShowPictureToolBar()
 {
     if (!FEditor || !FEditorRow || FEditorRow->Kind() != TRowKind::rkGraphic)
         return;
-    auto *bar = FEditor->findChild<QWidget *>(ToolBarName);
+    QWidget *bar = FEditor->ToolBar();
     if (!bar)
         return;
     bar->adjustSize();
@@ -1182,12 +956,9 @@ bool TPropGrid::TreeKeyPress(QKeyEvent *event)
         EditFocused();
     if (!FEditor || FEditorRow != row)
         return true;
-    QLineEdit *edit = FEditor->findChild<QLineEdit *>(LineEditName);
-    auto *combo = FEditor->findChild<QComboBox *>(ComboName);
-    if (!edit && combo && combo->isEditable())
-        edit = combo->lineEdit();
-    if (combo)
-        combo->setFocus();
+    if (QWidget *focus = FEditor->FocusPart())
+        focus->setFocus();
+    QLineEdit *edit = FEditor->TypingField();
     if (!edit || edit->isReadOnly())
         return true;
     edit->setFocus();

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "model/prop_grid_rows.h"
+#include "widgets/prop_grid_editors.h"
 
 class TPropGridModel;
 class QTreeWidget;
@@ -118,6 +119,9 @@ public:
     TPropGridTextRow *RowOfItem(QTreeWidgetItem *item) const;
     QTreeWidgetItem *ItemOfRow(TPropGridTextRow *row) const;
 
+    // A picture row's bytes as a thumbnail one line high; empty when they hold no bitmap.
+    QPixmap PictureThumbnail(const QByteArray &bytes) const;
+
     // Used by the painting delegate.
     bool PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
     bool PaintCaption(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
@@ -138,7 +142,6 @@ private:
     bool Validate(TPropGridTextRow &row, const QByteArray &text);
     QString DisplayText(TPropGridTextRow &row) const;
     void SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const;
-    QPixmap PictureThumbnail(const QByteArray &bytes) const;
     // Divider dragging on the tree's viewport; true when the event belonged to it.
     bool DividerMouseEvent(QMouseEvent *event);
     bool NearDivider(int x) const;
@@ -155,7 +158,7 @@ private:
     QHash<QTreeWidgetItem *, TPropGridTextRow *> FRowOfItem;
     QHash<TPropGridTextRow *, QTreeWidgetItem *> FItemOfRow;
     int FDivider = 111;
-    QPointer<QWidget> FEditor;
+    QPointer<TRowEditor> FEditor;
     TPropGridTextRow *FEditorRow = nullptr;
     bool FPosting = false;
     bool FRebuilding = false;
