@@ -56,6 +56,10 @@ bool IsBrokenBmp(const QByteArray &head, int64_t fileSize)
     static const uint32_t knownSizes[] = {12, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(knownSizes), std::end(knownSizes), infoSize) == std::end(knownSizes))
         return true;
+    // Pixels that would start past the end: nothing of the picture is there, however it is coded.
+    const int64_t pixelsAt = le(10, 4);
+    if (pixelsAt >= fileSize)
+        return true;
     int64_t width = 0, height = 0, bits = 0;
     if (infoSize == 12) {
         if (head.size() < 26)
@@ -76,7 +80,6 @@ bool IsBrokenBmp(const QByteArray &head, int64_t fileSize)
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
         return false; // the reader refuses these itself
     const int64_t stride = ((width * bits + 31) / 32) * 4;
-    const int64_t pixelsAt = le(10, 4);
     return pixelsAt + stride * height > fileSize;
 }
 
