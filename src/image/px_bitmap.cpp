@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -187,7 +188,7 @@ void TPxBitmap::SetMeminfoSource(QByteArray (*source)())
     GMeminfoRead = false;
 }
 
-TPxBitmap::TPxBitmap() : FFileBuffer(std::make_unique<TPxFileBuffer>())
+TPxBitmap::TPxBitmap()
 {
     FMemoryThreshold = GDefaultMemoryThreshold != -1 ? GDefaultMemoryThreshold : MeasuredMemoryThreshold();
 }
@@ -200,7 +201,7 @@ TPxBitmap::~TPxBitmap()
 std::unique_ptr<TPxBitmap> TPxBitmap::CreateAsAlphaChannel(int width, int height, TPxLocation location)
 {
     auto alpha = std::make_unique<TPxBitmap>();
-    alpha->FIsAlphaChannel = true;
+    alpha->FStore.IsAlphaChannel = true;
     alpha->FLocation = location == TPxLocation::pxTBitmap ? TPxLocation::pxMemory : location;
     alpha->Allocate(width, height, TPxPixelFormat::px8g);
     alpha->Fill(255);
@@ -225,11 +226,11 @@ bool TPxBitmap::HasStorage() const
 {
     switch (FLocation) {
     case TPxLocation::pxMemory:
-        return FMemory != nullptr;
+        return FStore.Memory != nullptr;
     case TPxLocation::pxFile:
-        return FFileBuffer->IsOpen();
+        return FStore.FileBuffer->IsOpen();
     case TPxLocation::pxTBitmap:
-        return FBitmap != nullptr && !FBitmap->Empty();
+        return FStore.Bitmap != nullptr && !FStore.Bitmap->Empty();
     }
     return false;
 }
@@ -238,17 +239,17 @@ bool TPxBitmap::HasStorage() const
 
 void TPxBitmap::SyncWithVclBitmap() const
 {
-    if (FLocation != TPxLocation::pxTBitmap || !FBitmap)
+    if (FLocation != TPxLocation::pxTBitmap || !FStore.Bitmap)
         return;
     auto *self = const_cast<TPxBitmap *>(this);
-    TBitmap &b = *FBitmap;
+    TBitmap &b = *FStore.Bitmap;
     TPxPixelFormat implied;
     switch (b.PixelFormat()) {
     case TPixelFormat::pf1bit:
         implied = TPxPixelFormat::px1g;
         break;
     case TPixelFormat::pf8bit:
-        implied = FIsAlphaChannel ? TPxPixelFormat::px8g : TPxPixelFormat::px8p;
+        implied = FStore.IsAlphaChannel ? TPxPixelFormat::px8g : TPxPixelFormat::px8p;
         break;
     case TPixelFormat::pf24bit:
         implied = TPxPixelFormat::px24RGB;
@@ -260,28 +261,28 @@ void TPxBitmap::SyncWithVclBitmap() const
         implied = TPxPixelFormat::px24RGB;
         break;
     }
-    if (b.Width() != FWidth || b.Height() != FHeight || implied != FPixelFormat) {
-        self->FWidth = b.Width();
-        self->FHeight = b.Height();
-        self->FPixelFormat = implied;
-        self->FBitCount = PxBitCount(implied);
-        self->FRowLen = ComputeRowLen(FWidth, FBitCount);
+    if (b.Width() != FStore.Width || b.Height() != FStore.Height || implied != FStore.PixelFormat) {
+        self->FStore.Width = b.Width();
+        self->FStore.Height = b.Height();
+        self->FStore.PixelFormat = implied;
+        self->FStore.BitCount = PxBitCount(implied);
+        self->FStore.RowLen = ComputeRowLen(FStore.Width, FStore.BitCount);
         if (implied == TPxPixelFormat::px8p) {
-            if (!FPalette) {
-                self->FPalette = std::make_unique<TRgbRecord[]>(256);
+            if (!FStore.Palette) {
+                self->FStore.Palette = std::make_unique<TRgbRecord[]>(256);
                 const auto &pal = b.Palette();
                 for (int i = 0; i < std::min<int>(256, int(pal.size())); ++i)
-                    self->FPalette[i] = TRgbRecord{pal[i].rgbBlue, pal[i].rgbGreen, pal[i].rgbRed};
+                    self->FStore.Palette[i] = TRgbRecord{pal[i].rgbBlue, pal[i].rgbGreen, pal[i].rgbRed};
             }
-            self->FPaletteCount = 256;
+            self->FStore.PaletteCount = 256;
         } else {
-            self->FPalette.reset();
-            self->FPaletteCount = 0;
+            self->FStore.Palette.reset();
+            self->FStore.PaletteCount = 0;
         }
         self->FitAlphaChannel();
         self->BuildRowTable();
     }
-    if (FHeight > 0 && !b.Empty() && (FRowTable.empty() || FRowTable[0] != b.ScanLine(0)))
+    if (FStore.Height > 0 && !b.Empty() && (FStore.RowTable.empty() || FStore.RowTable[0] != b.ScanLine(0)))
         self->BuildRowTable();
 }
 
@@ -289,90 +290,90 @@ void TPxBitmap::SyncWithVclBitmap() const
 // another size starts again fully opaque.
 void TPxBitmap::FitAlphaChannel()
 {
-    if (FAlpha && (FAlpha->Width() != FWidth || FAlpha->Height() != FHeight)) {
-        FAlpha->Allocate(FWidth, FHeight, TPxPixelFormat::px8g);
-        FAlpha->Fill(255);
+    if (FStore.Alpha && (FStore.Alpha->Width() != FStore.Width || FStore.Alpha->Height() != FStore.Height)) {
+        FStore.Alpha->Allocate(FStore.Width, FStore.Height, TPxPixelFormat::px8g);
+        FStore.Alpha->Fill(255);
     }
 }
 
 void TPxBitmap::BuildRowTable()
 {
-    FRowTable.clear();
-    if (!FBitmap || FBitmap->Empty())
+    FStore.RowTable.clear();
+    if (!FStore.Bitmap || FStore.Bitmap->Empty())
         return;
-    FRowTable.reserve(size_t(FBitmap->Height()));
-    for (int y = 0; y < FBitmap->Height(); ++y)
-        FRowTable.push_back(FBitmap->ScanLine(y));
+    FStore.RowTable.reserve(size_t(FStore.Bitmap->Height()));
+    for (int y = 0; y < FStore.Bitmap->Height(); ++y)
+        FStore.RowTable.push_back(FStore.Bitmap->ScanLine(y));
 }
 
 void TPxBitmap::ReleaseRowView()
 {
-    if (FLocation != TPxLocation::pxFile || !FCurrentRowView)
+    if (FLocation != TPxLocation::pxFile || !FStore.CurrentRowView)
         return;
-    uint8_t *view = FCurrentRowView;
-    FCurrentRowView = nullptr;
-    FFileBuffer->Release(view);
+    uint8_t *view = FStore.CurrentRowView;
+    FStore.CurrentRowView = nullptr;
+    FStore.FileBuffer->Release(view);
 }
 
 int TPxBitmap::Width() const
 {
     SyncWithVclBitmap();
-    return FWidth;
+    return FStore.Width;
 }
 
 int TPxBitmap::Height() const
 {
     SyncWithVclBitmap();
-    return FHeight;
+    return FStore.Height;
 }
 
 int TPxBitmap::BitCount() const
 {
     SyncWithVclBitmap();
-    return FBitCount;
+    return FStore.BitCount;
 }
 
 TPxPixelFormat TPxBitmap::PixelFormat() const
 {
     SyncWithVclBitmap();
-    return FPixelFormat;
+    return FStore.PixelFormat;
 }
 
 int TPxBitmap::RowLen() const
 {
     SyncWithVclBitmap();
-    return FRowLen;
+    return FStore.RowLen;
 }
 
 int TPxBitmap::PaletteCount() const
 {
     SyncWithVclBitmap();
-    return FPaletteCount;
+    return FStore.PaletteCount;
 }
 
 // --- storage ------------------------------------------------------------------------------------
 
 void TPxBitmap::ReleaseStorage()
 {
-    FFileBuffer->Close();
-    FCurrentRowView = nullptr;
-    FRowViews.clear();
-    FOwnedMemory.reset();
-    FMemory = nullptr;
-    FOwnedBitmap.reset();
-    FBitmap = nullptr;
-    FRowTable.clear();
-    FBitmapNotOwned = false;
-    FMemoryNotOwned = false;
+    FStore.FileBuffer->Close();
+    FStore.CurrentRowView = nullptr;
+    FStore.RowViews.clear();
+    FStore.OwnedMemory.reset();
+    FStore.Memory = nullptr;
+    FStore.OwnedBitmap.reset();
+    FStore.Bitmap = nullptr;
+    FStore.RowTable.clear();
+    FStore.BitmapNotOwned = false;
+    FStore.MemoryNotOwned = false;
 }
 
 void TPxBitmap::FreeImage()
 {
-    FAlpha.reset();
-    FPalette.reset();
+    FStore.Alpha.reset();
+    FStore.Palette.reset();
     ReleaseStorage();
-    FWidth = FHeight = FBitCount = FRowLen = FPaletteCount = 0;
-    FFullyOpaque = false;
+    FStore.Width = FStore.Height = FStore.BitCount = FStore.RowLen = FStore.PaletteCount = 0;
+    FStore.FullyOpaque = false;
 }
 
 void TPxBitmap::Allocate(int width, int height, TPxPixelFormat format)
@@ -380,75 +381,76 @@ void TPxBitmap::Allocate(int width, int height, TPxPixelFormat format)
     CheckImageSize(width, height);
     if (FLocation == TPxLocation::pxTBitmap && format == TPxPixelFormat::px32f)
         throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
-    if (FBitmapNotOwned && FLocation == TPxLocation::pxTBitmap) {
+    if (FStore.BitmapNotOwned && FLocation == TPxLocation::pxTBitmap) {
         // The caller's bitmap is re-shaped, not freed.
-        FAlpha.reset();
-        FPalette.reset();
-        FPaletteCount = 0;
+        FStore.Alpha.reset();
+        FStore.Palette.reset();
+        FStore.PaletteCount = 0;
     } else {
         FreeImage();
     }
-    FWidth = width;
-    FHeight = height;
-    FPixelFormat = format;
+    FStore.Width = width;
+    FStore.Height = height;
+    FStore.PixelFormat = format;
     AllocateStorage();
 }
 
 void TPxBitmap::AllocateStorage()
 {
-    FFullyOpaque = false;
-    FBitCount = PxBitCount(FPixelFormat);
-    FRowLen = ComputeRowLen(FWidth, FBitCount);
-    const bool empty = FWidth <= 0 || FHeight <= 0 || FPixelFormat == TPxPixelFormat::pxNone;
+    FStore.FullyOpaque = false;
+    FStore.BitCount = PxBitCount(FStore.PixelFormat);
+    FStore.RowLen = ComputeRowLen(FStore.Width, FStore.BitCount);
+    const bool empty =
+        FStore.Width <= 0 || FStore.Height <= 0 || FStore.PixelFormat == TPxPixelFormat::pxNone;
     // A bitmap kept through the call (the caller's, or ours in an assignment) is re-shaped even to
     // an empty size: left as it was, the next read of the fields would bring its old picture back.
-    if (empty && !(FLocation == TPxLocation::pxTBitmap && FBitmap))
+    if (empty && !(FLocation == TPxLocation::pxTBitmap && FStore.Bitmap))
         return;
-    if (FPixelFormat == TPxPixelFormat::px8p && !empty) {
-        FPalette = std::make_unique<TRgbRecord[]>(256); // zero-filled
-        FPaletteCount = 256;
+    if (FStore.PixelFormat == TPxPixelFormat::px8p && !empty) {
+        FStore.Palette = std::make_unique<TRgbRecord[]>(256); // zero-filled
+        FStore.PaletteCount = 256;
     }
     if (FLocation == TPxLocation::pxTBitmap) {
-        if (FPixelFormat == TPxPixelFormat::px32f)
+        if (FStore.PixelFormat == TPxPixelFormat::px32f)
             throw EPxImageError("px32f pixel format not allowed when Location=pxTBitmap");
-        if (!FBitmap) {
-            FOwnedBitmap = std::make_unique<TBitmap>();
-            FBitmap = FOwnedBitmap.get();
-            FBitmapNotOwned = false;
+        if (!FStore.Bitmap) {
+            FStore.OwnedBitmap = std::make_unique<TBitmap>();
+            FStore.Bitmap = FStore.OwnedBitmap.get();
+            FStore.BitmapNotOwned = false;
         }
-        FBitmap->SetSize(empty ? 0 : 1, empty ? 0 : 1);
-        FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
-        if (FPixelFormat == TPxPixelFormat::px16g)
-            FPixelFormat = TPxPixelFormat::px8g;
-        FBitCount = PxBitCount(FPixelFormat);
-        FRowLen = ComputeRowLen(FWidth, FBitCount);
+        FStore.Bitmap->SetSize(empty ? 0 : 1, empty ? 0 : 1);
+        FStore.Bitmap->SetPixelFormat(BitmapFormatFor(FStore.PixelFormat));
+        if (FStore.PixelFormat == TPxPixelFormat::px16g)
+            FStore.PixelFormat = TPxPixelFormat::px8g;
+        FStore.BitCount = PxBitCount(FStore.PixelFormat);
+        FStore.RowLen = ComputeRowLen(FStore.Width, FStore.BitCount);
         // Without a pixel format there is nothing to hold, whatever size was asked for.
-        if (FPixelFormat == TPxPixelFormat::pxNone)
-            FBitmap->SetSize(0, 0);
+        if (FStore.PixelFormat == TPxPixelFormat::pxNone)
+            FStore.Bitmap->SetSize(0, 0);
         else
-            FBitmap->SetSize(FWidth, FHeight);
+            FStore.Bitmap->SetSize(FStore.Width, FStore.Height);
         // A reused bitmap keeps its old corner pixel through the 1 x 1 step; new images start black.
         if (!empty)
-            for (int y = 0; y < FHeight; ++y)
-                std::memset(FBitmap->ScanLine(y), 0, size_t(FBitmap->RowBytes()));
-        if (FPixelFormat == TPxPixelFormat::px8g)
-            SetGrayRampPalette(*FBitmap);
-        else if (FPixelFormat == TPxPixelFormat::px8p)
+            for (int y = 0; y < FStore.Height; ++y)
+                std::memset(FStore.Bitmap->ScanLine(y), 0, size_t(FStore.Bitmap->RowBytes()));
+        if (FStore.PixelFormat == TPxPixelFormat::px8g)
+            SetGrayRampPalette(*FStore.Bitmap);
+        else if (FStore.PixelFormat == TPxPixelFormat::px8p)
             PushPaletteToBitmap();
         BuildRowTable();
         return;
     }
-    const int64_t size = int64_t(FRowLen) * FHeight;
+    const int64_t size = int64_t(FStore.RowLen) * FStore.Height;
     if (FLocation == TPxLocation::pxFile && size < FMemoryThreshold)
         FLocation = TPxLocation::pxMemory;
     else if (FLocation == TPxLocation::pxMemory && size > FMemoryThreshold)
         FLocation = TPxLocation::pxFile;
-    if (FLocation == TPxLocation::pxFile && !FFileBuffer->AllocateFile(size))
+    if (FLocation == TPxLocation::pxFile && !FStore.FileBuffer->AllocateFile(size))
         FLocation = TPxLocation::pxMemory;
     if (FLocation == TPxLocation::pxMemory) {
-        FOwnedMemory.reset(new uint8_t[size_t(size)]()); // zero-filled
-        FMemory = FOwnedMemory.get();
-        FMemoryNotOwned = false;
+        FStore.OwnedMemory.reset(new uint8_t[size_t(size)]()); // zero-filled
+        FStore.Memory = FStore.OwnedMemory.get();
+        FStore.MemoryNotOwned = false;
     }
 }
 
@@ -459,13 +461,13 @@ uint8_t *TPxBitmap::ScanLine(int row)
         throw std::out_of_range("Image row out of range");
     switch (FLocation) {
     case TPxLocation::pxMemory:
-        return FMemory + int64_t(height - 1 - row) * FRowLen;
+        return FStore.Memory + int64_t(height - 1 - row) * FStore.RowLen;
     case TPxLocation::pxFile:
         ReleaseRowView();
-        FCurrentRowView = FFileBuffer->Map(int64_t(row) * FRowLen, FRowLen, FAccess);
-        return FCurrentRowView;
+        FStore.CurrentRowView = FStore.FileBuffer->Map(int64_t(row) * FStore.RowLen, FStore.RowLen, FAccess);
+        return FStore.CurrentRowView;
     case TPxLocation::pxTBitmap:
-        return FRowTable[size_t(row)];
+        return FStore.RowTable[size_t(row)];
     }
     return nullptr;
 }
@@ -474,30 +476,30 @@ uint8_t *TPxBitmap::GetRow(int row)
 {
     if (FLocation != TPxLocation::pxFile)
         return ScanLine(row);
-    if (row < 0 || row >= FHeight || !HasStorage())
+    if (row < 0 || row >= FStore.Height || !HasStorage())
         throw std::out_of_range("Image row out of range");
-    uint8_t *view = FFileBuffer->Map(int64_t(row) * FRowLen, FRowLen, FAccess);
-    FRowViews.push_back(view);
+    uint8_t *view = FStore.FileBuffer->Map(int64_t(row) * FStore.RowLen, FStore.RowLen, FAccess);
+    FStore.RowViews.push_back(view);
     return view;
 }
 
 void TPxBitmap::FreeRow(int index)
 {
-    if (FLocation != TPxLocation::pxFile || index < 0 || index >= int(FRowViews.size()))
+    if (FLocation != TPxLocation::pxFile || index < 0 || index >= int(FStore.RowViews.size()))
         return;
-    uint8_t *view = FRowViews[size_t(index)];
-    FRowViews.erase(FRowViews.begin() + index);
-    FFileBuffer->Release(view);
+    uint8_t *view = FStore.RowViews[size_t(index)];
+    FStore.RowViews.erase(FStore.RowViews.begin() + index);
+    FStore.FileBuffer->Release(view);
 }
 
 void TPxBitmap::PushPaletteToBitmap()
 {
-    if (FLocation != TPxLocation::pxTBitmap || !FBitmap || !FPalette)
+    if (FLocation != TPxLocation::pxTBitmap || !FStore.Bitmap || !FStore.Palette)
         return;
-    auto &pal = FBitmap->Palette();
-    pal.resize(size_t(FPaletteCount));
-    for (int i = 0; i < FPaletteCount; ++i)
-        pal[size_t(i)] = TRGBQuad{FPalette[i].Blue, FPalette[i].Green, FPalette[i].Red, 0};
+    auto &pal = FStore.Bitmap->Palette();
+    pal.resize(size_t(FStore.PaletteCount));
+    for (int i = 0; i < FStore.PaletteCount; ++i)
+        pal[size_t(i)] = TRGBQuad{FStore.Palette[i].Blue, FStore.Palette[i].Green, FStore.Palette[i].Red, 0};
 }
 
 // The pixels go to temp to be worked back in; the conversion and alignment settings are the
@@ -516,40 +518,12 @@ void TPxBitmap::MoveContentTo(TPxBitmap &dest)
     if (&dest == this)
         return;
     dest.FreeImage();
-    dest.FWidth = FWidth;
-    dest.FHeight = FHeight;
-    dest.FBitCount = FBitCount;
-    dest.FCurrentRowView = FCurrentRowView;
-    dest.FRowLen = FRowLen;
-    dest.FPixelFormat = FPixelFormat;
-    dest.FPalette = std::move(FPalette);
-    dest.FPaletteCount = FPaletteCount;
-    dest.FAlpha = std::move(FAlpha);
-    dest.FIsAlphaChannel = FIsAlphaChannel;
-    dest.FMemory = FMemory;
-    dest.FOwnedMemory = std::move(FOwnedMemory);
-    dest.FBitmap = FBitmap;
-    dest.FOwnedBitmap = std::move(FOwnedBitmap);
-    dest.FRowTable = std::move(FRowTable);
+    // The content goes whole; this image is left empty, with a fresh file store, and keeps where
+    // it lives and how it converts, which the destination takes on as well.
+    dest.FStore = std::exchange(FStore, TPxStorage{});
     dest.FLocation = FLocation;
-    dest.FFullyOpaque = FFullyOpaque;
-    dest.FBitmapNotOwned = FBitmapNotOwned;
-    dest.FMemoryNotOwned = FMemoryNotOwned;
-    dest.FFileBuffer = std::move(FFileBuffer);
-    dest.FRowViews = std::move(FRowViews);
     dest.FBWConversion = FBWConversion;
     dest.FRowAlignment = FRowAlignment;
-
-    FFileBuffer = std::make_unique<TPxFileBuffer>();
-    FRowViews.clear();
-    FRowTable.clear();
-    FWidth = FHeight = FBitCount = FRowLen = FPaletteCount = 0;
-    FCurrentRowView = nullptr;
-    FPixelFormat = TPxPixelFormat::pxNone;
-    FMemory = nullptr;
-    FBitmap = nullptr;
-    FFullyOpaque = FBitmapNotOwned = FMemoryNotOwned = false;
-    FIsAlphaChannel = false;
 }
 
 void TPxBitmap::SetLocation(TPxLocation location)
@@ -570,31 +544,31 @@ void TPxBitmap::SetLocation(TPxLocation location)
     if (HasStorage() && temp.HasStorage()) {
         TPxAccessGuard guard(temp, *this);
         const int bytes = std::min(RowLen(), temp.RowLen());
-        for (int y = 0; y < FHeight; ++y) {
+        for (int y = 0; y < FStore.Height; ++y) {
             uint8_t *dst = ScanLine(y);
             std::memcpy(dst, temp.ScanLine(y), size_t(bytes));
         }
         ReleaseRowView();
     }
-    if (FPalette && temp.FPalette) {
-        std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
+    if (FStore.Palette && temp.FStore.Palette) {
+        std::memcpy(FStore.Palette.get(), temp.FStore.Palette.get(), sizeof(TRgbRecord) * 256);
         PushPaletteToBitmap();
     }
-    FIsAlphaChannel = temp.FIsAlphaChannel;
-    FAlpha = std::move(temp.FAlpha);
-    FFullyOpaque = false;
+    FStore.IsAlphaChannel = temp.FStore.IsAlphaChannel;
+    FStore.Alpha = std::move(temp.FStore.Alpha);
+    FStore.FullyOpaque = false;
 }
 
 TBitmap *TPxBitmap::VclBitmap()
 {
     SetLocation(TPxLocation::pxTBitmap);
-    if (!FBitmap) {
+    if (!FStore.Bitmap) {
         // An empty image still hands out a bitmap callers can size and draw on.
-        FOwnedBitmap = std::make_unique<TBitmap>();
-        FBitmap = FOwnedBitmap.get();
-        FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
+        FStore.OwnedBitmap = std::make_unique<TBitmap>();
+        FStore.Bitmap = FStore.OwnedBitmap.get();
+        FStore.Bitmap->SetPixelFormat(BitmapFormatFor(FStore.PixelFormat));
     }
-    return FBitmap;
+    return FStore.Bitmap;
 }
 
 TCanvas &TPxBitmap::Canvas()
@@ -610,10 +584,10 @@ void TPxBitmap::WrapTBitmap(TBitmap *bitmap, bool freeFirst)
         return;
     if (!freeFirst)
         ReleaseStorage();
-    FBitmap = bitmap;
-    FBitmapNotOwned = true;
+    FStore.Bitmap = bitmap;
+    FStore.BitmapNotOwned = true;
     FLocation = TPxLocation::pxTBitmap;
-    FWidth = -1; // forces the next read to take every field from the bitmap
+    FStore.Width = -1; // forces the next read to take every field from the bitmap
     SyncWithVclBitmap();
 }
 
@@ -627,20 +601,20 @@ void TPxBitmap::WrapMemory(void *buffer, int width, int height, TPxPixelFormat f
     if (!freeFirst)
         ReleaseStorage();
     FLocation = TPxLocation::pxMemory;
-    FWidth = width;
-    FHeight = height;
-    FPixelFormat = format;
-    FBitCount = PxBitCount(format);
-    FRowLen = ComputeRowLen(width, FBitCount);
-    if (format == TPxPixelFormat::px8p && !FPalette) {
-        FPalette = std::make_unique<TRgbRecord[]>(256);
-        FPaletteCount = 256;
+    FStore.Width = width;
+    FStore.Height = height;
+    FStore.PixelFormat = format;
+    FStore.BitCount = PxBitCount(format);
+    FStore.RowLen = ComputeRowLen(width, FStore.BitCount);
+    if (format == TPxPixelFormat::px8p && !FStore.Palette) {
+        FStore.Palette = std::make_unique<TRgbRecord[]>(256);
+        FStore.PaletteCount = 256;
     } else if (format != TPxPixelFormat::px8p) {
-        FPalette.reset();
-        FPaletteCount = 0;
+        FStore.Palette.reset();
+        FStore.PaletteCount = 0;
     }
-    FMemory = static_cast<uint8_t *>(buffer);
-    FMemoryNotOwned = true;
+    FStore.Memory = static_cast<uint8_t *>(buffer);
+    FStore.MemoryNotOwned = true;
     FitAlphaChannel();
 }
 
@@ -660,7 +634,7 @@ void TPxBitmap::Assign(TPxBitmap &source)
 void TPxBitmap::AssignImage(TPxBitmap &source)
 {
     AssignFrom(source, false);
-    FFullyOpaque = false;
+    FStore.FullyOpaque = false;
 }
 
 void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
@@ -669,8 +643,8 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
         return;
     // Taking the picture of our own alpha channel: hold it, or freeing the old image would free it.
     std::unique_ptr<TPxBitmap> ownAlphaSource;
-    if (&source == FAlpha.get())
-        ownAlphaSource = std::move(FAlpha);
+    if (&source == FStore.Alpha.get())
+        ownAlphaSource = std::move(FStore.Alpha);
     const TPxPixelFormat sourceFormat = source.PixelFormat();
     if (FLocation == TPxLocation::pxTBitmap) {
         // A TBitmap holds neither 16-bit grey nor floats: both arrive as 8-bit grey, converted
@@ -678,46 +652,46 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
         TPxPixelFormat format = sourceFormat;
         if (format == TPxPixelFormat::px16g || format == TPxPixelFormat::px32f)
             format = TPxPixelFormat::px8g;
-        FWidth = source.Width();
-        FHeight = source.Height();
-        FPixelFormat = format;
+        FStore.Width = source.Width();
+        FStore.Height = source.Height();
+        FStore.PixelFormat = format;
         FRowAlignment = source.FRowAlignment;
-        FPalette.reset();
-        FPaletteCount = 0;
+        FStore.Palette.reset();
+        FStore.PaletteCount = 0;
         AllocateStorage();
-        FFullyOpaque = source.FFullyOpaque;
+        FStore.FullyOpaque = source.FStore.FullyOpaque;
         FitAlphaChannel();
     } else {
         FreeImage();
-        FWidth = source.Width();
-        FHeight = source.Height();
-        FPixelFormat = sourceFormat;
+        FStore.Width = source.Width();
+        FStore.Height = source.Height();
+        FStore.PixelFormat = sourceFormat;
         FRowAlignment = source.FRowAlignment;
         AllocateStorage();
     }
     if (HasStorage() && source.HasStorage()) {
         TPxAccessGuard guard(source, *this);
         if (FLocation == TPxLocation::pxFile && source.FLocation == TPxLocation::pxFile) {
-            FCurrentRowView = nullptr;
-            FRowViews.clear();
-            FFileBuffer->ReleaseAll();
-            source.FCurrentRowView = nullptr;
-            source.FRowViews.clear();
-            source.FFileBuffer->ReleaseAll();
-            FFileBuffer->CopyFrom(*source.FFileBuffer, int64_t(FRowLen) * FHeight);
+            FStore.CurrentRowView = nullptr;
+            FStore.RowViews.clear();
+            FStore.FileBuffer->ReleaseAll();
+            source.FStore.CurrentRowView = nullptr;
+            source.FStore.RowViews.clear();
+            source.FStore.FileBuffer->ReleaseAll();
+            FStore.FileBuffer->CopyFrom(*source.FStore.FileBuffer, int64_t(FStore.RowLen) * FStore.Height);
         } else {
-            const TPxPixelFormat destFormat = FPixelFormat;
-            const int bytes = std::min(FRowLen, source.RowLen());
-            for (int y = 0; y < FHeight; ++y) {
+            const TPxPixelFormat destFormat = FStore.PixelFormat;
+            const int bytes = std::min(FStore.RowLen, source.RowLen());
+            for (int y = 0; y < FStore.Height; ++y) {
                 const uint8_t *src = source.ScanLine(y);
                 uint8_t *dst = ScanLine(y);
                 if (destFormat == sourceFormat || destFormat != TPxPixelFormat::px8g) {
                     std::memcpy(dst, src, size_t(bytes));
                 } else if (sourceFormat == TPxPixelFormat::px16g) {
-                    for (int x = 0; x < FWidth; ++x)
+                    for (int x = 0; x < FStore.Width; ++x)
                         dst[x] = src[2 * x + 1];
                 } else {
-                    for (int x = 0; x < FWidth; ++x) {
+                    for (int x = 0; x < FStore.Width; ++x) {
                         float f;
                         std::memcpy(&f, src + 4 * x, 4);
                         dst[x] = uint8_t(Trunc(std::isnan(f) ? 0.0 : std::clamp(double(f), 0.0, 1.0) * 255));
@@ -727,18 +701,18 @@ void TPxBitmap::AssignFrom(TPxBitmap &source, bool withAlphaAndSettings)
             ReleaseRowView();
         }
     }
-    if (withAlphaAndSettings && !FIsAlphaChannel && source.FAlpha)
-        AlphaChannel()->Assign(*source.FAlpha);
-    if (FPalette && source.FPalette) {
-        std::memcpy(FPalette.get(), source.FPalette.get(),
-                    sizeof(TRgbRecord) * size_t(std::min(FPaletteCount, source.FPaletteCount)));
+    if (withAlphaAndSettings && !FStore.IsAlphaChannel && source.FStore.Alpha)
+        AlphaChannel()->Assign(*source.FStore.Alpha);
+    if (FStore.Palette && source.FStore.Palette) {
+        std::memcpy(FStore.Palette.get(), source.FStore.Palette.get(),
+                    sizeof(TRgbRecord) * size_t(std::min(FStore.PaletteCount, source.FStore.PaletteCount)));
         PushPaletteToBitmap();
     }
     if (withAlphaAndSettings)
         FBWConversion = source.FBWConversion;
     // A bitmap image keeps its alpha channel through an assignment; it is the same size as the picture.
-    if (ownAlphaSource && FLocation == TPxLocation::pxTBitmap && !FAlpha)
-        FAlpha = std::move(ownAlphaSource);
+    if (ownAlphaSource && FLocation == TPxLocation::pxTBitmap && !FStore.Alpha)
+        FStore.Alpha = std::move(ownAlphaSource);
 }
 
 // --- size changes -------------------------------------------------------------------------------
@@ -747,58 +721,59 @@ void TPxBitmap::SetWidth(int newWidth)
 {
     if (newWidth == Width())
         return;
-    ChangeSize(newWidth, FHeight);
+    ChangeSize(newWidth, FStore.Height);
 }
 
 void TPxBitmap::SetHeight(int newHeight)
 {
     if (newHeight == Height())
         return;
-    ChangeSize(FWidth, newHeight);
+    ChangeSize(FStore.Width, newHeight);
 }
 
 void TPxBitmap::ChangeSize(int newWidth, int newHeight)
 {
     CheckImageSize(newWidth, newHeight);
-    if (FAlpha)
-        FAlpha->ChangeSize(newWidth, newHeight);
+    if (FStore.Alpha)
+        FStore.Alpha->ChangeSize(newWidth, newHeight);
     if (FLocation == TPxLocation::pxTBitmap) {
-        if (!FBitmap) {
-            FOwnedBitmap = std::make_unique<TBitmap>();
-            FBitmap = FOwnedBitmap.get();
-            FBitmap->SetPixelFormat(BitmapFormatFor(FPixelFormat));
+        if (!FStore.Bitmap) {
+            FStore.OwnedBitmap = std::make_unique<TBitmap>();
+            FStore.Bitmap = FStore.OwnedBitmap.get();
+            FStore.Bitmap->SetPixelFormat(BitmapFormatFor(FStore.PixelFormat));
         }
-        FBitmap->SetSize(newWidth, newHeight);
+        FStore.Bitmap->SetSize(newWidth, newHeight);
         SyncWithVclBitmap();
         return;
     }
-    if (FPixelFormat == TPxPixelFormat::pxNone || (newWidth != FWidth ? FHeight : FWidth) < 1) {
-        FWidth = newWidth;
-        FHeight = newHeight;
-        FRowLen = ComputeRowLen(FWidth, FBitCount);
+    if (FStore.PixelFormat == TPxPixelFormat::pxNone ||
+        (newWidth != FStore.Width ? FStore.Height : FStore.Width) < 1) {
+        FStore.Width = newWidth;
+        FStore.Height = newHeight;
+        FStore.RowLen = ComputeRowLen(FStore.Width, FStore.BitCount);
         return;
     }
     TPxBitmap temp;
     TakeContentOut(temp);
     FLocation = temp.FLocation;
-    Allocate(newWidth, newHeight, temp.FPixelFormat);
+    Allocate(newWidth, newHeight, temp.FStore.PixelFormat);
     if (HasStorage() && temp.HasStorage()) {
         TPxAccessGuard guard(temp, *this);
-        const int rows = std::min(temp.FHeight, FHeight);
-        const int pixels = std::min(temp.FWidth, FWidth);
+        const int rows = std::min(temp.FStore.Height, FStore.Height);
+        const int pixels = std::min(temp.FStore.Width, FStore.Width);
         for (int y = 0; y < rows; ++y) {
             const uint8_t *src = temp.ScanLine(y);
             // A write-only row would lose the zeros of the new pixels' bytes; map it whole.
             SetAccess(paReadWrite);
-            CopyRowPixels(ScanLine(y), src, pixels, FBitCount);
+            CopyRowPixels(ScanLine(y), src, pixels, FStore.BitCount);
         }
         ReleaseRowView();
     }
-    if (FPalette && temp.FPalette)
-        std::memcpy(FPalette.get(), temp.FPalette.get(), sizeof(TRgbRecord) * 256);
-    FIsAlphaChannel = temp.FIsAlphaChannel;
-    FAlpha = std::move(temp.FAlpha);
-    FFullyOpaque = false;
+    if (FStore.Palette && temp.FStore.Palette)
+        std::memcpy(FStore.Palette.get(), temp.FStore.Palette.get(), sizeof(TRgbRecord) * 256);
+    FStore.IsAlphaChannel = temp.FStore.IsAlphaChannel;
+    FStore.Alpha = std::move(temp.FStore.Alpha);
+    FStore.FullyOpaque = false;
 }
 
 void TPxBitmap::MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, int fill)
@@ -852,8 +827,8 @@ void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int
         }
     };
     shrink(*this, fill);
-    if (FAlpha)
-        shrink(*FAlpha, alphaFill);
+    if (FStore.Alpha)
+        shrink(*FStore.Alpha, alphaFill);
     SetWidth(newWidth);
     SetHeight(newHeight);
     const int w = Width(), h = Height();
@@ -874,8 +849,8 @@ void TPxBitmap::Resize(int newWidth, int newHeight, int fill, int alphaFill, int
         }
     };
     grow(*this, fill);
-    if (FAlpha)
-        grow(*FAlpha, alphaFill);
+    if (FStore.Alpha)
+        grow(*FStore.Alpha, alphaFill);
 }
 
 void TPxBitmap::CopyRectTo(TPxBitmap &dest, int srcXArg, int srcYArg, int dstXArg, int dstYArg, int widthArg,
@@ -948,20 +923,20 @@ void TPxBitmap::Fill(double value)
     const int w = Width(), h = Height();
     switch (format) {
     case TPxPixelFormat::px1g:
-        FFullyOpaque = v != 0;
+        FStore.FullyOpaque = v != 0;
         break;
     case TPxPixelFormat::px8p:
     case TPxPixelFormat::px8g:
-        FFullyOpaque = v == 255;
+        FStore.FullyOpaque = v == 255;
         break;
     case TPxPixelFormat::px16g:
-        FFullyOpaque = v == 65535;
+        FStore.FullyOpaque = v == 65535;
         break;
     case TPxPixelFormat::px24RGB:
-        FFullyOpaque = ColorToRgbRecord(TColor(v)) == TRgbRecord{255, 255, 255};
+        FStore.FullyOpaque = ColorToRgbRecord(TColor(v)) == TRgbRecord{255, 255, 255};
         break;
     case TPxPixelFormat::px32f:
-        FFullyOpaque = value == 1.0;
+        FStore.FullyOpaque = value == 1.0;
         break;
     case TPxPixelFormat::pxNone:
         return;
@@ -977,11 +952,11 @@ void TPxBitmap::Fill(double value)
         switch (format) {
         // Any non-zero value sets every bit; a negative one would otherwise leave gaps.
         case TPxPixelFormat::px1g:
-            std::memset(row, v != 0 ? 0xFF : 0, size_t(FRowLen));
+            std::memset(row, v != 0 ? 0xFF : 0, size_t(FStore.RowLen));
             break;
         case TPxPixelFormat::px8p:
         case TPxPixelFormat::px8g:
-            std::memset(row, int(v & 0xFF), size_t(FRowLen));
+            std::memset(row, int(v & 0xFF), size_t(FStore.RowLen));
             break;
         case TPxPixelFormat::px16g:
             for (int x = 0; x < w; ++x) {
@@ -1062,13 +1037,13 @@ TRgbRecord TPxBitmap::GetRgbPixel(int x, int y)
     if (x < 0 || y < 0 || x >= Width() || y >= Height() || !HasStorage())
         return TRgbRecord{};
     const uint8_t *row = ScanLine(y);
-    switch (FPixelFormat) {
+    switch (FStore.PixelFormat) {
     case TPxPixelFormat::px1g: {
         const uint8_t g = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
         return TRgbRecord{g, g, g};
     }
     case TPxPixelFormat::px8p:
-        return FPalette ? FPalette[row[x]] : TRgbRecord{};
+        return FStore.Palette ? FStore.Palette[row[x]] : TRgbRecord{};
     case TPxPixelFormat::px8g:
         return TRgbRecord{row[x], row[x], row[x]};
     case TPxPixelFormat::px16g:
@@ -1089,16 +1064,16 @@ TRgbRecord TPxBitmap::GetRgbPixel(int x, int y)
 
 TPxBitmap *TPxBitmap::AlphaChannel()
 {
-    if (FIsAlphaChannel)
+    if (FStore.IsAlphaChannel)
         return nullptr;
-    if (!FAlpha)
-        FAlpha = CreateAsAlphaChannel(Width(), Height(), FLocation);
-    return FAlpha.get();
+    if (!FStore.Alpha)
+        FStore.Alpha = CreateAsAlphaChannel(Width(), Height(), FLocation);
+    return FStore.Alpha.get();
 }
 
 uint8_t TPxBitmap::GetAlpha(int x, int y)
 {
-    if (FIsAlphaChannel)
+    if (FStore.IsAlphaChannel)
         return GetPixel8(x, y);
     TPxBitmap *alpha = AlphaChannel();
     if (x < 0 || y < 0 || x >= alpha->Width() || y >= alpha->Height())
@@ -1112,19 +1087,19 @@ void TPxBitmap::SetAlpha(int x, int y, int value)
         return;
     ScanLine(y)[x] = uint8_t(value);
     if (value < 255)
-        FFullyOpaque = false;
+        FStore.FullyOpaque = false;
 }
 
 void TPxBitmap::RemoveAlphaChannel()
 {
-    if (!FIsAlphaChannel)
-        FAlpha.reset();
+    if (!FStore.IsAlphaChannel)
+        FStore.Alpha.reset();
 }
 
 void TPxBitmap::SyncFullyOpaque()
 {
     if (!HasStorage()) {
-        FFullyOpaque = false;
+        FStore.FullyOpaque = false;
         return;
     }
     const int h = Height(), len = RowLen();
@@ -1132,24 +1107,24 @@ void TPxBitmap::SyncFullyOpaque()
         const uint8_t *row = ScanLine(y);
         for (int i = 0; i < len; ++i)
             if (row[i] != 255) {
-                FFullyOpaque = false;
+                FStore.FullyOpaque = false;
                 return;
             }
     }
-    FFullyOpaque = true;
+    FStore.FullyOpaque = true;
 }
 
 void TPxBitmap::GetPaletteColor(int index, TRgbRecord &color) const
 {
-    if (FPalette && index >= 0 && index < PaletteCount())
-        color = FPalette[index];
+    if (FStore.Palette && index >= 0 && index < PaletteCount())
+        color = FStore.Palette[index];
 }
 
 void TPxBitmap::SetPaletteColor(int index, const TRgbRecord &color)
 {
-    if (!FPalette || index < 0 || index >= PaletteCount())
+    if (!FStore.Palette || index < 0 || index >= PaletteCount())
         return;
-    FPalette[index] = color;
+    FStore.Palette[index] = color;
     PushPaletteToBitmap();
 }
 
@@ -1157,16 +1132,17 @@ bool TPxBitmap::IsGrayScale()
 {
     switch (PixelFormat()) {
     case TPxPixelFormat::px8p:
-        for (int i = 0; i < FPaletteCount; ++i)
-            if (FPalette[i].Red != FPalette[i].Green || FPalette[i].Green != FPalette[i].Blue)
+        for (int i = 0; i < FStore.PaletteCount; ++i)
+            if (FStore.Palette[i].Red != FStore.Palette[i].Green ||
+                FStore.Palette[i].Green != FStore.Palette[i].Blue)
                 return false;
         return true;
     case TPxPixelFormat::px24RGB:
         if (!HasStorage())
             return true;
-        for (int y = 0; y < FHeight; ++y) {
+        for (int y = 0; y < FStore.Height; ++y) {
             const uint8_t *row = ScanLine(y);
-            for (int x = 0; x < FWidth; ++x, row += 3)
+            for (int x = 0; x < FStore.Width; ++x, row += 3)
                 if (row[0] != row[1] || row[1] != row[2])
                     return false;
         }

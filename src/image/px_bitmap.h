@@ -128,11 +128,11 @@ public:
     uint8_t GetAlpha(int x, int y);
     void SetAlpha(int x, int y, int value);
     TPxBitmap *AlphaChannel();
-    bool HasAlphaChannel() const { return FAlpha != nullptr; }
+    bool HasAlphaChannel() const { return FStore.Alpha != nullptr; }
     void RemoveAlphaChannel();
     void SyncFullyOpaque();
 
-    TRgbRecord *Palette() { return FPalette.get(); }
+    TRgbRecord *Palette() { return FStore.Palette.get(); }
     int PaletteCount() const;
     void GetPaletteColor(int index, TRgbRecord &color) const;
     void SetPaletteColor(int index, const TRgbRecord &color);
@@ -154,14 +154,14 @@ public:
                          bool enableAlpha, bool repeatRows, int transparency, TResampleFilter filter,
                          bool freeMaps, uint8_t operation);
 
-    bool FullyOpaque() const { return FFullyOpaque; }
-    void SetFullyOpaque(bool value) { FFullyOpaque = value; }
-    bool IsAlphaChannel() const { return FIsAlphaChannel; }
-    bool BitmapNotOwned() const { return FBitmapNotOwned; }
-    bool MemoryNotOwned() const { return FMemoryNotOwned; }
+    bool FullyOpaque() const { return FStore.FullyOpaque; }
+    void SetFullyOpaque(bool value) { FStore.FullyOpaque = value; }
+    bool IsAlphaChannel() const { return FStore.IsAlphaChannel; }
+    bool BitmapNotOwned() const { return FStore.BitmapNotOwned; }
+    bool MemoryNotOwned() const { return FStore.MemoryNotOwned; }
     int64_t MemoryThreshold() const { return FMemoryThreshold; }
     // The temporary-file store of a file-backed image; nullptr for the other locations.
-    const TPxFileBuffer *FileBuffer() const { return FFileBuffer.get(); }
+    const TPxFileBuffer *FileBuffer() const { return FStore.FileBuffer.get(); }
     void SetMemoryThreshold(int64_t value) { FMemoryThreshold = value; }
     uint8_t BWConversion() const { return FBWConversion; }
     void SetBWConversion(uint8_t value) { FBWConversion = value; }
@@ -203,28 +203,37 @@ private:
     // Hands the file row mapped by the last ScanLine back to the store, writing it out.
     void ReleaseRowView();
 
-    std::unique_ptr<TPxFileBuffer> FFileBuffer;
-    int FWidth = 0;
-    int FHeight = 0;
-    int FBitCount = 0;
-    uint8_t *FCurrentRowView = nullptr;
-    int FRowLen = 0;
-    TPxPixelFormat FPixelFormat = TPxPixelFormat::pxNone;
-    std::unique_ptr<TRgbRecord[]> FPalette;
-    int FPaletteCount = 0;
-    std::unique_ptr<TPxBitmap> FAlpha;
-    bool FIsAlphaChannel = false;
-    uint8_t *FMemory = nullptr;
-    std::unique_ptr<uint8_t[]> FOwnedMemory;
-    TBitmap *FBitmap = nullptr;
-    std::unique_ptr<TBitmap> FOwnedBitmap;
-    std::vector<uint8_t *> FRowTable;
+    // What the image holds and where: its size and format, palette, alpha channel and the storage of
+    // its rows. Moving content from one image to another moves this one object.
+    struct TPxStorage
+    {
+        int Width = 0;
+        int Height = 0;
+        int BitCount = 0;
+        int RowLen = 0;
+        TPxPixelFormat PixelFormat = TPxPixelFormat::pxNone;
+        std::unique_ptr<TRgbRecord[]> Palette;
+        int PaletteCount = 0;
+        std::unique_ptr<TPxBitmap> Alpha;
+        bool IsAlphaChannel = false;
+        bool FullyOpaque = false;
+        // pxMemory: a block of rows, bottom row first (owned unless wrapped).
+        uint8_t *Memory = nullptr;
+        std::unique_ptr<uint8_t[]> OwnedMemory;
+        bool MemoryNotOwned = false;
+        // pxTBitmap: the bitmap's own scan lines (owned unless wrapped).
+        TBitmap *Bitmap = nullptr;
+        std::unique_ptr<TBitmap> OwnedBitmap;
+        bool BitmapNotOwned = false;
+        // pxFile: the temporary-file store and the rows mapped from it.
+        std::unique_ptr<TPxFileBuffer> FileBuffer = std::make_unique<TPxFileBuffer>();
+        std::vector<uint8_t *> RowViews;
+        uint8_t *CurrentRowView = nullptr;
+        std::vector<uint8_t *> RowTable;
+    };
+    TPxStorage FStore;
     TPxLocation FLocation = TPxLocation::pxFile;
-    bool FFullyOpaque = false;
-    bool FBitmapNotOwned = false;
-    bool FMemoryNotOwned = false;
     int64_t FMemoryThreshold = 0;
-    std::vector<uint8_t *> FRowViews;
     uint8_t FBWConversion = 1;
     int FQuantizeColors = 256;
     double FDisplayRangeLow = 0.0;

@@ -124,20 +124,20 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
 {
     TPxBitmap temp;
     TakeContentOut(temp);
-    const TPxPixelFormat old = temp.FPixelFormat;
-    FWidth = temp.FWidth;
-    FHeight = temp.FHeight;
-    FPixelFormat = format;
+    const TPxPixelFormat old = temp.FStore.PixelFormat;
+    FStore.Width = temp.FStore.Width;
+    FStore.Height = temp.FStore.Height;
+    FStore.PixelFormat = format;
     AllocateStorage();
-    FIsAlphaChannel = temp.FIsAlphaChannel;
-    FAlpha = std::move(temp.FAlpha);
-    FFullyOpaque = false;
+    FStore.IsAlphaChannel = temp.FStore.IsAlphaChannel;
+    FStore.Alpha = std::move(temp.FStore.Alpha);
+    FStore.FullyOpaque = false;
     if (old == TPxPixelFormat::pxNone || format == TPxPixelFormat::pxNone || !HasStorage() ||
         !temp.HasStorage())
         return;
 
-    const int w = FWidth, h = FHeight;
-    const TRgbRecord *srcPal = temp.FPalette.get();
+    const int w = FStore.Width, h = FStore.Height;
+    const TRgbRecord *srcPal = temp.FStore.Palette.get();
 
     // The mean-colour threshold needs a pass over the whole source first.
     int threshold = 0;
@@ -164,20 +164,20 @@ void TPxBitmap::ConvertStoredImage(TPxPixelFormat format)
     std::unique_ptr<TPxQuantizer> quantizer;
     if (format == TPxPixelFormat::px8p) {
         if (old == TPxPixelFormat::px1g) {
-            FPalette[1] = TRgbRecord{255, 255, 255};
+            FStore.Palette[1] = TRgbRecord{255, 255, 255};
         } else if (old == TPxPixelFormat::px24RGB) {
             std::unique_ptr<TRgbRecord[]> map = std::make_unique<TRgbRecord[]>(256);
             quantizer = std::make_unique<TPxQuantizer>(&temp, map.get(), 255,
                                                        std::clamp(FQuantizeColors, 1, 256), -1, 0);
-            std::memcpy(FPalette.get(), map.get(), sizeof(TRgbRecord) * 256);
+            std::memcpy(FStore.Palette.get(), map.get(), sizeof(TRgbRecord) * 256);
         } else {
             for (int i = 0; i < 256; ++i)
-                FPalette[i] = TRgbRecord{uint8_t(i), uint8_t(i), uint8_t(i)};
+                FStore.Palette[i] = TRgbRecord{uint8_t(i), uint8_t(i), uint8_t(i)};
         }
     }
 
     TPxAccessGuard guard(temp, *this);
-    std::vector<uint8_t> src(size_t(temp.FRowLen));
+    std::vector<uint8_t> src(size_t(temp.FStore.RowLen));
     for (int y = 0; y < h; ++y) {
         std::memcpy(src.data(), temp.ScanLine(y), src.size());
         const uint8_t *s = src.data();
@@ -290,41 +290,41 @@ void TPxBitmap::ConvertBitmapLocation(TPxPixelFormat format)
     // 251) white rather than letting the matrix speckle them.
     std::vector<uint8_t> nearWhite;
     if (old == TPxPixelFormat::px24RGB && format == TPxPixelFormat::px1g && FBWConversion == 0) {
-        nearWhite.assign(size_t(work.FWidth) * work.FHeight, 0);
-        for (int y = 0; y < work.FHeight; ++y) {
+        nearWhite.assign(size_t(work.FStore.Width) * work.FStore.Height, 0);
+        for (int y = 0; y < work.FStore.Height; ++y) {
             const uint8_t *row = work.ScanLine(y);
-            for (int x = 0; x < work.FWidth; ++x)
-                nearWhite[size_t(y) * work.FWidth + x] =
+            for (int x = 0; x < work.FStore.Width; ++x)
+                nearWhite[size_t(y) * work.FStore.Width + x] =
                     row[3 * x] >= 251 && row[3 * x + 1] >= 251 && row[3 * x + 2] >= 251;
         }
     }
     work.ConvertStoredImage(format);
-    for (int y = 0; !nearWhite.empty() && y < work.FHeight; ++y) {
+    for (int y = 0; !nearWhite.empty() && y < work.FStore.Height; ++y) {
         uint8_t *row = work.ScanLine(y);
-        for (int x = 0; x < work.FWidth; ++x)
-            if (nearWhite[size_t(y) * work.FWidth + x])
+        for (int x = 0; x < work.FStore.Width; ++x)
+            if (nearWhite[size_t(y) * work.FStore.Width + x])
                 row[x >> 3] |= uint8_t(0x80 >> (x & 7));
     }
-    std::unique_ptr<TPxBitmap> alpha = std::move(FAlpha);
-    FPalette.reset();
-    FPaletteCount = 0;
-    FWidth = work.FWidth;
-    FHeight = work.FHeight;
-    FPixelFormat = work.FPixelFormat;
+    std::unique_ptr<TPxBitmap> alpha = std::move(FStore.Alpha);
+    FStore.Palette.reset();
+    FStore.PaletteCount = 0;
+    FStore.Width = work.FStore.Width;
+    FStore.Height = work.FStore.Height;
+    FStore.PixelFormat = work.FStore.PixelFormat;
     AllocateStorage();
-    FAlpha = std::move(alpha);
-    for (int y = 0; y < FHeight; ++y)
-        std::memcpy(ScanLine(y), work.ScanLine(y), size_t(std::min(FRowLen, work.FRowLen)));
-    if (FPalette && work.FPalette) {
-        std::memcpy(FPalette.get(), work.FPalette.get(), sizeof(TRgbRecord) * 256);
+    FStore.Alpha = std::move(alpha);
+    for (int y = 0; y < FStore.Height; ++y)
+        std::memcpy(ScanLine(y), work.ScanLine(y), size_t(std::min(FStore.RowLen, work.FStore.RowLen)));
+    if (FStore.Palette && work.FStore.Palette) {
+        std::memcpy(FStore.Palette.get(), work.FStore.Palette.get(), sizeof(TRgbRecord) * 256);
         PushPaletteToBitmap();
     }
-    FFullyOpaque = false;
+    FStore.FullyOpaque = false;
 }
 
 void TPxBitmap::CopyToTBitmap(TBitmap &bitmap)
 {
-    if (&bitmap == FBitmap)
+    if (&bitmap == FStore.Bitmap)
         return;
     const TPxPixelFormat format = PixelFormat();
     bitmap.SetSize(1, 1);
@@ -337,7 +337,7 @@ void TPxBitmap::CopyToTBitmap(TBitmap &bitmap)
         bitmap.SetPixelFormat(TPixelFormat::pf8bit);
         bitmap.Palette().resize(256);
         for (int i = 0; i < 256; ++i) {
-            const TRgbRecord c = FPalette ? FPalette[i] : TRgbRecord{};
+            const TRgbRecord c = FStore.Palette ? FStore.Palette[i] : TRgbRecord{};
             bitmap.Palette()[size_t(i)] = TRGBQuad{c.Blue, c.Green, c.Red, 0};
         }
         break;
@@ -361,7 +361,7 @@ void TPxBitmap::CopyToTBitmap(TBitmap &bitmap)
         return;
     const uint8_t saved = FAccess;
     FAccess = paRead;
-    const int bytes = std::min(FRowLen, bitmap.RowBytes());
+    const int bytes = std::min(FStore.RowLen, bitmap.RowBytes());
     for (int y = 0; y < h; ++y) {
         const uint8_t *src = ScanLine(y);
         uint8_t *dst = bitmap.ScanLine(y);
@@ -377,26 +377,27 @@ void TPxBitmap::CopyToTBitmap(TBitmap &bitmap)
 
 void TPxBitmap::CopyFromTBitmap(TBitmap &bitmap)
 {
-    if (&bitmap == FBitmap)
+    if (&bitmap == FStore.Bitmap)
         return;
     if (FLocation == TPxLocation::pxTBitmap) {
-        if (!FBitmap) {
-            FOwnedBitmap = std::make_unique<TBitmap>();
-            FBitmap = FOwnedBitmap.get();
+        if (!FStore.Bitmap) {
+            FStore.OwnedBitmap = std::make_unique<TBitmap>();
+            FStore.Bitmap = FStore.OwnedBitmap.get();
         }
-        FBitmap->Assign(bitmap);
-        FPalette.reset();
-        FPaletteCount = 0;
-        FWidth = -1; // every field is taken from the bitmap again
+        FStore.Bitmap->Assign(bitmap);
+        FStore.Palette.reset();
+        FStore.PaletteCount = 0;
+        FStore.Width = -1; // every field is taken from the bitmap again
         SyncWithVclBitmap();
-        FFullyOpaque = false;
+        FStore.FullyOpaque = false;
         return;
     }
     const int w = bitmap.Width(), h = bitmap.Height();
     const auto &pal = bitmap.Palette();
     auto readPalette = [&](int count) {
         for (int i = 0; i < std::min<int>(count, int(pal.size())); ++i)
-            FPalette[i] = TRgbRecord{pal[size_t(i)].rgbBlue, pal[size_t(i)].rgbGreen, pal[size_t(i)].rgbRed};
+            FStore.Palette[i] =
+                TRgbRecord{pal[size_t(i)].rgbBlue, pal[size_t(i)].rgbGreen, pal[size_t(i)].rgbRed};
     };
     const TPixelFormat bf = bitmap.PixelFormat();
     const bool monochrome =
@@ -414,9 +415,9 @@ void TPxBitmap::CopyFromTBitmap(TBitmap &bitmap)
         Allocate(w, h, TPxPixelFormat::px24RGB);
         break;
     }
-    if (FPalette)
+    if (FStore.Palette)
         readPalette(bf == TPixelFormat::pf1bit ? 2 : bf == TPixelFormat::pf4bit ? 16 : 256);
-    FFullyOpaque = false;
+    FStore.FullyOpaque = false;
     if (!HasStorage())
         return;
     const uint8_t saved = FAccess;
@@ -427,7 +428,7 @@ void TPxBitmap::CopyFromTBitmap(TBitmap &bitmap)
         switch (bf) {
         case TPixelFormat::pf1bit:
             if (monochrome) {
-                std::memcpy(dst, src, size_t(std::min(FRowLen, bitmap.RowBytes())));
+                std::memcpy(dst, src, size_t(std::min(FStore.RowLen, bitmap.RowBytes())));
             } else {
                 for (int x = 0; x < w; ++x)
                     dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
@@ -490,7 +491,7 @@ void TPxBitmap::CopyFromTPxMask(TPxMask *mask)
             std::memcpy(ScanLine(y), mask->ScanLine(y), size_t(bytes));
         ReleaseRowView();
     }
-    FFullyOpaque = mask->Full();
+    FStore.FullyOpaque = mask->Full();
 }
 
 void TPxBitmap::CopyToTPxMask(TPxMask &mask)
@@ -508,7 +509,7 @@ void TPxBitmap::CopyToTPxMask(TPxMask &mask)
         for (int y = 0; y < Height(); ++y)
             std::memcpy(mask.ScanLine(y), ScanLine(y), size_t(bytes));
     }
-    mask.SetFull(FFullyOpaque);
+    mask.SetFull(FStore.FullyOpaque);
 }
 
 void TPxBitmap::CopyFromDibBitmap(TPxDibbitmap *dib)
@@ -532,16 +533,16 @@ void TPxBitmap::CopyFromDibBitmap(TPxDibbitmap *dib)
     // A bitmap image is re-shaped in place and keeps its alpha channel, fitted to the new size.
     std::unique_ptr<TPxBitmap> alpha;
     if (FLocation == TPxLocation::pxTBitmap)
-        alpha = std::move(FAlpha);
+        alpha = std::move(FStore.Alpha);
     Allocate(dib->Width(), dib->Height(), format);
-    FAlpha = std::move(alpha);
+    FStore.Alpha = std::move(alpha);
     FitAlphaChannel();
     if (!HasStorage())
         return;
     const uint8_t saved = FAccess;
     FAccess = paWrite;
-    const int bytes = std::min(FRowLen, dib->RowLen());
-    for (int y = 0; y < FHeight; ++y)
+    const int bytes = std::min(FStore.RowLen, dib->RowLen());
+    for (int y = 0; y < FStore.Height; ++y)
         std::memcpy(ScanLine(y), dib->ScanLine(y), size_t(bytes));
     ReleaseRowView();
     FAccess = saved;

@@ -505,6 +505,36 @@ TEST(PxBitmap, MoveContentToLeavesTheSourceEmpty)
     EXPECT_EQ(b.PaletteCount(), 256);
 }
 
+// Content moves whole from every kind of storage: pixels, palette and alpha arrive, and the
+// emptied source takes new content in the place it lives.
+TEST(PxBitmap, MoveContentToMovesEveryStorage)
+{
+    for (const Loc location : {Loc::pxMemory, Loc::pxFile, Loc::pxTBitmap}) {
+        SCOPED_TRACE(int(location));
+        TPxBitmap a, b;
+        a.SetMemoryThreshold(location == Loc::pxFile ? 0 : int64_t(1) << 30);
+        a.SetLocation(location);
+        a.Allocate(5, 4, PF::px8p);
+        ASSERT_EQ(a.Location(), location);
+        a.SetPaletteColor(7, TRgbRecord{1, 2, 3});
+        a.ScanLine(3)[4] = 7;
+        a.AlphaChannel()->SetAlpha(4, 3, 9);
+        a.MoveContentTo(b);
+        EXPECT_EQ(b.Location(), location);
+        ASSERT_EQ(b.Width(), 5);
+        ASSERT_EQ(b.Height(), 4);
+        EXPECT_EQ(b.GetPixel8(4, 3), 7);
+        TRgbRecord colour{};
+        b.GetPaletteColor(7, colour);
+        EXPECT_EQ(colour.Green, 2);
+        EXPECT_EQ(b.GetAlpha(4, 3), 9);
+        EXPECT_EQ(a.Height(), 0);
+        a.Allocate(2, 2, PF::px24RGB);
+        EXPECT_EQ(a.Width(), 2);
+        EXPECT_FALSE(a.HasAlphaChannel());
+    }
+}
+
 // A bitmap image keeps its own alpha channel when the source has none; it always matches the new size.
 TEST(PxBitmap, AssignIntoABitmapImageKeepsItsAlphaChannel)
 {
