@@ -44,8 +44,33 @@ QSize ClaimedSize(QImageReader &reader, const QByteArray &head)
 // uncompressed pixels reach past its end. The image library makes room for all the pixels a header
 // claims before it finds out, and gives a blank picture of that size for a header it does not
 // know: a row of 34 bytes could cost hundreds of megabytes and seconds. Run-length coded bitmaps may
-// rightly be far smaller than their pixels and are left to the reader.
-bool IsBrokenBmp(const QByteArray &head, int64_t fileSize)
+// rightly be far smaller than their pixels; their codes must reach the end mark.
+// Whether the run-length codes from offset at reach their end-of-bitmap mark before the bytes run
+// out. Codes come in pairs: a count and a colour, or 0 and an escape (0 end of line, 1 end of
+// bitmap, 2 a move by two further bytes, 3 and more that many literal pixels, padded to a word).
+bool RleReachesItsEnd(const QByteArray &bytes, int64_t at, bool fourBits)
+{
+    const int64_t size = bytes.size();
+    while (at + 2 <= size) {
+        const auto count = static_cast<uint8_t>(bytes[qsizetype(at)]);
+        const auto code = static_cast<uint8_t>(bytes[qsizetype(at + 1)]);
+        at += 2;
+        if (count != 0 || code == 0)
+            continue;
+        if (code == 1)
+            return true;
+        if (code == 2) {
+            at += 2;
+            continue;
+        }
+        const int64_t literal = fourBits ? (code + 1) / 2 : code;
+        at += (literal + 1) & ~int64_t(1);
+    }
+    return false;
+}
+
+// whole: all the bytes when the caller has them, so that run-length codes can be followed too.
+bool IsBrokenBmp(const QByteArray &head, int64_t fileSize, const QByteArray *whole)
 {
     if (!head.startsWith("BM"))
         return false;
@@ -71,6 +96,8 @@ bool IsBrokenBmp(const QByteArray &head, int64_t fileSize)
         if (head.size() < 34)
             return true;
         const uint32_t compression = le(30, 4);
+        if ((compression == 1 || compression == 2) && whole) // BI_RLE8, BI_RLE4
+            return !RleReachesItsEnd(*whole, pixelsAt, compression == 2);
         if (compression != 0 && compression != 3) // BI_RGB, BI_BITFIELDS
             return false;
         width = static_cast<int32_t>(le(18, 4));
@@ -106,14 +133,14 @@ void UseProgramsPictureLimit()
 // One read for rows and files: the claimed size first, then the pixels, then the size they have.
 // tooLarge and unreadable make the messages of the caller.
 template <typename TooLarge, typename Unreadable>
-QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, TooLarge tooLarge,
-            Unreadable unreadable)
+QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QByteArray *whole,
+            TooLarge tooLarge, Unreadable unreadable)
 {
     UseProgramsPictureLimit();
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
-    if (IsBrokenBmp(head, size))
+    if (IsBrokenBmp(head, size, whole))
         throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();
     if (image.isNull())
@@ -136,7 +163,7 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
     const QImage image = Read(
-        reader, bytes, bytes.size(),
+        reader, bytes, bytes.size(), &bytes,
         [](QSize size) { return QStringLiteral("Bitmap image is too large ") + SizeText(size); },
         [] { return QStringLiteral("Bitmap image is not valid"); });
     TBitmap read(image.width(), image.height());
@@ -157,7 +184,7 @@ QImage ReadPictureFile(const QString &fileName)
     }
     QImageReader reader(fileName);
     return Read(
-        reader, head, size,
+        reader, head, size, nullptr,
         [&fileName](QSize size) {
             return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
         },

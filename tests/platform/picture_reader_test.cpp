@@ -129,3 +129,48 @@ TEST(PictureFile, AnyReadableKindAndClearRefusals)
 }
 
 } // namespace
+
+namespace {
+
+// A 4 x 2 run-length coded 8-bit BMP: a header, a grey palette and then codes.
+QByteArray Rle8Bmp(const QByteArray &codes)
+{
+    QByteArray info(40, '\0');
+    PutLE(info, 0, 40);
+    PutLE(info, 4, 4);
+    PutLE(info, 8, 2);
+    info[12] = 1;       // planes
+    info[14] = 8;       // bits per pixel
+    PutLE(info, 16, 1); // BI_RLE8
+    PutLE(info, 20, uint32_t(codes.size()));
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(3, char(i)) + '\0';
+    QByteArray file("BM");
+    file += QByteArray(12, '\0');
+    PutLE(file, 2, uint32_t(14 + 40 + palette.size() + codes.size()));
+    PutLE(file, 10, uint32_t(14 + 40 + palette.size()));
+    return file + info + palette + codes;
+}
+
+TEST(PictureRow, RunLengthCodesMustReachTheirEndMark)
+{
+    // Four pixels of 9, end of line, four of 200, end of bitmap.
+    const QByteArray whole = QByteArray::fromHex("0409"
+                                                 "0000"
+                                                 "04c8"
+                                                 "0001");
+    TBitmap bitmap;
+    ReadPictureRow(Rle8Bmp(whole), bitmap);
+    ASSERT_EQ(bitmap.Width(), 4);
+    EXPECT_EQ(bitmap.GetPixel(0, 0) & 0xFF, 200); // the first row coded is the bottom one
+    EXPECT_EQ(bitmap.GetPixel(3, 1) & 0xFF, 9);
+    // The same codes without their end mark, or with a literal run cut short, are no whole picture.
+    for (const QByteArray &codes : {whole.left(6), QByteArray::fromHex("0409000004c80005aabb")}) {
+        TBitmap kept(2, 3);
+        EXPECT_EQ(MessageOf([&] { ReadPictureRow(Rle8Bmp(codes), kept); }), "Bitmap image is not valid");
+        EXPECT_EQ(kept.Width(), 2);
+    }
+}
+
+} // namespace
