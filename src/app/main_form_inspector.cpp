@@ -8,11 +8,9 @@
 #include "widgets/color_dialog.h"
 #include "widgets/dialog_runner.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
