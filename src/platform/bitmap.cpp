@@ -344,6 +344,21 @@ void TBitmap::FromImage(const QImage &source)
     Allocate(image.width(), image.height(), FFormat, false);
     if (FPalette.empty())
         SetDefaultPalette();
+    // The usual case, a 24-bit bitmap, is copied a row at a time: going through SetPixel took
+    // seconds for the largest pictures the program takes.
+    if (FFormat == TPixelFormat::pf24bit || FFormat == TPixelFormat::pfDevice) {
+        for (int y = 0; y < FHeight; ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            uint8_t *dst = FData.data() + size_t(y) * FRowBytes;
+            for (int x = 0; x < FWidth; ++x, dst += 3) {
+                dst[0] = uint8_t(qBlue(src[x]));
+                dst[1] = uint8_t(qGreen(src[x]));
+                dst[2] = uint8_t(qRed(src[x]));
+            }
+        }
+        Changed();
+        return;
+    }
     for (int y = 0; y < FHeight; ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < FWidth; ++x)
