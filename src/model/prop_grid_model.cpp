@@ -200,6 +200,15 @@ void TPropGridModel::Clear()
     Notify(nullptr, TRowChange::rcReset);
 }
 
+bool TPropGridModel::AppendChild(TPropGridTextRow &parent, std::unique_ptr<TPropGridTextRow> &&child)
+{
+    if (parent.FGrid || !child || child->FGrid || child->FParent)
+        return false;
+    child->FParent = &parent;
+    parent.FChildren.push_back(std::move(child));
+    return true;
+}
+
 int TPropGridModel::AddObserver(TRowObserver observer)
 {
     const int id = FNextObserverId++;

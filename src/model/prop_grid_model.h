@@ -81,6 +81,9 @@ public:
     bool MoveRow(TPropGridTextRow *row, TPropGridTextRow *newParent, int index);
     // Destroys every row.
     void Clear();
+    // Builds a tree outside any grid: child becomes the last child of parent. False (child left
+    // with the caller) when parent already sits in a grid, where AddRow is the way in.
+    static bool AppendChild(TPropGridTextRow &parent, std::unique_ptr<TPropGridTextRow> &&child);
 
     // Change notification. Observers are called after the change, except rcAboutToRemove.
     int AddObserver(TRowObserver observer);
