@@ -496,6 +496,41 @@ bool DuplicateKindOfRow(const QString &rowName, TFrameObjectKind &kind)
                          kind);
 }
 
+int AddMissingTextObjectRows(TPropGridModel &grid, const QString &prefix)
+{
+    TPropGridTextRow *category = grid.RowByName(prefix.chopped(1));
+    if (!category || !prefix.endsWith(u'_'))
+        return 0;
+    static const TObjectRowDef kMouseOver = {"font_MouseOverColor", "Mouseover Color", R::orColor, 1,
+                                             "clWhite"};
+    const TObjectContext none;
+    const auto schemaRow = [](const char *suffix) -> const TObjectRowDef & {
+        for (const TObjectRowDef &def : kTextRows)
+            if (qstrcmp(def.Suffix, suffix) == 0)
+                return def;
+        Q_UNREACHABLE();
+    };
+    int added = 0;
+    const auto add = [&](const TObjectRowDef &def, TPropGridTextRow *parent) -> TPropGridTextRow * {
+        const QString name = prefix + QString::fromLatin1(def.Suffix);
+        if (TPropGridTextRow *existing = grid.RowByName(name))
+            return existing;
+        auto row = MakeObjectRow(def, none, QString(), QString());
+        row->SetName(name);
+        TPropGridTextRow *raw = grid.AddRow(std::move(row), parent);
+        added += raw ? 1 : 0;
+        return raw;
+    };
+    for (const char *suffix : {"Direction", "Transparent", "BackgroundColor"})
+        add(schemaRow(suffix), category);
+    add(kMouseOver, category);
+    if (TPropGridTextRow *border = add(schemaRow("Border"), category)) {
+        add(schemaRow("Border_Visible"), border);
+        add(schemaRow("Border_Color"), border);
+    }
+    return added;
+}
+
 QString TextObjectCategoryCaption(const QString &caption)
 {
     return QStringLiteral("Banner Text (") + caption + u')';

@@ -141,6 +141,13 @@ bool CanvasKindOfControl(const QString &controlName, TFrameObjectKind &kind);
 // "Shape", "Animation", in this order.
 bool DuplicateKindOfRow(const QString &rowName, TFrameObjectKind &kind);
 
+// Adds to a text object the rows that projects of older versions lack, each as the last child of
+// the category row and only when no row of its name exists: Direction, Transparent, Background
+// Color, a mouse-over colour ("font_MouseOverColor", directly under the category, which the
+// name lookup ignoring case takes for Font_MouseOverColor) and the Border group. prefix is the
+// category row's name and "_". Returns the number of rows added.
+int AddMissingTextObjectRows(TPropGridModel &grid, const QString &prefix);
+
 // The caption of a text object's category row once formatted.
 QString TextObjectCategoryCaption(const QString &caption);
 

@@ -331,3 +331,32 @@ TEST(FrameCommands, AvailabilityOverPagesAndFrameCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectSchema, OlderTextObjectsGetTheirMissingRowsOnce)
+{
+    DesignFixture f;
+    f.Add(1, K::okText);
+    TPropGridModel &grid = f.Frame(1);
+    for (const char *gone : {"Button_Text_0_Direction", "Button_Text_0_Border",
+                             "Button_Text_0_Font_MouseOverColor", "Button_Text_0_BackgroundColor"})
+        ASSERT_TRUE(grid.RemoveRow(grid.RowByName(gone))) << gone;
+    const int rows = grid.RowCount();
+    EXPECT_EQ(AddMissingTextObjectRows(grid, "Button_Text_0_"), 6);
+    EXPECT_EQ(grid.RowCount(), rows + 6);
+    EXPECT_EQ(AddMissingTextObjectRows(grid, "Button_Text_0_"), 0);
+    TPropGridTextRow *category = grid.RowByName("Button_Text_0");
+    // Each added row is the last child; the mouse-over colour sits under the category itself.
+    const char *tail[] = {"Button_Text_0_Direction", "Button_Text_0_BackgroundColor",
+                          "Button_Text_0_font_MouseOverColor", "Button_Text_0_Border"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(category->Child(category->ChildCount() - 4 + i)->Name(), tail[i]);
+    EXPECT_EQ(grid.RowByName("Button_Text_0_Font_MouseOverColor")->Caption(), "Mouseover Color");
+    EXPECT_EQ(f.Value("Button_Text_0_Border_Visible"), "False");
+    EXPECT_EQ(f.Value("Button_Text_0_Border_Color"), "clBlack");
+    EXPECT_EQ(grid.RowByName("Button_Text_0_Border_Color")->Level(), 2);
+    EXPECT_EQ(f.Value("Button_Text_0_Direction"), "Normal");
+}
+
+} // namespace
