@@ -1,6 +1,7 @@
 #include "model/frame_objects.h"
 
 #include "model/name_registry.h"
+#include "model/pick_lists.h"
 #include "model/prop_grid_model.h"
 
 #include <QSet>
@@ -16,8 +17,9 @@ using I = TObjectItemsSource;
 const std::vector<TObjectRowDef> kTextRows = {
     {"Name", "Name", R::orText, 1, "", V::vsControlName, 0, 0, 1, nullptr, I::isLiteral, 0, true},
     {"Caption", "Caption", R::orText, 1, "", V::vsCaptionText, 0, 0, 1, nullptr, I::isLiteral, 255},
-    {"Alignment", "Alignment", R::orPickFree, 1, "Center", V::vsLiteral, 0, 0, 1, "Left|Center|Right"},
-    {"Direction", "Direction", R::orPick, 1, "Normal", V::vsLiteral, 0, 0, 1, "Normal|Top/Down|Bottom/Up"},
+    {"Alignment", "Alignment", R::orPickFree, 1, "Center", V::vsLiteral, 0, 0, 1, nullptr,
+     I::isTextAlignment},
+    {"Direction", "Direction", R::orPick, 1, "Normal", V::vsLiteral, 0, 0, 1, nullptr, I::isTextDirection},
     {"Transparent", "Transparent", R::orCheck, 1, "True"},
     {"BackgroundColor", "Background Color", R::orColor, 1, "clWhite"},
     {"Border", "Border", R::orGroup, 1},
@@ -39,8 +41,7 @@ const std::vector<TObjectRowDef> kTextRows = {
     {"Position_Width", "Width", R::orSpin, 2, "0", V::vsLiteral, 5, 1000},
     {"Position_Height", "Height", R::orSpin, 2, "0", V::vsLiteral, 5, 1000},
     {"Attributes", "Attributes", R::orGroup, 1},
-    {"Attributes_Style", "Style", R::orPickFree, 2, "Normal", V::vsLiteral, 0, 0, 1,
-     "Normal|Recessed|Raised|Shadowed"},
+    {"Attributes_Style", "Style", R::orPickFree, 2, "Normal", V::vsLiteral, 0, 0, 1, nullptr, I::isTextStyle},
     {"Attributes_ULHighlightColor", "UL Highlight Color", R::orColor, 2, "clGray"},
     {"Attributes_LRHighlightColor", "LR Highlight Color", R::orColor, 2, "clWhite"},
     {"Attributes_Shadow", "Shadow", R::orGroup, 2},
@@ -69,9 +70,9 @@ const std::vector<TObjectRowDef> kLineRows = {
     {"Width", "Width", R::orSpin, 1, "10"},
     {"Height", "Height", R::orSpin, 1, "", V::vsBaseHeight},
     {"LineWidth", "Line Width", R::orSpin, 1, "1"},
-    {"ArrowLocation", "Arrow Location", R::orPick, 1, "Both", V::vsLiteral, 0, 0, 1, "Left|Right|Both|None"},
-    {"Direction", "Direction", R::orPick, 1, "Vertical", V::vsLiteral, 0, 0, 1,
-     "Horizontal|Vertical|Top/Down|Bottom/Up"},
+    {"ArrowLocation", "Arrow Location", R::orPick, 1, "Both", V::vsLiteral, 0, 0, 1, nullptr,
+     I::isArrowLocation},
+    {"Direction", "Direction", R::orPick, 1, "Vertical", V::vsLiteral, 0, 0, 1, nullptr, I::isLineDirection},
     {"Color", "Color", R::orColor, 1, "clBlack"},
 };
 
@@ -148,6 +149,16 @@ QStringList ItemsOf(const TObjectRowDef &def, const TObjectContext &context)
         return context.BaseShadowStyles;
     case I::isBaseBevelDirs:
         return context.BaseBevelDirs;
+    case I::isTextAlignment:
+        return TextAlignmentList().Items();
+    case I::isTextDirection:
+        return TextDirectionList().Items();
+    case I::isTextStyle:
+        return TextStyleList().Items();
+    case I::isArrowLocation:
+        return ArrowLocationList().Items();
+    case I::isLineDirection:
+        return LineDirectionList().Items();
     }
     return {};
 }

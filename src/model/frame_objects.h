@@ -40,7 +40,13 @@ enum class TObjectItemsSource {
     isBaseGradients,   // ... of Btn_Gradient_Direction
     isBaseShadowDirs,  // ... of Btn_Shadow_Direction
     isBaseShadowStyle, // ... of Btn_Shadow_Style
-    isBaseBevelDirs    // ... of Btn_Bevel_LightingDirection
+    isBaseBevelDirs,   // ... of Btn_Bevel_LightingDirection
+    // The lists whose texts stand for renderer values (model/pick_lists.h).
+    isTextAlignment,
+    isTextDirection,
+    isTextStyle,
+    isArrowLocation,
+    isLineDirection
 };
 
 enum class TObjectRowKind { orGroup, orText, orPick, orPickFree, orSpin, orCheck, orColor, orGraphic };

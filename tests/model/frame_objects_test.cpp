@@ -1,6 +1,7 @@
 #include "model/base_page.h"
 #include "model/design.h"
 #include "model/frame_objects.h"
+#include "model/pick_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +158,11 @@ TEST(ObjectSchema, LineAndShapeTakeTheirSizeAndListsFromTheBase)
     EXPECT_EQ(f.Value("Button_Shape_0_Bevel_Blend"), "True");
     EXPECT_EQ(f.Value("Button_Shape_0_Name"), "Button_ShapeObject_0");
     auto *shape = f.Frame(1).RowByNameAs<TPropGridTextPickRow>("Button_Shape_0_Shape");
-    EXPECT_EQ(shape->Items(), BannerShapes());
+    EXPECT_EQ(shape->Items(), BannerShapeList().Items());
     EXPECT_TRUE(shape->DropDownListStyle());
     // The lists are copies: a later change of the base list does not reach the object.
     f.Design.BaseGrid()->RowByNameAs<TPropGridTextPickRow>("Btn_Shape")->SetItems({"Only"});
-    EXPECT_EQ(shape->Items(), BannerShapes());
+    EXPECT_EQ(shape->Items(), BannerShapeList().Items());
     EXPECT_EQ(f.Frame(1).RowByName("Button_Line_0_Image_Map_URL"), nullptr);
     // Newest object first.
     EXPECT_EQ(f.Frame(1).TopRow(0)->Name(), "Button_Shape_0");
