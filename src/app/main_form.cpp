@@ -4,6 +4,7 @@
 #include "app/options_form.h"
 #include "app/orvel_helper.h"
 #include "compose/base_format.h"
+#include "compose/frame_format.h"
 #include "model/base_page.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/graphic_host.h"
 #include "widgets/tips_dialog.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -89,8 +92,6 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     setObjectName("Form1");
     setMinimumHeight(350);
     FDesign = std::make_unique<TDesign>(true);
-    FButtonBase = std::make_unique<TManyShape>();
-    FButtonBase->SetName(QStringLiteral("ButtonBase"));
     FTipsDlg1 = new TTipsDlg(this);
     FOrvelHelper1 = new TOrvelHelper(this);
     BuildHandlers();
@@ -103,7 +104,9 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
 
 TForm1::~TForm1()
 {
-    // The grids watch the design's rows; let them go before the design does.
+    // The canvas is told of nothing once the window goes; the grids watch the design's rows, let
+    // them go before the design does.
+    FTextSizerControl = FTextMoverControl = nullptr;
     if (FPageControl1) {
         for (TPropGrid *grid : FPageControl1->findChildren<TPropGrid *>())
             grid->SetModel(nullptr);
@@ -164,8 +167,27 @@ void TForm1::BuildLayout()
     auto *workLayout = new QHBoxLayout(work);
     workLayout->setContentsMargins(0, 0, 0, 0);
     auto *canvas = new QScrollArea(work);
-    canvas->setObjectName("BackgroundScrollBox");
+    canvas->setObjectName("BackgroundScrollArea");
+    canvas->setWidgetResizable(true);
+    FBackgroundScrollBox = new TGraphicHost;
+    FBackgroundScrollBox->setObjectName("BackgroundScrollBox");
+    canvas->setWidget(FBackgroundScrollBox);
     workLayout->addWidget(canvas, 1);
+    FButtonBase = FBackgroundScrollBox->Surface().Add(std::make_unique<TManyShape>());
+    FButtonBase->SetName(QStringLiteral("ButtonBase"));
+    FBackgroundScrollBox->OnControlMouseDown = [this](TGraphicControl &c, Qt::MouseButton b,
+                                                      Qt::KeyboardModifiers s, int x, int y) {
+        if (&c != FButtonBase)
+            ButtonObjectMouseDown(c, b, s, x, y);
+    };
+    FBackgroundScrollBox->OnControlMouseUp = [this](TGraphicControl &c, Qt::MouseButton b,
+                                                    Qt::KeyboardModifiers s, int x, int y) {
+        if (&c == FButtonBase)
+            ButtonBaseMouseUp();
+        else
+            ButtonObjectMouseUp(c, b, s, x, y);
+    };
+    FBackgroundScrollBox->OnClick = [this] { BackgroundScrollBoxClick(); };
     FImageScrollBox = new QScrollArea(work);
     FImageScrollBox->setObjectName("ImageScrollBox");
     FImageScrollBox->setFixedWidth(48);
@@ -191,7 +213,15 @@ void TForm1::BuildLayout()
     FInspectorPopup->setObjectName("InspectorPopup");
     QAction *insert = FInspectorPopup->addAction(tr("Insert Object"));
     insert->setObjectName("InsertObjectPop");
-    connect(FPageControl1, &QTabWidget::currentChanged, this, [this] { SetEnabledStatus(); });
+    // The user's page changes; the program shows pages itself and runs the handler when it should.
+    connect(FPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != FPageControl1->currentIndex())
+            PageControl1Changing();
+    });
+    connect(FPageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!FChangingPage)
+            PageControl1Change();
+    });
 }
 
 QAction *TForm1::AddAction(QMenu *menu, const QString &name, const QString &caption, bool checkable,
@@ -246,12 +276,21 @@ void TForm1::BuildMenus()
     QAction *refreshButton = general->addAction(QStringLiteral("Refresh"));
     refreshButton->setObjectName("RefreshBtn");
     refreshButton->setToolTip(QStringLiteral("Refresh button using default settings"));
-    connect(refreshButton, &QAction::triggered, this, &TForm1::RefreshFrameMenuClick);
+    connect(refreshButton, &QAction::triggered, this, [this] { RefreshFrameMenuClick(0); });
+    QAction *mouseOverButton = general->addAction(QStringLiteral("MouseOver"));
+    mouseOverButton->setObjectName("RefreshMouseOverBtn");
+    mouseOverButton->setToolTip(QStringLiteral("Refresh button using mouseover settings"));
+    connect(mouseOverButton, &QAction::triggered, this, [this] { RefreshFrameMenuClick(1); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction *refresh = AddAction(view, "RefreshFrameMenu", QStringLiteral("Refresh Frame"));
     refresh->setShortcut(Qt::Key_F5);
-    connect(refresh, &QAction::triggered, this, &TForm1::RefreshFrameMenuClick);
+    connect(refresh, &QAction::triggered, this, [this] { RefreshFrameMenuClick(0); });
+    QAction *refreshMouseOver =
+        AddAction(view, "RefreshasMouseOver1", QStringLiteral("Refresh as MouseOver"));
+    refreshMouseOver->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    refreshMouseOver->setVisible(false); // hidden at start; the MouseOver button stays
+    connect(refreshMouseOver, &QAction::triggered, this, [this] { RefreshFrameMenuClick(1); });
     view->addSeparator();
     const struct
     {
@@ -288,6 +327,9 @@ void TForm1::BuildMenus()
             this, &TForm1::PositionWindowMenuClick);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu *properties = menuBar()->addMenu(QStringLiteral("&Properties"));
+    properties->setObjectName("Properties1");
+    BuildFrameCommands(properties, ToolBar("FrameToolBar"), ToolBar("ObjectToolBar"));
     AddAction(options, "FontSmoothingMenu", QStringLiteral("Font Smoothing"), true, true);
     QAction *hints = AddAction(options, "ShowHintsMenu", QStringLiteral("Show Hints"), true, true);
     connect(hints, &QAction::toggled, this, [this](bool on) { FShowHints = on; });
@@ -296,7 +338,7 @@ void TForm1::BuildMenus()
     connect(advanced, &QAction::triggered, this, [this] {
         if (!Action("AdvancedModeMenu")->isChecked() && FPageControl1->currentIndex() == 0 &&
             FPageControl1->count() > 1) {
-            FPageControl1->setCurrentIndex(1);
+            ShowPage(1);
             FormatFrameObjects(false);
         }
         ApplyAdvancedMode();
@@ -529,51 +571,48 @@ TPropGrid *TForm1::GridWidgetOf(const TPropGridModel *grid) const
     return nullptr;
 }
 
-void TForm1::AddFrame(bool duplicate)
-{
-    Q_UNUSED(duplicate); // copies and default objects come with the frame and object builders
-    TDesignPage *page = FDesign->AddFramePage();
-    if (!page)
-        return;
-    auto *tab = new QWidget;
-    tab->setLayout(new QVBoxLayout);
-    tab->layout()->setContentsMargins(0, 0, 0, 0);
-    AttachGrid(page->Grid(), tab);
-    FPageControl1->addTab(tab, QString());
-    RenumberFrames();
-    FTemplateModified = true;
-}
-
-void TForm1::RenumberFrames()
-{
-    for (int i = 1; i < FPageControl1->count(); ++i) {
-        const QString caption = QStringLiteral("Frame %1").arg(i);
-        FPageControl1->setTabText(i, caption);
-        if (TDesignPage *page = FDesign->Page(i))
-            page->SetCaption(caption);
-    }
-}
-
-void TForm1::RefreshFrameMenuClick()
+void TForm1::RefreshFrameMenuClick(int tag)
 {
     // A value still being typed belongs to what is refreshed. An editor that holds nothing new stays
     // open: handlers of the grid's own buttons refresh while their row's editor is showing.
     if (TPropGrid *grid = GetActiveObjectInspector();
         grid && grid->EditorRow() && grid->EditorText() != grid->EditorRow()->Text())
         grid->PostEditor();
-    FormatButtonBase(false);
-    FormatFrameObjects(false);
+    const bool mouseOver = tag == 1;
+    FormatButtonBase(mouseOver);
+    if (ActivePageIndex() > 0)
+        FormatFrameObjects(mouseOver);
+    DrawFinalImageWhenShown();
+    SetEnabledStatus();
     if (OnRefreshFrame)
         OnRefreshFrame();
+}
+
+void TForm1::DrawFinalImageWhenShown()
+{
+    if (!PreviewShown || !PreviewShown() || !OnDrawFinalImage)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor
+    {
+        ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    OnDrawFinalImage();
 }
 
 void TForm1::FormatButtonBase(bool mouseOver)
 {
     ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
+    FBackgroundScrollBox->Surface().SetColor(FBackgroundColor);
 }
 
-// The frame objects are formatted once there are objects to format.
-void TForm1::FormatFrameObjects(bool) {}
+void TForm1::FormatFrameObjects(bool mouseOver)
+{
+    // Every object of the page is formatted even when one of them cannot be; the first error is
+    // shown once all are back on the canvas.
+    ::FormatFrameObjects(ActivePageIndex() > 0 ? ActiveGrid() : nullptr, FBackgroundScrollBox->Surface(),
+                         mouseOver);
+}
 
 bool TForm1::SaveAsMenuClick()
 {
@@ -634,13 +673,6 @@ void TForm1::ApplyAdvancedMode()
         bar->setVisible(advanced && Action("ButtonOptionsToolbarMenu")->isChecked());
     if (Forms.ObjectOptionsForm)
         Forms.ObjectOptionsForm->setVisible(!advanced);
-}
-
-void TForm1::SetEnabledStatus()
-{
-    // Only the commands that exist so far have states to follow.
-    if (QAction *insert = FInspectorPopup->findChild<QAction *>("InsertObjectPop"))
-        insert->setEnabled(FPageControl1->currentIndex() > 0);
 }
 
 void TForm1::ShowStartingColor(const QByteArray &colorText)

@@ -3,6 +3,7 @@
 #include "app/long_lived_forms.h"
 #include "compose/editor_services.h"
 #include "model/design.h"
+#include "model/frame_objects.h"
 #include "model/global_settings.h"
 #include "model/tessarine_ini.h"
 #include "platform/bitmap.h"
@@ -24,7 +25,13 @@ class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TEZLabel;
+class TGraphicControl;
+class TGraphicHost;
+class TImage;
 class TManyShape;
+class TviArrowEx;
 class TOrvelHelper;
 class TTipsDlg;
 
@@ -67,6 +74,11 @@ public:
     std::function<bool(const QString &fileName)> LoadProjectHandler;
     // Called at the end of every Refresh Frame command.
     std::function<void()> OnRefreshFrame;
+    // The composition of the final image into the preview, where a refresh or a page change asks
+    // for it while the preview is shown.
+    std::function<void()> OnDrawFinalImage;
+    // Whether the preview is shown (the composition runs only then).
+    std::function<bool()> PreviewShown;
 
     // The windows the program keeps from start to end (CreateLongLivedForms).
     TLongLivedForms Forms;
@@ -97,6 +109,11 @@ public:
     TTipsDlg *TipsDlg1() const { return FTipsDlg1; }
     TOrvelHelper *OrvelHelper1() const { return FOrvelHelper1; }
     TManyShape &ButtonBase() { return *FButtonBase; }
+    // The edit canvas: it owns the base and every object control, the base lowest.
+    TGraphicHost *BackgroundScrollBox() const { return FBackgroundScrollBox; }
+    QTreeWidget *FrameTV() const { return FFrameTV; }
+    QMenu *ButtonFramePopup() const { return FButtonFramePopup; }
+    QMenu *ObjectTreePopupMenu() const { return FObjectTreePopupMenu; }
     QMenu *InspectorPopup() const { return FInspectorPopup; }
     QComboBox *StartingColorCBx() const { return FStartingColorCBx; }
     QAction *Action(const QString &objectName) const;
@@ -125,10 +142,79 @@ public:
     TPropGrid *GetActiveObjectInspector() const;
     TPropGrid *GetFrameObjectInspector(int pageIndex) const;
     TPropGrid *GridWidgetOf(const TPropGridModel *grid) const;
-    void RenumberFrames();
 
-    // Commands.
-    void RefreshFrameMenuClick();
+    // Frames (main_form_frames.cpp).
+    void CreateDuplicateFrame(TPropGridModel &source, TPropGridModel &dest);
+    void RenumberFrameTabs();
+    void UpdateFrameTreeNode(const TPropGridModel *inspector, int frameNumber);
+    void ToggleOffButtonObjects();
+    void PageControl1Change();
+    void PageControl1Changing();
+    void InsertFramePopClick() { AddFrame(false); }
+    void DuplicateFrameMenuClick() { AddFrame(true); }
+    void DeleteFramePopClick();
+    void MoveFrameToPreviousMenuClick();
+    void MoveFrameToNextMenuClick();
+    void MoveFrameToBeginningPopClick();
+    void MoveFrameToEndPopClick();
+    void GotoButtonFrame(int tag);
+    void ButtonFramePopupPopup();
+    void PageControl1MouseUp(Qt::MouseButton button, const QPoint &pos);
+    void Frames1Click() { SetEnabledStatus(); }
+    void FrameTVChange(QTreeWidgetItem *node);
+    void FrameTVMouseDown(Qt::MouseButton button, const QPoint &pos);
+    void FrameTVKeyUp(int key);
+    bool FrameTVEditing() const { return false; }
+    void ObjectTreePopupMenuPopup();
+    // The animation page's starting frame may be any frame: its largest value.
+    int StartingFrameIndexMaxValue() const { return FStartingFrameIndexMaxValue; }
+
+    // Frame objects (main_form_objects.cpp). Page is a frame page's index.
+    void AddImageToCurrentFrame(int page, bool fromPreloaded, QString &name);
+    void AddCaptionToCurrentFrame(int page, const QString &captionText, QString &name);
+    void AddLineToCurrentFrame(int page, QString &name);
+    void AddShapeToCurrentFrame(int page, QString &name);
+    void AddAnimationOptionsToCurrentFrame(int page);
+    void AddImageParametersToInspector(TPropGridModel &inspector, bool fromPreloaded, QString &name);
+    void AddCaptionParametersToInspector(TPropGridModel &inspector, const QString &captionText,
+                                         QString &name);
+    void AddLineParametersToInspector(TPropGridModel &inspector, QString &name);
+    void AddShapeParametersToInspector(TPropGridModel &inspector, QString &name);
+    void AddAnimationParametersToInspector(TPropGridModel &inspector);
+    TImage *CreateButtonImage(const QString &controlName);
+    TviArrowEx *CreateButtonLine(TPropGridModel &inspector, const QString &controlName);
+    TManyShape *CreateButtonShape(TPropGridModel &inspector, const QString &controlName);
+    TEZLabel *CreateButtonCaption(TPropGridModel &inspector, const QString &controlName,
+                                  const QString &captionText);
+    // Pictures of image objects: from a file, from the hand-over picture, and back into the row.
+    void LoadImageFromDrive(TImage &image, const QString &fileName);
+    void LoadImageFromPreloadedImage(TImage &image);
+    void CopyImageFromTImageToInspectorRow(TImage &image);
+    void LoadImagePopClick(TPropGridTextRow &row);
+
+    // The canvas: selection, insertion, deletion and stacking.
+    TGraphicControl *TextSizerControl() const;
+    TGraphicControl *TextMoverControl() const;
+    bool IsFrameObject(const TGraphicControl *control) const;
+    int VisibleObjectOrdinal(const TGraphicControl *control) const;
+    void SelectObject(TGraphicControl *control);
+    void ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               int x, int y);
+    void ButtonObjectMouseUp(TGraphicControl &control, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                             int x, int y);
+    void ButtonBaseMouseUp();
+    void BackgroundScrollBoxClick();
+    void InsertCaptionPopClick();
+    void InsertImagePopClick();
+    void InsertLineBtnClick();
+    void InsertShapeBtnClick();
+    void AddAnimationPropertiesMenuClick();
+    void DeleteSelectedObjectPopClick();
+    void BringtoFrontPopClick();
+    void SendtoBackPopClick();
+
+    // Commands. A tag of 1 refreshes with the mouse-over colours.
+    void RefreshFrameMenuClick(int tag = 0);
     bool SaveAsMenuClick();
     void OptionsMenuClick();
     void ShowTipsMenuClick();
@@ -186,9 +272,36 @@ private:
                               const QString &startFile);
     // Applies a base row's new value to the base shape.
     void ApplyBaseRowValue(TPropGridTextRow &row, const QByteArray &value);
+    // Frames and objects.
+    void BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar *objectBar);
+    QWidget *AddFramePageAt(int index);
+    // Moves a design page together with its tab, so the two always stand in the same order.
+    void MoveFramePage(int from, int to);
+    // The page shown, set without running the page-change handler.
+    void ShowPage(int index);
+    void MoveActiveFrame(TFrameCommand command);
+    TObjectContext ObjectContext() const;
+    // The selection: the sizer's and the mover's control.
+    void SetSelection(TGraphicControl *sizer, TGraphicControl *mover);
+    void SyncFrameTreeToSelection();
+    void SelectTopRowOfControl(TGraphicControl &control);
+    void UpdateSizeStatus(const TGraphicControl &control);
+    void ShowFormatError(const std::exception &error);
+    void InsertObject(TFrameObjectKind kind);
+    // The composition into the preview, when the preview is shown, under the hourglass.
+    void DrawFinalImageWhenShown();
 
     std::unique_ptr<TDesign> FDesign;
-    std::unique_ptr<TManyShape> FButtonBase;
+    TManyShape *FButtonBase = nullptr; // owned by the canvas
+    TGraphicHost *FBackgroundScrollBox = nullptr;
+    TGraphicControl *FTextSizerControl = nullptr;
+    TGraphicControl *FTextMoverControl = nullptr;
+    bool FSyncingFrameTree = false;
+    bool FChangingPage = false; // pages shown by program, not by the user
+    int FStartingFrameIndexMaxValue = 0;
+    QMenu *FButtonFramePopup = nullptr;
+    QMenu *FObjectTreePopupMenu = nullptr;
+    QMenu *FGoToFrameMenu = nullptr;
     TBitmap FPreloadedImage;
     TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview
     TPropGridHandlers FHandlers;

@@ -60,6 +60,8 @@ void TForm1::BuildHandlers()
     FHandlers.EditButton[BackgroundImageEditButtonClick] = [this](TPropGrid &g, TPropGridTextRow &row) {
         Btn_BackgroundImageEditButtonClick(g, row);
     };
+    FHandlers.CustomButton[ObjectHandlers::LoadImagePopClick] = [this](TPropGrid &, TPropGridTextRow &row,
+                                                                       int) { LoadImagePopClick(row); };
     FHandlers.CustomButton[FillImageCustomClick] = [this](TPropGrid &g, TPropGridTextRow &row, int) {
         Btn_Fill_ImageCustomClick(g, row);
     };

@@ -1,0 +1,422 @@
+#include "app/main_form.h"
+
+#include "compose/frame_format.h"
+#include "platform/application_title.h"
+#include "platform/control_surface.h"
+#include "platform/image.h"
+#include "platform/paths.h"
+#include "platform/picture_reader.h"
+#include "render/ez_label.h"
+#include "render/many_shape.h"
+#include "render/vi_arrow.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/graphic_host.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+TObjectContext TForm1::ObjectContext() const
+{
+    TObjectContext context = ObjectContextFromBase(*FDesign->BaseGrid());
+    context.FontNames = QFontDatabase::families();
+    context.AnimationSpeed = G.AnimationSpeed;
+    context.ReplaceMode = G.ReplaceMode;
+    return context;
+}
+
+namespace {
+void Added(TPropGridTextRow *category)
+{
+    if (!category)
+        throw std::runtime_error("The object could not be added: its row names are taken in the design.");
+}
+} // namespace
+
+void TForm1::AddCaptionParametersToInspector(TPropGridModel &inspector, const QString &captionText,
+                                             QString &name)
+{
+    Added(::AddCaptionParametersToInspector(inspector, ObjectContext(), captionText, name));
+    const TPropGridTextRow *caption =
+        inspector.RowByName(RowNameFromControlName(name) + QStringLiteral("_Caption"));
+    CreateButtonCaption(inspector, name, caption ? caption->TextString() : captionText);
+    FTemplateModified = true;
+}
+
+void TForm1::AddImageParametersToInspector(TPropGridModel &inspector, bool fromPreloaded, QString &name)
+{
+    Added(::AddImageParametersToInspector(inspector, ObjectContext(), name));
+    TImage *image = CreateButtonImage(name);
+    FTextMoverControl = image;
+    if (fromPreloaded) {
+        LoadImageFromPreloadedImage(*image);
+    } else {
+        QString file;
+        if (G.AutoOpenFD)
+            file = ChoosePictureFile(tr("Open Picture"), QStringLiteral("OpenPictorDialog1"),
+                                     PictureFileFilter(), QString());
+        if (file.isEmpty()) {
+            const QString fallback = ProgramFolder() + QStringLiteral("default.bmp");
+            if (QFileInfo(fallback).isFile())
+                file = fallback;
+        }
+        if (!file.isEmpty())
+            LoadImageFromDrive(*image, file);
+    }
+    FTemplateModified = true;
+}
+
+void TForm1::AddLineParametersToInspector(TPropGridModel &inspector, QString &name)
+{
+    Added(::AddLineParametersToInspector(inspector, ObjectContext(), name));
+    CreateButtonLine(inspector, name);
+    FTemplateModified = true;
+}
+
+void TForm1::AddShapeParametersToInspector(TPropGridModel &inspector, QString &name)
+{
+    Added(::AddShapeParametersToInspector(inspector, ObjectContext(), name));
+    CreateButtonShape(inspector, name);
+    FTemplateModified = true;
+}
+
+void TForm1::AddAnimationParametersToInspector(TPropGridModel &inspector)
+{
+    Added(::AddAnimationParametersToInspector(inspector, ObjectContext()));
+    FTemplateModified = true;
+}
+
+// The routines for a page run on its grid; they are for frame pages only.
+void TForm1::AddImageToCurrentFrame(int page, bool fromPreloaded, QString &name)
+{
+    if (TPropGridModel *grid = page > 0 ? FDesign->Grid(page) : nullptr)
+        AddImageParametersToInspector(*grid, fromPreloaded, name);
+}
+
+void TForm1::AddCaptionToCurrentFrame(int page, const QString &captionText, QString &name)
+{
+    if (TPropGridModel *grid = page > 0 ? FDesign->Grid(page) : nullptr)
+        AddCaptionParametersToInspector(*grid, captionText, name);
+}
+
+void TForm1::AddLineToCurrentFrame(int page, QString &name)
+{
+    if (TPropGridModel *grid = page > 0 ? FDesign->Grid(page) : nullptr)
+        AddLineParametersToInspector(*grid, name);
+}
+
+void TForm1::AddShapeToCurrentFrame(int page, QString &name)
+{
+    if (TPropGridModel *grid = page > 0 ? FDesign->Grid(page) : nullptr)
+        AddShapeParametersToInspector(*grid, name);
+}
+
+void TForm1::AddAnimationOptionsToCurrentFrame(int page)
+{
+    if (TPropGridModel *grid = page > 0 ? FDesign->Grid(page) : nullptr)
+        AddAnimationParametersToInspector(*grid);
+}
+
+TImage *TForm1::CreateButtonImage(const QString &controlName)
+{
+    return ::CreateButtonImage(FBackgroundScrollBox->Surface(), controlName);
+}
+
+TviArrowEx *TForm1::CreateButtonLine(TPropGridModel &inspector, const QString &controlName)
+{
+    TviArrowEx *line = ::CreateButtonLine(FBackgroundScrollBox->Surface(), inspector, controlName);
+    FTextMoverControl = line;
+    return line;
+}
+
+TManyShape *TForm1::CreateButtonShape(TPropGridModel &inspector, const QString &controlName)
+{
+    TManyShape *shape = ::CreateButtonShape(FBackgroundScrollBox->Surface(), inspector, controlName);
+    FTextMoverControl = shape;
+    return shape;
+}
+
+TEZLabel *TForm1::CreateButtonCaption(TPropGridModel &inspector, const QString &controlName,
+                                      const QString &captionText)
+{
+    return ::CreateButtonCaption(FBackgroundScrollBox->Surface(), inspector, controlName, captionText);
+}
+
+void TForm1::LoadImageFromDrive(TImage &image, const QString &fileName)
+{
+    try {
+        const QImage picture = ReadPictureFile(fileName);
+        TBitmap bitmap(picture.width(), picture.height());
+        bitmap.FromImage(picture);
+        image.SetPicture(&bitmap);
+    } catch (const std::exception &e) {
+        // The object keeps the picture it had; the user learns why the file did not come in.
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(e.what()),
+                               QMessageBox::Ok);
+        return;
+    }
+    image.SetBounds(image.Left(), image.Top(), image.Picture().Width(), image.Picture().Height());
+    CopyImageFromTImageToInspectorRow(image);
+}
+
+void TForm1::LoadImageFromPreloadedImage(TImage &image)
+{
+    image.SetPicture(&FPreloadedImage);
+    image.SetBounds(image.Left(), image.Top(), image.Picture().Width(), image.Picture().Height());
+    CopyImageFromTImageToInspectorRow(image);
+}
+
+void TForm1::CopyImageFromTImageToInspectorRow(TImage &image)
+{
+    TPropGridTextRow *row = FDesign->FindRow(RowNameFromControlName(image.Name()) + QStringLiteral("_Image"));
+    if (!row)
+        return;
+    row->SetText(image.Picture().Empty() ? QByteArray() : PictureRowBytes(image.Picture().ToImage()));
+}
+
+void TForm1::LoadImagePopClick(TPropGridTextRow &row)
+{
+    const QString suffix = QStringLiteral("_Image");
+    if (!row.Name().endsWith(suffix))
+        return;
+    auto *image = FBackgroundScrollBox->Surface().FindComponentAs<TImage>(
+        ControlNameFromRowName(row.Name().chopped(suffix.size())));
+    if (!image)
+        return;
+    const QString file = ChoosePictureFile(tr("Load Picture"), QStringLiteral("LoadPictureDialog"),
+                                           PictureFileFilter(), QString());
+    if (file.isEmpty())
+        return;
+    LoadImageFromDrive(*image, file);
+    FTemplateModified = true;
+    RefreshFrameMenuClick();
+}
+
+// --- Selection ---
+
+TGraphicControl *TForm1::TextSizerControl() const
+{
+    return FBackgroundScrollBox->Surface().Owns(FTextSizerControl) ? FTextSizerControl : nullptr;
+}
+
+TGraphicControl *TForm1::TextMoverControl() const
+{
+    return FBackgroundScrollBox->Surface().Owns(FTextMoverControl) ? FTextMoverControl : nullptr;
+}
+
+void TForm1::SetSelection(TGraphicControl *sizer, TGraphicControl *mover)
+{
+    FTextSizerControl = sizer;
+    FTextMoverControl = mover;
+}
+
+bool TForm1::IsFrameObject(const TGraphicControl *control) const
+{
+    if (!control || control == FButtonBase || !FBackgroundScrollBox->Surface().Owns(control))
+        return false;
+    return dynamic_cast<const TviArrowEx *>(control) || dynamic_cast<const TEZLabel *>(control) ||
+           dynamic_cast<const TImage *>(control) || dynamic_cast<const TManyShape *>(control);
+}
+
+int TForm1::VisibleObjectOrdinal(const TGraphicControl *control) const
+{
+    if (!control || control->Parent() != &FBackgroundScrollBox->Surface())
+        return -1;
+    int ordinal = 0;
+    for (const TGraphicControl *c : FBackgroundScrollBox->Surface().Controls()) {
+        if (c->Visible() && IsFrameObject(c))
+            ++ordinal;
+        if (c == control)
+            break;
+    }
+    return ordinal;
+}
+
+void TForm1::UpdateSizeStatus(const TGraphicControl &control)
+{
+    statusBar()->showMessage(QStringLiteral("%1:%2 / %3x%4")
+                                 .arg(control.Left())
+                                 .arg(control.Top())
+                                 .arg(control.Width())
+                                 .arg(control.Height()));
+}
+
+void TForm1::SelectTopRowOfControl(TGraphicControl &control)
+{
+    TPropGrid *grid = GetActiveObjectInspector();
+    TPropGridTextRow *row =
+        grid && grid->Model() ? grid->Model()->RowByName(RowNameFromControlName(control.Name())) : nullptr;
+    if (!row || row->Parent())
+        return;
+    row->SetExpanded(true);
+    grid->SetFocusedNode(row);
+    if (QTreeWidgetItem *item = grid->ItemOfRow(row))
+        grid->Tree()->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void TForm1::ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    FBackgroundScrollBox->setFocus();
+    // Until the mover and the sizer come, both simply hold the selected object.
+    SetSelection(&control, &control);
+    UpdateSizeStatus(control);
+    SelectTopRowOfControl(control);
+    SetEnabledStatus();
+}
+
+void TForm1::ButtonObjectMouseUp(TGraphicControl &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    FBackgroundScrollBox->setFocus();
+    SyncFrameTreeToSelection();
+}
+
+void TForm1::ButtonBaseMouseUp()
+{
+    SetSelection(FButtonBase, nullptr);
+    UpdateSizeStatus(*FButtonBase);
+    FBackgroundScrollBox->setFocus();
+    SetEnabledStatus();
+}
+
+void TForm1::BackgroundScrollBoxClick()
+{
+    SetSelection(nullptr, nullptr);
+    FButtonBase->Invalidate();
+    SetEnabledStatus();
+}
+
+void TForm1::SelectObject(TGraphicControl *control)
+{
+    if (!control)
+        return;
+    if (IsFrameObject(control)) {
+        ButtonObjectMouseDown(*control, Qt::LeftButton, {}, control->Left(), control->Top());
+        ButtonObjectMouseUp(*control, Qt::LeftButton, {}, control->Left(), control->Top());
+    } else if (control == FButtonBase) {
+        ButtonBaseMouseUp();
+    }
+}
+
+// --- Commands ---
+
+void TForm1::InsertObject(TFrameObjectKind kind)
+{
+    const int page = ActivePageIndex();
+    if (page < 1)
+        return;
+    QString name;
+    switch (kind) {
+    case TFrameObjectKind::okText:
+        AddCaptionToCurrentFrame(page, QStringLiteral("Banner Text"), name);
+        break;
+    case TFrameObjectKind::okImage:
+        AddImageToCurrentFrame(page, false, name);
+        break;
+    case TFrameObjectKind::okLine:
+        AddLineToCurrentFrame(page, name);
+        break;
+    case TFrameObjectKind::okShape:
+        AddShapeToCurrentFrame(page, name);
+        break;
+    case TFrameObjectKind::okAnimation:
+        return;
+    }
+    // The tree is brought up to date before the selection looks for the object's node in it.
+    UpdateFrameTreeNode(ActiveGrid(), page);
+    SelectObject(FBackgroundScrollBox->Surface().FindComponent(name));
+}
+
+void TForm1::InsertCaptionPopClick()
+{
+    InsertObject(TFrameObjectKind::okText);
+}
+
+void TForm1::InsertImagePopClick()
+{
+    InsertObject(TFrameObjectKind::okImage);
+}
+
+void TForm1::InsertLineBtnClick()
+{
+    InsertObject(TFrameObjectKind::okLine);
+}
+
+void TForm1::InsertShapeBtnClick()
+{
+    InsertObject(TFrameObjectKind::okShape);
+}
+
+void TForm1::AddAnimationPropertiesMenuClick()
+{
+    const int page = ActivePageIndex();
+    QString existing;
+    if (page < 1 || HasAnimationProperites(ActiveGrid(), existing))
+        return;
+    AddAnimationOptionsToCurrentFrame(page);
+    SetEnabledStatus();
+}
+
+void TForm1::DeleteSelectedObjectPopClick()
+{
+    TGraphicControl *control = TextSizerControl();
+    if (!IsFrameObject(control))
+        return;
+    if (TDialogRunner::Message(this, QMessageBox::Question, ApplicationTitle(),
+                               QStringLiteral("Delete the selected object?"),
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString category = RowNameFromControlName(control->Name());
+    SetSelection(nullptr, nullptr);
+    FBackgroundScrollBox->Surface().Free(control);
+    if (TPropGridModel *grid = ActiveGrid())
+        if (TPropGridTextRow *row = grid->RowByName(category); row && !row->Parent())
+            grid->RemoveRow(row);
+    UpdateFrameTreeNode(ActiveGrid(), ActivePageIndex());
+    SetEnabledStatus();
+    FTemplateModified = true;
+}
+
+void TForm1::BringtoFrontPopClick()
+{
+    TPropGrid *grid = GetActiveObjectInspector();
+    TPropGridTextRow *row = grid ? grid->FocusedNode() : nullptr;
+    if (ActivePageIndex() < 1 || !row || row->Parent() || !grid->Model())
+        return;
+    grid->Model()->MoveRow(row, nullptr, 0);
+    if (TGraphicControl *control =
+            FBackgroundScrollBox->Surface().FindComponent(ControlNameFromRowName(row->Name()))) {
+        control->BringToFront();
+        SetEnabledStatus();
+        UpdateFrameTreeNode(grid->Model(), ActivePageIndex());
+    }
+    // The order of the objects is part of the design.
+    FTemplateModified = true;
+}
+
+void TForm1::SendtoBackPopClick()
+{
+    TPropGrid *grid = GetActiveObjectInspector();
+    TPropGridTextRow *row = grid ? grid->FocusedNode() : nullptr;
+    if (ActivePageIndex() < 1 || !row || row->Parent() || !grid->Model())
+        return;
+    grid->Model()->MoveRow(row, nullptr, grid->Model()->TopCount());
+    if (TGraphicControl *control =
+            FBackgroundScrollBox->Surface().FindComponent(ControlNameFromRowName(row->Name()))) {
+        control->SendToBack();
+        FButtonBase->SendToBack();
+        SetEnabledStatus();
+        UpdateFrameTreeNode(grid->Model(), ActivePageIndex());
+    }
+    FTemplateModified = true;
+}
+
+void TForm1::ShowFormatError(const std::exception &error)
+{
+    TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(error.what()),
+                           QMessageBox::Ok);
+}
