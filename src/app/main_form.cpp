@@ -604,6 +604,8 @@ void TForm1::FormatButtonBase(bool mouseOver)
 {
     ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
     FBackgroundScrollBox->Surface().SetColor(FBackgroundColor);
+    // Room around the base, for its shadow and for clicks beside it; larger bases scroll.
+    FBackgroundScrollBox->setMinimumSize(FButtonBase->Width() + 20, FButtonBase->Height() + 20);
 }
 
 void TForm1::FormatFrameObjects(bool mouseOver)
