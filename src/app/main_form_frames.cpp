@@ -7,6 +7,7 @@
 #include "widgets/graphic_host.h"
 
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -345,6 +346,12 @@ void TForm1::UpdateFrameTreeNode(const TPropGridModel *inspector, int frameNumbe
             child->setData(0, Qt::UserRole, item.ImageIndex);
         }
     node->setExpanded(expanded);
+    // A tree without a current node takes its first node as current once it gets the focus, and
+    // that would switch to frame 1; the active frame's node is made current instead, unselected.
+    if (!FFrameTV->currentItem())
+        if (QTreeWidgetItem *active = FFrameTV->topLevelItem(std::max(ActivePageIndex() - 1, 0)))
+            FFrameTV->selectionModel()->setCurrentIndex(FFrameTV->indexFromItem(active),
+                                                        QItemSelectionModel::NoUpdate);
     FSyncingFrameTree = wasSyncing;
     FFrameTV->setUpdatesEnabled(true);
 }

@@ -8,6 +8,8 @@
 #include "widgets/graphic_host.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -229,6 +231,12 @@ TEST_F(FramesTest, MovingNeitherReformatsNorDeselects)
     EXPECT_EQ(Form->TextSizerControl(), line);
     for (int i = 0; i < Pages(); ++i)
         EXPECT_EQ(Form->GetFrameObjectInspector(i)->Model(), Form->Design().Grid(i));
+
+    // The rebuilt tree getting the focus leaves the active frame as it is.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(Form->FrameTV(), &focusIn);
+    EXPECT_EQ(Active(), 2);
+    EXPECT_EQ(Form->TextSizerControl(), line);
 }
 
 TEST_F(FramesTest, TreeAndCanvasStayInOppositeOrders)
