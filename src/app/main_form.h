@@ -301,6 +301,7 @@ private:
     int FStartingFrameIndexMaxValue = 0;
     QMenu *FButtonFramePopup = nullptr;
     QMenu *FObjectTreePopupMenu = nullptr;
+    QMenu *FObjectPopup = nullptr;
     QMenu *FGoToFrameMenu = nullptr;
     TBitmap FPreloadedImage;
     TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview

@@ -212,6 +212,22 @@ void TForm1::BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar 
         connect(button, &QAction::triggered, this, b.Handler);
     }
 
+    // The canvas objects' pop-up: the object commands there are.
+    FObjectPopup = new QMenu(this);
+    FObjectPopup->setObjectName("ObjectPopup");
+    connect(FObjectPopup, &QMenu::aboutToShow, this, &TForm1::SetEnabledStatus);
+    connect(
+        AddAction(FObjectPopup, "DeleteSelectedObjectObjPop", QStringLiteral("Delete Selected Object...")),
+        &QAction::triggered, this, &TForm1::DeleteSelectedObjectPopClick);
+    connect(AddAction(FObjectPopup, "BringtoFrontObjPop", QStringLiteral("Bring to front")),
+            &QAction::triggered, this, &TForm1::BringtoFrontPopClick);
+    connect(AddAction(FObjectPopup, "SendtoBackObjPop", QStringLiteral("Send to back")), &QAction::triggered,
+            this, &TForm1::SendtoBackPopClick);
+    FBackgroundScrollBox->OnControlContextMenu = [this](TGraphicControl &control, QPoint globalPos) {
+        if (IsFrameObject(&control))
+            FObjectPopup->popup(globalPos);
+    };
+
     // The frame tree and its pop-up.
     FObjectTreePopupMenu = new QMenu(this);
     FObjectTreePopupMenu->setObjectName("ObjectTreePopupMenu");
@@ -592,9 +608,9 @@ void TForm1::SetEnabledStatus()
         back = object && selected != lowest;
         front = object && selected != topmost;
     }
-    for (const char *name : {"BringtoFrontMenu", "BringtoFrontPop", "BringToFrontBtn"})
+    for (const char *name : {"BringtoFrontMenu", "BringtoFrontPop", "BringToFrontBtn", "BringtoFrontObjPop"})
         enable(name, front);
-    for (const char *name : {"SendtoBackMenu", "SendtoBackPop", "SendToBackBtn"})
+    for (const char *name : {"SendtoBackMenu", "SendtoBackPop", "SendToBackBtn", "SendtoBackObjPop"})
         enable(name, back);
 
     const bool insert = page > 0;
