@@ -241,8 +241,10 @@ void TForm1::BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar 
     connect(FFrameTV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { FrameTVChange(node); });
     new TEventHook(FFrameTV->viewport(), [this](QEvent *event) {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() != QEvent::MouseButtonPress || mouse->button() != Qt::RightButton)
+        if (mouse->button() != Qt::RightButton)
             return false;
         FrameTVMouseDown(mouse->button(), mouse->position().toPoint());
         return true;

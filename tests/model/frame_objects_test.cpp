@@ -225,7 +225,8 @@ TEST(DuplicateFrame, WorkedExampleRenumbersAndKeepsValues)
         f.Add(1, K::okImage);
     f.Frame(1).RemoveRow(f.Design.FindRow("Button_Graphic_0"));
     f.Frame(1).RemoveRow(f.Design.FindRow("Button_Graphic_1"));
-    const QByteArray picture("BM\x00\x01\x02\xff picture bytes", 22);
+    static const char bytes[] = "BM\x00\x01\x02\xff picture bytes";
+    const QByteArray picture(bytes, sizeof bytes - 1);
     f.Design.FindRow("Button_Graphic_2_Image")->SetText(picture);
     f.Design.FindRow("Button_Text_0_Caption")->SetTextString("Buy|Now");
     AddAnimationParametersToInspector(f.Frame(1), f.Context);
