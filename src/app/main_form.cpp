@@ -193,6 +193,10 @@ void TForm1::BuildLayout()
     FImageScrollBox->setFixedWidth(48);
     workLayout->addWidget(FImageScrollBox);
     splitter->setStretchFactor(2, 1);
+    // The grids and the frame tree never shrink to nothing: a fresh start would otherwise show
+    // the tree of simple mode at no width at all.
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     // The grids' width is the user's choice; it is kept as the splitter leaves it.
     connect(splitter, &QSplitter::splitterMoved, this, [this] { Ini.Splitter = FPageControl1->width(); });
 
