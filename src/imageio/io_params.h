@@ -148,7 +148,8 @@ public:
     // false; only a regular file (after following links) is read or written.
     void SaveToStream(QIODevice &stream) const;
     bool LoadFromStream(QIODevice &stream);
-    bool LoadFromBytes(const QByteArray &bytes);
+    // consumed receives the number of bytes the fields took.
+    bool LoadFromBytes(const QByteArray &bytes, qint64 *consumed = nullptr);
     QByteArray SaveToBytes() const;
     bool SaveToFile(const QString &fileName) const;
     bool LoadFromFile(const QString &fileName);
