@@ -8,6 +8,7 @@
 #include <QIODevice>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -23,7 +24,8 @@ bool PlaceholderTest(QIODevice &)
 
 struct TRegistry
 {
-    std::vector<TIOFileFormatInfo> Records;
+    // A deque keeps the records where they are as more are added, so found records stay valid.
+    std::deque<TIOFileFormatInfo> Records;
     size_t BuiltIn = 0;
 };
 
@@ -161,6 +163,15 @@ void RegisterFileFormat(const TIOFileFormatInfo &info)
     Registry().Records.push_back(info);
 }
 
+bool IsBuiltInRecord(const TIOFileFormatInfo &info)
+{
+    const TRegistry &r = Registry();
+    for (size_t i = 0; i < r.BuiltIn; ++i)
+        if (&r.Records[i] == &info)
+            return true;
+    return false;
+}
+
 void ResetFileFormats()
 {
     TRegistry &r = Registry();
@@ -209,7 +220,8 @@ int DetectStreamFormat(QIODevice &stream)
     const qint64 L = stream.size();
 
     // Registered tests first; the stream is put back at the position before each.
-    for (const TIOFileFormatInfo &r : std::vector<TIOFileFormatInfo>(Registry().Records)) {
+    for (const TIOFileFormatInfo &r :
+         std::vector<TIOFileFormatInfo>(Registry().Records.begin(), Registry().Records.end())) {
         if (!r.TestFunction)
             continue;
         stream.seek(pos);

@@ -68,6 +68,8 @@ struct TIOFileFormatInfo
 
 // Appends a copy of the record (no check for duplicates).
 void RegisterFileFormat(const TIOFileFormatInfo &info);
+// The records of the formats built in; their routines are placeholders that read and write nothing.
+bool IsBuiltInRecord(const TIOFileFormatInfo &info);
 // Drops every record added after the built-in ones (for tests).
 void ResetFileFormats();
 const TIOFileFormatInfo *FindFormatByType(int fileType);
