@@ -4,6 +4,7 @@
 #include "app/options_form.h"
 #include "app/orvel_helper.h"
 #include "compose/base_format.h"
+#include "imageio/pictor_io.h"
 #include "model/base_page.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     FDesign = std::make_unique<TDesign>(true);
     FButtonBase = std::make_unique<TManyShape>();
     FButtonBase->SetName(QStringLiteral("ButtonBase"));
+    FPictorIO1 = std::make_unique<TPictorIO>();
     FTipsDlg1 = new TTipsDlg(this);
     FOrvelHelper1 = new TOrvelHelper(this);
     BuildHandlers();
