@@ -406,6 +406,22 @@ void TPictorIO::SetAttachedTImage(TIOPictureControl *image)
         FPxBitmap->WrapTBitmap(FAttachedBitmap);
 }
 
+void TPictorIO::SetAttachedPxBitmap(TPxBitmap *bitmap)
+{
+    DetachView();
+    if (FAttachedTImage) {
+        FAttachedTImage->UnregisterIO(this);
+        FAttachedTImage = nullptr;
+    }
+    FAttachedBitmap = nullptr;
+    if (!bitmap) {
+        MakeOwnBuffer();
+        return;
+    }
+    DropOwnBuffer();
+    FPxBitmap = bitmap;
+}
+
 void TPictorIO::AttachmentDestroyed(const void *attachment)
 {
     if (attachment && attachment == FAttachedPictor) {

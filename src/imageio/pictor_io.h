@@ -62,6 +62,8 @@ public:
     TIOAttachableView *AttachedPictor() const { return FAttachedPictor; }
     void SetAttachedPictor(TIOAttachableView *view);
     TIOPictureControl *AttachedTImage() const { return FAttachedTImage; }
+    // Reads into and writes from that buffer (not owned); nullptr gives the component its own again.
+    void SetAttachedPxBitmap(TPxBitmap *bitmap);
     void SetAttachedTImage(TIOPictureControl *image);
     // Called by an attached view or control.
     void ViewBitmapReplaced();

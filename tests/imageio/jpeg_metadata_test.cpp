@@ -37,8 +37,8 @@ TEST(JpegMetadata, IptcRecordsThroughThePhotoshopBlock)
     TPxIPTCInfoList list;
     list.AddRecord(2, 0, QByteArray("\x00\x02", 2)); // the record version is not written back
     list.AddRecord(2, 120, "A caption");
-    list.AddRecord(2, 25, QByteArray());              // empty: left out
-    list.AddRecord(2, 116, QByteArray(40000, 'c'));   // needs the extended length
+    list.AddRecord(2, 25, QByteArray());            // empty: left out
+    list.AddRecord(2, 116, QByteArray(40000, 'c')); // needs the extended length
     const QByteArray block = list.BuildPhotoshopBlock();
     ASSERT_TRUE(block.startsWith(Photoshop + "8BIM\x04\x04"));
 
@@ -67,7 +67,8 @@ TEST(JpegMetadata, SavingRewritesOnlyTheIptcResource)
     TIOParamsVals p;
     const QByteArray resolution = Resource(0x03ED, QByteArray(16, '\x01'));
     p.JPEGMarkerList.AddMarker(0xFE, "comment");
-    p.JPEGMarkerList.AddMarker(APP13, Photoshop + resolution + Resource(0x0404, QByteArray("\x1C\x02\x78\x00\x02hi", 7)));
+    p.JPEGMarkerList.AddMarker(APP13, Photoshop + resolution +
+                                          Resource(0x0404, QByteArray("\x1C\x02\x78\x00\x02hi", 7)));
     ParseJpegMetadata(p);
     ASSERT_EQ(p.IPTCInfo.Count(), 1);
     EXPECT_EQ(p.IPTCInfo.Item(0).Data, QByteArray("hi"));

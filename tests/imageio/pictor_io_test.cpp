@@ -187,6 +187,14 @@ protected:
         }
     }
     QString Path(const char *name) const { return FDir.filePath(QString::fromLatin1(name)); }
+    // The picture below saved under that name by the stand-in writer of its extension.
+    void WritePicture(const char *name)
+    {
+        TPictorIO writer;
+        Picture(*writer.PxBitmap());
+        writer.SaveToFile(Path(name));
+        ASSERT_FALSE(writer.Aborting());
+    }
 
     // A 3 x 2 image with distinct pixels.
     static void Picture(TPxBitmap &bitmap)
@@ -260,10 +268,7 @@ TEST_F(PictorIOTest, FailedSaveLeavesTheOldFileWhole)
 
 TEST_F(PictorIOTest, LoadSetsTypeNameAndDefaultResolution)
 {
-    TPictorIO writer;
-    Picture(*writer.PxBitmap());
-    writer.SaveToFile(Path("a.bmp"));
-    ASSERT_FALSE(writer.Aborting());
+    WritePicture("a.bmp");
 
     TPictorIO io;
     io.Params().SetDpiX(1);
@@ -453,9 +458,7 @@ TEST_F(PictorIOTest, AdjustDpiMakesPixelsSquare)
 
 TEST_F(PictorIOTest, AttachedBitmapReceivesTheLoad)
 {
-    TPictorIO writer;
-    Picture(*writer.PxBitmap());
-    writer.SaveToFile(Path("a.png"));
+    WritePicture("a.png");
 
     TBitmap target(1, 1);
     int changes = 0;
@@ -475,6 +478,21 @@ TEST_F(PictorIOTest, AttachedBitmapReceivesTheLoad)
     io.SaveToFile(Path("b.png"));
     ASSERT_FALSE(io.Aborting());
     EXPECT_EQ(GetLE32(reinterpret_cast<const uint8_t *>(FileBytes(Path("b.png")).constData()) + 4), 5u);
+}
+
+TEST_F(PictorIOTest, AttachedBufferIsReadIntoInPlace)
+{
+    WritePicture("a.bmp");
+    TPxBitmap mine;
+    TPictorIO io;
+    io.SetAttachedPxBitmap(&mine);
+    EXPECT_FALSE(io.OwnsPxBitmap());
+    io.LoadFromFile(Path("a.bmp"));
+    ASSERT_FALSE(io.Aborting());
+    EXPECT_EQ(mine.Width(), 3);
+    io.SetAttachedPxBitmap(nullptr);
+    EXPECT_TRUE(io.OwnsPxBitmap());
+    EXPECT_EQ(io.PxBitmap()->Width(), 0);
 }
 
 namespace {
@@ -502,9 +520,7 @@ public:
 
 TEST_F(PictorIOTest, AttachedViewUsesItsBufferAndBackground)
 {
-    TPictorIO writer;
-    Picture(*writer.PxBitmap());
-    writer.SaveToFile(Path("a.bmp"));
+    WritePicture("a.bmp");
 
     TFakeView view;
     {
