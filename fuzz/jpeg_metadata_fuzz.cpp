@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(again.EXIF.HasData == params.EXIF.HasData);
     if (params.EXIF.HasData) {
         FUZZ_CHECK(again.EXIF.Make == params.EXIF.Make);
-        FUZZ_CHECK(again.EXIF.Orientation == (params.EXIF.Orientation > 0 && params.EXIF.Orientation <= 0xFFFF
-                                                  ? params.EXIF.Orientation
-                                                  : 0));
+        FUZZ_CHECK(
+            again.EXIF.Orientation ==
+            (params.EXIF.Orientation > 0 && params.EXIF.Orientation <= 0xFFFF ? params.EXIF.Orientation : 0));
     }
     return 0;
 }

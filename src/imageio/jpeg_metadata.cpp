@@ -238,12 +238,28 @@ double RealAt(const TTiffReader &r, const TTiffEntry &e, uint32_t index)
     }
 }
 
+// Values of damaged files may lie outside every integer range; they are clamped, never cast blind.
+int32_t IntOf(double v)
+{
+    return v == v ? int32_t(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
+
+uint32_t UIntOf(double v)
+{
+    return v == v ? uint32_t(std::clamp(v, 0.0, 4294967295.0)) : 0;
+}
+
+QByteArray BytesOf(const TTiffReader &r, const TTiffEntry &e)
+{
+    return r.Data().mid(e.ValueAt, qsizetype(e.Count) * TypeSize(e.Type));
+}
+
+// Texts end at their terminator, whatever type the file gave them.
 QByteArray TextOf(const TTiffReader &r, const TTiffEntry &e)
 {
-    QByteArray t = r.Data().mid(e.ValueAt, qsizetype(e.Count));
-    if (e.Type == 2)
-        while (!t.isEmpty() && t.endsWith('\0'))
-            t.chop(1);
+    QByteArray t = BytesOf(r, e);
+    while (!t.isEmpty() && t.endsWith('\0'))
+        t.chop(1);
     return t;
 }
 
@@ -296,7 +312,7 @@ void StoreEntry(const TTiffReader &r, const TTiffEntry &e, TPxExifData &x, uint3
         x.Model = TextOf(r, e);
         break;
     case tagOrientation:
-        x.Orientation = int32_t(RealAt(r, e, 0));
+        x.Orientation = IntOf(RealAt(r, e, 0));
         break;
     case tagXResolution:
         x.XResolution = RealAt(r, e, 0);
@@ -305,7 +321,7 @@ void StoreEntry(const TTiffReader &r, const TTiffEntry &e, TPxExifData &x, uint3
         x.YResolution = RealAt(r, e, 0);
         break;
     case tagResolutionUnit:
-        x.ResolutionUnit = int32_t(RealAt(r, e, 0));
+        x.ResolutionUnit = IntOf(RealAt(r, e, 0));
         break;
     case tagSoftware:
         x.Software = TextOf(r, e);
@@ -338,11 +354,11 @@ void StoreEntry(const TTiffReader &r, const TTiffEntry &e, TPxExifData &x, uint3
         x.FNumber = RealAt(r, e, 0);
         break;
     case tagExifIfd:
-        exifIfd = uint32_t(RealAt(r, e, 0));
+        exifIfd = UIntOf(RealAt(r, e, 0));
         break;
     case tagISOSpeedRatings:
-        x.ISOSpeedRatings[0] = int32_t(RealAt(r, e, 0));
-        x.ISOSpeedRatings[1] = int32_t(RealAt(r, e, 1));
+        x.ISOSpeedRatings[0] = IntOf(RealAt(r, e, 0));
+        x.ISOSpeedRatings[1] = IntOf(RealAt(r, e, 1));
         break;
     case tagDateTimeOriginal:
         x.DateTimeOriginal = TextOf(r, e);
@@ -354,16 +370,16 @@ void StoreEntry(const TTiffReader &r, const TTiffEntry &e, TPxExifData &x, uint3
         x.FocalLength = RealAt(r, e, 0);
         break;
     case tagUserComment:
-        x.UserComment = TextOf(r, e);
+        x.UserComment = BytesOf(r, e); // a character-code prefix and text, taken whole
         break;
     case tagColorSpace:
-        x.ColorSpace = int32_t(RealAt(r, e, 0));
+        x.ColorSpace = IntOf(RealAt(r, e, 0));
         break;
     case tagPixelXDimension:
-        x.ExifImageWidth = int32_t(RealAt(r, e, 0));
+        x.ExifImageWidth = IntOf(RealAt(r, e, 0));
         break;
     case tagPixelYDimension:
-        x.ExifImageHeight = int32_t(RealAt(r, e, 0));
+        x.ExifImageHeight = IntOf(RealAt(r, e, 0));
         break;
     default:
         break;
@@ -526,9 +542,9 @@ bool ParseExifTiff(const QByteArray &tiff, TIOParamsVals &params)
         uint32_t offset = 0, length = 0;
         for (const TTiffEntry &e : ReadIfd(r, next, unused)) {
             if (e.Tag == tagThumbnailOffset)
-                offset = uint32_t(RealAt(r, e, 0));
+                offset = UIntOf(RealAt(r, e, 0));
             else if (e.Tag == tagThumbnailLength)
-                length = uint32_t(RealAt(r, e, 0));
+                length = UIntOf(RealAt(r, e, 0));
         }
         if (offset && length && uint64_t(offset) + length <= uint64_t(tiff.size())) {
             const QImage image = QImage::fromData(tiff.mid(offset, length), "JPEG");

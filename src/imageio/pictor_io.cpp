@@ -610,7 +610,8 @@ struct TPictorIO::Impl
         if (header.size() == StreamHeaderSize && starts(signature, 5)) {
             const int64_t length = GetLE32(reinterpret_cast<const uint8_t *>(header.constData()) + 8);
             ctx.Size = std::min<int64_t>(length, BytesLeft(stream));
-            end = start + StreamHeaderSize + length;
+            // A length past the stream's end (a damaged header) leaves the stream at its end.
+            end = std::min<qint64>(start + StreamHeaderSize + length, stream.size());
             return true;
         }
         if (type == PCX && starts("PCX\0", 4)) {
@@ -1092,7 +1093,7 @@ void TPictorIO::AdjustDpi()
     if (!Resampled(*FPxBitmap, width, height, FFilteredAdjustDPI))
         return;
     // Stored directly: the EXIF resolution keeps what the file said.
-    const int exifX = int(FParams->EXIF.XResolution), exifY = int(FParams->EXIF.YResolution);
+    const double exifX = FParams->EXIF.XResolution, exifY = FParams->EXIF.YResolution;
     FParams->SetDpiX(dpi);
     FParams->SetDpiY(dpi);
     FParams->EXIF.XResolution = exifX;

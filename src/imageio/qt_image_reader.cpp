@@ -5,6 +5,7 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
@@ -15,6 +16,9 @@
 namespace {
 
 using namespace TIOFileType;
+
+// A Targa file of the largest image we take: 2^28 pixels of 4 bytes, and its headers.
+constexpr qint64 MaxTargaBytes = (qint64(1) << 30) + 65536;
 
 QByteArray QtFormatName(int fileType)
 {
@@ -34,6 +38,57 @@ QByteArray QtFormatName(int fileType)
     default:
         return {};
     }
+}
+
+// Qt's Targa reader knows only uncompressed images: run-length coded ones (types 9, 10, 11) are
+// expanded into their uncompressed kind (1, 2, 3) first. Packets: a byte whose high bit says "run"
+// and whose low bits give the count less one, then one pixel (a run) or count pixels. False when
+// the runs do not fill the image.
+bool ExpandTargaRuns(QByteArray &file)
+{
+    if (file.size() < 18)
+        return true; // not a Targa header: Qt's reader says so
+    const auto *h = reinterpret_cast<const uint8_t *>(file.constData());
+    const uint8_t type = h[2];
+    if (type != 9 && type != 10 && type != 11)
+        return true;
+    const int idLength = h[0];
+    const int mapEntries = h[1] == 1 ? GetLE16(h + 5) : 0;
+    const int mapEntryBytes = (h[7] + 7) / 8;
+    const int64_t width = GetLE16(h + 12), height = GetLE16(h + 14);
+    const int pixelBytes = (h[16] + 7) / 8;
+    if (pixelBytes < 1 || pixelBytes > 4 || width * height > TPxBitmap::MaxPixels)
+        return false;
+    const qsizetype dataStart = 18 + idLength + qsizetype(mapEntries) * mapEntryBytes;
+    if (dataStart > file.size())
+        return false;
+    const int64_t total = width * height * pixelBytes;
+    // Qt refuses images past its allocation limit anyway; no need to expand what it will not take.
+    if (total > int64_t(QImageReader::allocationLimit()) * 1024 * 1024)
+        return false;
+    QByteArray pixels;
+    pixels.reserve(qsizetype(std::min<int64_t>(total, file.size() * 128)));
+    qsizetype p = dataStart;
+    while (pixels.size() < total) {
+        if (p >= file.size())
+            return false;
+        const uint8_t packet = uint8_t(file[p++]);
+        const int count = (packet & 0x7F) + 1;
+        const qsizetype bytes = packet & 0x80 ? pixelBytes : qsizetype(count) * pixelBytes;
+        if (p + bytes > file.size())
+            return false;
+        if (packet & 0x80)
+            for (int i = 0; i < count; ++i)
+                pixels.append(file.constData() + p, pixelBytes);
+        else
+            pixels.append(file.constData() + p, bytes);
+        p += bytes;
+    }
+    pixels.truncate(qsizetype(total));
+    QByteArray expanded = file.left(dataStart);
+    expanded[2] = char(type - 8);
+    file = expanded + pixels;
+    return true;
 }
 
 int DotsPerInch(int dotsPerMeter)
@@ -168,7 +223,25 @@ void QtImageRead(int fileType, QIODevice &stream, TPxBitmap &bitmap, TIOParamsVa
     if (fileType == ICO || fileType == CUR)
         ReadIconDirectory(stream.peek(6 + 16 * 16), params, fileType);
 
-    QImageReader reader(&stream, format);
+    // Qt's Targa reader takes only files that end in the footer of the format's second version,
+    // which most writers leave out; such a file is read with the footer added.
+    QByteArray targa;
+    QBuffer targaBuffer(&targa);
+    QIODevice *source = &stream;
+    if (fileType == TGA) {
+        const qint64 limit = context.Size > 0 ? context.Size : BytesLeft(stream);
+        targa = stream.read(std::min<qint64>(limit, MaxTargaBytes));
+        if (!ExpandTargaRuns(targa)) {
+            progress.Abort();
+            return;
+        }
+        const QByteArray footer = QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+        if (!targa.endsWith(footer))
+            targa += footer;
+        targaBuffer.open(QIODevice::ReadOnly);
+        source = &targaBuffer;
+    }
+    QImageReader reader(source, format);
     reader.setAutoTransform(false);
     if (fileType == TIFF)
         params.TIFFImageCount = std::max(reader.imageCount(), 0);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -612,6 +613,18 @@ TEST_F(PictorIOTest, FormatsReadThroughQt)
         fromStream.LoadFromStream(file);
         EXPECT_FALSE(fromStream.Aborting());
         EXPECT_EQ(fromStream.PxBitmap()->Height(), 4);
+    }
+    // Targa files as ImageMagick writes them, without the closing footer, plain and run-length coded.
+    for (const char *compress : {"None", "RLE"}) {
+        const QString tga = Path("im.tga");
+        ASSERT_EQ(
+            QProcess::execute("/usr/bin/convert", {"-size", "5x4", "xc:#A07010", "-compress", compress, tga}),
+            0);
+        TPictorIO io;
+        io.LoadFromFile(tga);
+        ASSERT_FALSE(io.Aborting()) << compress;
+        EXPECT_EQ(io.PxBitmap()->Width(), 5);
+        EXPECT_EQ(Pixel(*io.PxBitmap(), 4, 3), (TRgbRecord{0x10, 0x70, 0xA0}));
     }
     // A 1-bit picture stays 1-bit when the native format is asked for.
     QImage mono(9, 2, QImage::Format_Mono);
