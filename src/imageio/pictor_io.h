@@ -78,7 +78,7 @@ public:
     void SetBackground(TColor color);
     bool StreamHeaders() const { return FStreamHeaders; }
     void SetStreamHeaders(bool value) { FStreamHeaders = value; }
-    bool NativePixelFormat() const { return FNativePixelFormat; }
+    bool NativePixelFormat() const { return FParams->NativePixelFormat; }
     void SetNativePixelFormat(bool value);
     bool AutoAdjustDPI() const { return FAutoAdjustDPI; }
     void SetAutoAdjustDPI(bool value) { FAutoAdjustDPI = value; }
@@ -151,7 +151,6 @@ private:
     std::unique_ptr<TIOParamsVals> FParams;
     TColor FBackground = clBlack;
     bool FStreamHeaders = false;
-    bool FNativePixelFormat = false;
     bool FAutoAdjustDPI = false;
     bool FFilteredAdjustDPI = false;
     bool FSimplifiedParamsDialogs = true;

@@ -636,6 +636,7 @@ TEST_F(PictorIOTest, FormatsReadThroughQt)
     for (const char *name : {"m.pbm", "m.wbmp"}) {
         TPictorIO io;
         io.SetNativePixelFormat(true);
+        EXPECT_TRUE(io.NativePixelFormat());
         io.LoadFromFile(Path(name));
         ASSERT_FALSE(io.Aborting()) << name;
         EXPECT_EQ(io.PxBitmap()->PixelFormat(), TPxPixelFormat::px1g);
