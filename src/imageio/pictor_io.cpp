@@ -2,6 +2,7 @@
 
 #include "image/px_bitmap.h"
 #include "image/px_mask.h"
+#include "image/px_resample.h"
 #include "imageio/format_registry.h"
 #include "imageio/io_codec.h"
 #include "imageio/io_stream.h"
@@ -181,87 +182,25 @@ std::unique_ptr<TPxMask> AlphaToMask(TPxBitmap &bitmap)
     return mask;
 }
 
-// Nearest-neighbour resampling in the image's own format, alpha alongside.
-void ResampleNearestInto(TPxBitmap &src, TPxBitmap &dst, int width, int height)
+// The image at the new size: by nearest neighbour in its own format, or with the fast linear filter
+// in 24 bits; an alpha channel goes along by nearest neighbour.
+void ResampleInto(TPxBitmap &src, TPxBitmap &dst, int width, int height, bool filtered)
 {
-    const TPxPixelFormat format = src.PixelFormat();
-    dst.Allocate(width, height, format);
-    if (format == TPxPixelFormat::px8p)
-        for (int i = 0; i < src.PaletteCount(); ++i) {
+    if (filtered) {
+        src.SetPixelFormat(TPxPixelFormat::px24RGB);
+        dst.Allocate(width, height, TPxPixelFormat::px24RGB);
+        ResampleFastLinear(src, dst, nullptr, {});
+    } else {
+        dst.Allocate(width, height, src.PixelFormat());
+        for (int i = 0; src.PixelFormat() == TPxPixelFormat::px8p && i < src.PaletteCount(); ++i) {
             TRgbRecord c;
             src.GetPaletteColor(i, c);
             dst.SetPaletteColor(i, c);
         }
-    const int bits = PxBitCount(format);
-    const int w0 = src.Width(), h0 = src.Height();
-    std::vector<int> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        columns[size_t(x)] = int(int64_t(x) * w0 / width);
-    for (int y = 0; y < height; ++y) {
-        const int sy = int(int64_t(y) * h0 / height);
-        const uint8_t *s = src.ScanLine(sy);
-        std::vector<uint8_t> row(s, s + src.RowLen());
-        uint8_t *d = dst.ScanLine(y);
-        if (bits == 1) {
-            std::memset(d, 0, size_t(dst.RowLen()));
-            for (int x = 0; x < width; ++x) {
-                const int sx = columns[size_t(x)];
-                if (row[size_t(sx >> 3)] & (0x80 >> (sx & 7)))
-                    d[x >> 3] |= uint8_t(0x80 >> (x & 7));
-            }
-        } else {
-            const int bytes = bits / 8;
-            for (int x = 0; x < width; ++x)
-                std::memcpy(d + size_t(x) * bytes, row.data() + size_t(columns[size_t(x)]) * bytes,
-                            size_t(bytes));
-        }
+        ResampleNearest(src, dst, nullptr, {});
     }
-    if (src.HasAlphaChannel()) {
-        TPxBitmap alpha;
-        ResampleNearestInto(*src.AlphaChannel(), alpha, width, height);
-        TPxBitmap *dstAlpha = dst.AlphaChannel();
-        for (int y = 0; y < height; ++y)
-            std::memcpy(dstAlpha->ScanLine(y), alpha.ScanLine(y), size_t(width));
-    }
-}
-
-// Linear filtering of a 24-bit image (alpha by nearest neighbour alongside).
-void ResampleLinearInto(TPxBitmap &src, TPxBitmap &dst, int width, int height)
-{
-    const int w0 = src.Width(), h0 = src.Height();
-    dst.Allocate(width, height, TPxPixelFormat::px24RGB);
-    const auto position = [](int i, int from, int to) {
-        const double p = (i + 0.5) * from / to - 0.5;
-        return std::clamp(p, 0.0, double(from - 1));
-    };
-    std::vector<uint8_t> row0, row1;
-    for (int y = 0; y < height; ++y) {
-        const double fy = position(y, h0, height);
-        const int y0 = int(fy), y1 = std::min(y0 + 1, h0 - 1);
-        const double wy = fy - y0;
-        const uint8_t *a = src.ScanLine(y0);
-        row0.assign(a, a + src.RowLen());
-        const uint8_t *b = src.ScanLine(y1);
-        row1.assign(b, b + src.RowLen());
-        uint8_t *d = dst.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const double fx = position(x, w0, width);
-            const int x0 = int(fx), x1 = std::min(x0 + 1, w0 - 1);
-            const double wx = fx - x0;
-            for (int c = 0; c < 3; ++c) {
-                const double top = row0[size_t(x0) * 3 + c] * (1 - wx) + row0[size_t(x1) * 3 + c] * wx;
-                const double bottom = row1[size_t(x0) * 3 + c] * (1 - wx) + row1[size_t(x1) * 3 + c] * wx;
-                d[size_t(x) * 3 + c] = uint8_t(std::lround(top * (1 - wy) + bottom * wy));
-            }
-        }
-    }
-    if (src.HasAlphaChannel()) {
-        TPxBitmap alpha;
-        ResampleNearestInto(*src.AlphaChannel(), alpha, width, height);
-        TPxBitmap *dstAlpha = dst.AlphaChannel();
-        for (int y = 0; y < height; ++y)
-            std::memcpy(dstAlpha->ScanLine(y), alpha.ScanLine(y), size_t(width));
-    }
+    if (src.HasAlphaChannel())
+        ResampleNearest(*src.AlphaChannel(), *dst.AlphaChannel(), nullptr, {});
 }
 
 // The new size that makes the pixels square; false when nothing is to be done.
@@ -291,12 +230,7 @@ bool Resampled(TPxBitmap &bitmap, int width, int height, bool filtered)
 {
     try {
         TPxBitmap result;
-        if (filtered) {
-            bitmap.SetPixelFormat(TPxPixelFormat::px24RGB);
-            ResampleLinearInto(bitmap, result, width, height);
-        } else {
-            ResampleNearestInto(bitmap, result, width, height);
-        }
+        ResampleInto(bitmap, result, width, height, filtered);
         bitmap.Assign(result);
         return true;
     } catch (const std::exception &) {

@@ -430,11 +430,15 @@ TEST_F(PictorIOTest, AdjustDpiMakesPixelsSquare)
     TPictorIO io;
     TPxBitmap &b = *io.PxBitmap();
     b.Allocate(10, 4, TPxPixelFormat::px24RGB);
+    b.AlphaChannel()->Fill(0);
     io.Params().SetDpiX(100);
     io.Params().SetDpiY(200);
     io.AdjustDpi();
     EXPECT_EQ(b.Width(), 10);
     EXPECT_EQ(b.Height(), 2);
+    ASSERT_TRUE(b.HasAlphaChannel()); // resized alongside
+    EXPECT_EQ(b.AlphaChannel()->Height(), 2);
+    EXPECT_EQ(b.GetAlpha(9, 1), 0);
     EXPECT_EQ(io.Params().DpiY(), 100);
 
     b.Allocate(3, 8, TPxPixelFormat::px1g);
