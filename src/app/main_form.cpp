@@ -5,6 +5,7 @@
 #include "app/orvel_helper.h"
 #include "compose/base_format.h"
 #include "compose/frame_format.h"
+#include "imageio/pictor_io.h"
 #include "model/base_page.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
@@ -92,6 +93,7 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     setObjectName("Form1");
     setMinimumHeight(350);
     FDesign = std::make_unique<TDesign>(true);
+    FPictorIO1 = std::make_unique<TPictorIO>();
     FTipsDlg1 = new TTipsDlg(this);
     FOrvelHelper1 = new TOrvelHelper(this);
     BuildHandlers();

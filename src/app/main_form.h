@@ -33,6 +33,7 @@ class TImage;
 class TManyShape;
 class TviArrowEx;
 class TOrvelHelper;
+class TPictorIO;
 class TTipsDlg;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
@@ -126,6 +127,8 @@ public:
     // The project file name held by the project save dialog.
     QString ProjectFileName() const { return FProjectFileName; }
     QStringList *ImageMapLines() { return FImageMapLines ? &*FImageMapLines : nullptr; }
+    // The image component whose parameters are the export settings kept in "quillora.prm".
+    TPictorIO &PictorIO1() { return *FPictorIO1; }
     bool ShowHints() const { return FShowHints; }
 
     // Form events.
@@ -305,6 +308,7 @@ private:
     QMenu *FGoToFrameMenu = nullptr;
     TBitmap FPreloadedImage;
     TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview
+    std::unique_ptr<TPictorIO> FPictorIO1;
     TPropGridHandlers FHandlers;
     QTabWidget *FPageControl1 = nullptr;
     TPropGrid *FButtonBaseInspector = nullptr;

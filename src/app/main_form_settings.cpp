@@ -1,5 +1,6 @@
 #include "app/long_lived_forms.h"
 #include "app/main_form.h"
+#include "imageio/pictor_io.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -17,8 +18,6 @@
 namespace {
 
 const QString ParameterFileName = QStringLiteral("quillora.prm");
-// A parameter file holds a few hundred bytes of export settings per format.
-constexpr qint64 MaxParameterFileSize = 1024 * 1024;
 
 // Bars that a False key hides by running their View command once, and the keys they are saved under.
 struct TBarSwitch
@@ -143,24 +142,18 @@ void TForm1::ReadINI()
 
 void TForm1::ReadParameterFile()
 {
-    // The export parameters are read tolerantly: a damaged file leaves the defaults in place. Only
-    // a plain file of a sensible size counts; a pipe or device under the name would block or never
-    // end.
-    const QFileInfo info(SettingsFile(ParameterFileName));
-    if (!info.isFile() || info.size() > MaxParameterFileSize)
-        return;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    (void)file.read(MaxParameterFileSize);
+    // The export parameters of the last session. A damaged file, or something other than a regular
+    // file under the name, leaves the defaults; the start goes on either way.
+    const QString path = SettingsFile(ParameterFileName);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        (void)PictorIO1().Params().LoadFromFile(path);
 }
 
 bool TForm1::WriteParameterFile()
 {
-    // Until the export parameters themselves are kept here there is nothing to write. An empty file
-    // would be no parameter file at all, and one that is there already (from another run or
-    // version) is kept whole rather than replaced.
-    return true;
+    // Refused (and then reported) when the name holds something other than a regular file.
+    return PictorIO1().Params().SaveToFile(SettingsFile(ParameterFileName));
 }
 
 QStringList TForm1::SaveINI()

@@ -60,17 +60,9 @@ public:
         p.Left = Int(kToolbars, prefix + QStringLiteral("Left"), current.Left, 0, MaxCoordinate);
         return p;
     }
-    // Whatever names a colour is kept, also when the colour dialog cannot show it: the dialog
-    // leaves such a slot as it is.
-    QString CustomColor(const QString &key) const
-    {
-        const QString value = FIni.ReadString(kCustomColors, key, QString());
-        TColor color = 0;
-        if (ParseCustomColor(value, color) != TCustomColor::ccInvalid)
-            return value;
-        FMended << kCustomColors + QLatin1Char('/') + key;
-        return QString();
-    }
+    // Every text is kept as it stands, also one that names no colour: the colour dialog leaves a
+    // slot it cannot show as it is, and the text goes back to the file unchanged.
+    QString CustomColor(const QString &key) const { return FIni.ReadString(kCustomColors, key, QString()); }
 
     // A window that no screen would show cannot be reached again, and its place would be written
     // back at exit: it goes to its default place, or, when no screen shows that either (a default

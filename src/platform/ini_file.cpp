@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -416,8 +417,12 @@ struct TIniFile::Impl
     {
         TIniText fresh;
         QFile file(FileName);
-        if (file.exists()) {
-            if (file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(FileName);
+        if (info.exists() || info.isSymLink()) {
+            // Only a regular file (after following links) is a settings file: opening a pipe
+            // blocks, a device never ends, and saving over a link to one would replace it. Such a
+            // name reads as empty and is never written.
+            if (info.isFile() && file.open(QIODevice::ReadOnly)) {
                 // Not a 16 MiB buffer per read.
                 fresh.Bytes = file.read(std::min(file.size(), MaxIniFileSize));
                 fresh.Writable = file.atEnd() && fresh.Bytes.size() < MaxIniFileSize;

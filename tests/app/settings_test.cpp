@@ -2,6 +2,7 @@
 
 #include "app/long_lived_forms.h"
 #include "app/orvel_helper.h"
+#include "imageio/pictor_io.h"
 #include "model/tessarine_ini.h"
 #include "widgets/color_dialog.h"
 
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -29,13 +31,38 @@ QString ParameterFile()
     return SettingsFile("quillora.prm");
 }
 
-TEST_F(MainFormTest, NoParametersToSaveWritesNoParameterFile)
+TEST_F(MainFormTest, ExportParametersLastFromOneSessionToTheNext)
 {
-    // An empty file is no parameter file; one that is there is kept whole (see the start-up tests).
+    {
+        TForm1 &form = Start();
+        form.PictorIO1().Params().JPEGQuality = 55;
+        form.PictorIO1().Params().GIFTransparent = true;
+        ASSERT_TRUE(form.close());
+        Form.reset();
+    }
+    ASSERT_TRUE(QFileInfo(ParameterFile()).isFile());
     TForm1 &form = Start();
+    EXPECT_EQ(form.PictorIO1().Params().JPEGQuality, 55);
+    EXPECT_TRUE(form.PictorIO1().Params().GIFTransparent);
+}
+
+TEST_F(MainFormTest, DamagedParameterFileLeavesTheDefaults)
+{
+    TIOParamsVals written;
+    written.JPEGQuality = 55;
+    QByteArray bytes = written.SaveToBytes();
+    bytes.chop(3);
+    {
+        QFile f(ParameterFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TForm1 &form = Start();
+    EXPECT_EQ(form.PictorIO1().Params().JPEGQuality, 80);
     ASSERT_TRUE(form.close());
-    Form.reset();
-    EXPECT_FALSE(QFileInfo::exists(ParameterFile()));
+    // Written anew at exit, whole.
+    TIOParamsVals read;
+    EXPECT_TRUE(read.LoadFromFile(ParameterFile()));
 }
 
 TEST_F(MainFormTest, ParameterFileThatIsNoPlainFileIsLeftAlone)
@@ -66,6 +93,9 @@ TEST_F(MainFormTest, ParameterFileThatIsNoPlainFileIsLeftAlone)
     struct stat info = {};
     ASSERT_EQ(stat(pipe.constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "kept, not replaced";
+    EXPECT_TRUE(std::any_of(Messages.begin(), Messages.end(), [](const QString &m) {
+        return m.contains("quillora.prm");
+    })) << "reported as not saved";
 }
 
 TEST_F(MainFormTest, SettingsThatCannotBeWrittenAreReportedOnceAtExit)

@@ -100,7 +100,7 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
         for (const QString &key : keys)
             EXPECT_TRUE(ini.ValueExists(section, key)) << section.toStdString() << "/" << key.toStdString();
     EXPECT_EQ(ini.ReadInteger("MainWindow", "width", 0), 480);
-    EXPECT_FALSE(QFile::exists(SettingsFile("quillora.prm"))) << "no parameters, no parameter file";
+    EXPECT_TRUE(QFileInfo(SettingsFile("quillora.prm")).isFile()) << "the export parameters are kept";
 }
 
 TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
@@ -170,24 +170,8 @@ TEST_F(MainFormTest, CloseQuestionAnswers)
                   "Current template has been modified. Do you wish to save your changes before exiting?");
         EXPECT_EQ(saves, c.Answer == QMessageBox::Yes ? 1 : 0);
         EXPECT_EQ(QFile::exists(IniPath()), c.Closes);
-        EXPECT_FALSE(QFile::exists(SettingsFile("quillora.prm")));
+        EXPECT_EQ(QFile::exists(SettingsFile("quillora.prm")), c.Closes);
     }
-}
-
-TEST_F(MainFormTest, ExistingParameterFileIsKeptWholeAtExit)
-{
-    static const char bytes[] = "\x05\x00\x00\x00export parameters";
-    const QByteArray stored(bytes, sizeof bytes - 1);
-    {
-        QFile f(SettingsFile("quillora.prm"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(stored);
-    }
-    TForm1 &form = Start();
-    ASSERT_TRUE(form.close());
-    QFile f(SettingsFile("quillora.prm"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), stored);
 }
 
 TEST_F(MainFormTest, ExitClosesAnUnmodifiedDesignWithoutAsking)

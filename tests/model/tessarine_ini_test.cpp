@@ -219,10 +219,11 @@ TEST_F(TessarineIniTest, AbsurdOrDamagedValuesFallBackOneByOne)
     EXPECT_EQ(s.FrameToolbarPos.Left, 12);
     EXPECT_EQ(CustomColorValue(s.CustomColors, "colora"), "00FF00");
     EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorB"), "clRed");
-    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorC"), "");
-    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "");
+    // Texts that name no colour are kept, to be written back as they were.
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorC"), "not a colour");
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "ABCDEF012");
     EXPECT_TRUE(s.Mended.contains("MainWindow/width"));
-    EXPECT_TRUE(s.Mended.contains("CustomColors/ColorC"));
+    EXPECT_FALSE(s.Mended.contains("CustomColors/ColorC"));
     EXPECT_FALSE(s.Mended.contains("MainWindow/left"));
 }
 
@@ -290,8 +291,14 @@ TEST_F(TessarineIniTest, CustomColoursTheDialogCannotShowAreKeptAsTheyAre)
     EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorA"), "8421504");
     EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorB"), "FFFFFFFF");
     EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorC"), "clBtnFace");
-    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "");
-    EXPECT_EQ(s.Mended, QStringList{"CustomColors/ColorD"});
+    EXPECT_EQ(CustomColorValue(s.CustomColors, "ColorD"), "garbage");
+    EXPECT_TRUE(s.Mended.isEmpty());
+
+    // Written back, every text is what the file had.
+    TIniFile ini(Path);
+    ASSERT_TRUE(WriteTessarineIni(ini, s));
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorD", ""), "garbage");
+    EXPECT_EQ(ini.ReadString("CustomColors", "ColorB", ""), "FFFFFFFF");
 }
 
 TEST_F(TessarineIniTest, WindowsNoScreenShowsGoToTheirDefaultPlaceOnAScreen)

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,6 +216,43 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenKeepsItsContent)
 
     TIniFile noFolder(Dir.filePath("no/such/folder.ini"));
     EXPECT_FALSE(noFolder.WriteInteger("S", "K", 4));
+}
+
+TEST_F(IniFileTest, OnlyRegularFilesAreReadOrWritten)
+{
+    // A named pipe would block the open; it reads as defaults and is never written.
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    {
+        TIniFile ini(Path);
+        EXPECT_EQ(ini.ReadInteger("S", "K", 3), 3);
+        EXPECT_FALSE(ini.WriteInteger("S", "K", 4));
+    }
+    // A link to a device is not followed; a dangling link is not turned into a file.
+    const QString device = Dir.filePath("device.ini");
+    ASSERT_TRUE(QFile::link("/dev/null", device));
+    TIniFile toDevice(device);
+    EXPECT_EQ(toDevice.ReadString("S", "K", "d"), "d");
+    EXPECT_FALSE(toDevice.WriteString("S", "K", "v"));
+    EXPECT_EQ(QFile::symLinkTarget(device), "/dev/null");
+    const QString dangling = Dir.filePath("dangling.ini");
+    ASSERT_TRUE(QFile::link(Dir.filePath("nowhere.ini"), dangling));
+    EXPECT_FALSE(TIniFile(dangling).WriteInteger("S", "K", 1));
+    EXPECT_FALSE(QFile::exists(Dir.filePath("nowhere.ini")));
+
+    // A link to a regular file is read and written through, and stays a link.
+    const QString real = Dir.filePath("real.ini");
+    const QString link = Dir.filePath("link.ini");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nK=1\n");
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    TIniFile viaLink(link);
+    EXPECT_EQ(viaLink.ReadInteger("S", "K", 0), 1);
+    EXPECT_TRUE(viaLink.WriteInteger("S", "K", 2));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TIniFile(real).ReadInteger("S", "K", 0), 2);
 }
 
 TEST_F(IniFileTest, ReadsWindows1252Values)
