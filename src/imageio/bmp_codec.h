@@ -1,0 +1,52 @@
+#pragma once
+
+#include "image/rgb_record.h"
+#include "imageio/codec_result.h"
+
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <vector>
+
+class TPxBitmap;
+
+// What a bitmap file says about itself, in the terms of the image parameters.
+struct TBmpFileInfo
+{
+    int Width = 0;
+    int Height = 0;
+    // 0 when the file names no resolution: the caller puts its default in.
+    int DpiX = 0;
+    int DpiY = 0;
+    int BitsPerSample = 0;
+    int SamplesPerPixel = 0;
+    // 0 any other header size, 1 the 40-byte header, 2 the OS/2 1.x core header, 3 the 64-byte one.
+    int BMPVersion = 1;
+    // 0 uncompressed or bit fields, 1 run-length.
+    int BMPCompression = 0;
+    std::vector<TRgbRecord> ColorMap;
+};
+
+// Reads one bitmap file from the start of `file`. blockSize is the number of bytes that belong to
+// it when the caller knows (0 otherwise). With preview, or a width or height of 0, only the headers
+// and the palette are read and `bitmap` is not touched; otherwise it gets px1g for 1-bit files,
+// px8p for 4- and 8-bit files with nativePixelFormat, and px24RGB for everything else.
+// Every size, offset and count is checked against the bytes present before the image is touched.
+TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitmap, bool nativePixelFormat,
+                         bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress = {});
+
+// How a bitmap file is written, from the image parameters.
+struct TBmpWriteOptions
+{
+    int BitsPerSample = 8;
+    int SamplesPerPixel = 3;
+    int BMPVersion = 1;
+    int BMPCompression = 0;
+    int DpiX = 96;
+    int DpiY = 96;
+};
+
+// Writes `bitmap` as one bitmap file (1, 4, 8 or 24 bits by the options). colorMap receives the
+// palette written (left alone for 24-bit files).
+TCodecWriteResult WriteBmpFile(TPxBitmap &bitmap, const TBmpWriteOptions &options,
+                               std::vector<TRgbRecord> &colorMap, const TCodecRowProgress &progress = {});
