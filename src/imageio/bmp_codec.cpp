@@ -3,11 +3,15 @@
 #include "image/px_bitmap.h"
 #include "image/px_quantizer.h"
 #include "imageio/bmp_rle.h"
+#include "imageio/codec_stream.h"
 #include "imageio/codec_work_image.h"
-#include "imageio/le_bytes.h"
+#include "imageio/io_codec.h"
+#include "imageio/io_params.h"
+#include "imageio/io_stream.h"
 #include "platform/pascal_math.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
@@ -106,11 +110,11 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     const QString cutShort = Tr("The BMP file is cut short.");
     if (avail < 18)
         return Refused(cutShort);
-    const uint32_t fileSize = ReadU32(d + 2);
+    const uint32_t fileSize = GetLE32(d + 2);
     if (fileSize > 0 && blockSize <= 0)
         blockSize = fileSize;
-    const uint32_t dataOffset = ReadU32(d + 10);
-    const uint32_t headerSize = ReadU32(d + 14);
+    const uint32_t dataOffset = GetLE32(d + 10);
+    const uint32_t headerSize = GetLE32(d + 14);
 
     TBmpFileInfo found;
     THeader h;
@@ -121,9 +125,9 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
         if (avail < 26)
             return Refused(cutShort);
         found.BMPVersion = 2;
-        h.Width = ReadU16(d + 18);
-        h.Height = ReadU16(d + 20);
-        h.Bits = ReadU16(d + 24);
+        h.Width = GetLE16(d + 18);
+        h.Height = GetLE16(d + 20);
+        h.Bits = GetLE16(d + 24);
         entrySize = 3;
         paletteEntries = h.Bits <= 8 ? int64_t(1) << h.Bits : 0;
         pos = 26;
@@ -136,18 +140,18 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
         uint8_t header[64] = {};
         std::memcpy(header, d + 14, std::min<size_t>(64, headerSize));
         found.BMPVersion = headerSize == 64 ? 3 : headerSize == 40 ? 1 : 0;
-        h.Width = ReadS32(header + 4);
-        h.Height = ReadS32(header + 8);
+        h.Width = int32_t(GetLE32(header + 4));
+        h.Height = int32_t(GetLE32(header + 8));
         if (h.Height < 0) {
             h.Height = -h.Height;
             h.TopDown = true;
         }
-        h.Bits = ReadU16(header + 14);
-        h.Compression = ReadU32(header + 16);
-        h.ImageSize = ReadU32(header + 20);
-        found.DpiX = DpiFromPixelsPerMetre(ReadS32(header + 24));
-        found.DpiY = DpiFromPixelsPerMetre(ReadS32(header + 28));
-        uint32_t used = ReadU32(header + 32);
+        h.Bits = GetLE16(header + 14);
+        h.Compression = GetLE32(header + 16);
+        h.ImageSize = GetLE32(header + 20);
+        found.DpiX = DpiFromPixelsPerMetre(int32_t(GetLE32(header + 24)));
+        found.DpiY = DpiFromPixelsPerMetre(int32_t(GetLE32(header + 28)));
+        uint32_t used = GetLE32(header + 32);
         if (used > 256)
             used = 0;
         if (used == 0 && h.Bits <= 8)
@@ -156,9 +160,9 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
         pos = 14 + int64_t(headerSize);
         // Headers longer than 40 bytes (apart from OS/2's 64) carry the masks themselves, at 40..51.
         if (h.Compression == 3 && headerSize >= 52 && headerSize != 64) {
-            h.Red = TBitField::Of(ReadU32(header + 40));
-            h.Green = TBitField::Of(ReadU32(header + 44));
-            h.Blue = TBitField::Of(ReadU32(header + 48));
+            h.Red = TBitField::Of(GetLE32(header + 40));
+            h.Green = TBitField::Of(GetLE32(header + 44));
+            h.Blue = TBitField::Of(GetLE32(header + 48));
         }
     }
     if (h.Width < 0)
@@ -196,9 +200,9 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     if (h.Compression == 3 && h.Red.Mask == 0 && h.Green.Mask == 0 && h.Blue.Mask == 0) {
         if (pos + 12 > avail)
             return Refused(cutShort);
-        h.Red = TBitField::Of(ReadU32(d + pos));
-        h.Green = TBitField::Of(ReadU32(d + pos + 4));
-        h.Blue = TBitField::Of(ReadU32(d + pos + 8));
+        h.Red = TBitField::Of(GetLE32(d + pos));
+        h.Green = TBitField::Of(GetLE32(d + pos + 4));
+        h.Blue = TBitField::Of(GetLE32(d + pos + 8));
         pos += 12;
     }
     if (h.Bits == 16) {
@@ -336,7 +340,7 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
             break;
         case 16:
             for (int x = 0; x < width; ++x) {
-                const uint32_t p = ReadU16(src + 2 * x);
+                const uint32_t p = GetLE16(src + 2 * x);
                 row[3 * x] = h.Blue.Extract(p);
                 row[3 * x + 1] = h.Green.Extract(p);
                 row[3 * x + 2] = h.Red.Extract(p);
@@ -473,29 +477,69 @@ TCodecWriteResult WriteBmpFile(TPxBitmap &bitmap, const TBmpWriteOptions &option
 
     // The sizes and offsets are known now.
     uint8_t *bytes = reinterpret_cast<uint8_t *>(out.data());
-    WriteU32(bytes + 2, uint32_t(out.size()));
-    WriteU32(bytes + 10, uint32_t(dataAt));
+    PutLE32(bytes + 2, uint32_t(out.size()));
+    PutLE32(bytes + 10, uint32_t(dataAt));
     uint8_t *header = bytes + headerAt;
-    WriteU32(header, uint32_t(headerSize));
+    PutLE32(header, uint32_t(headerSize));
     if (core) {
-        WriteU16(header + 4, uint16_t(width));
-        WriteU16(header + 6, uint16_t(height));
-        WriteU16(header + 8, 1);
-        WriteU16(header + 10, uint16_t(bits));
+        PutLE16(header + 4, uint16_t(width));
+        PutLE16(header + 6, uint16_t(height));
+        PutLE16(header + 8, 1);
+        PutLE16(header + 10, uint16_t(bits));
     } else {
-        WriteU32(header + 4, uint32_t(width));
-        WriteU32(header + 8, uint32_t(height));
-        WriteU16(header + 12, 1);
-        WriteU16(header + 14, uint16_t(bits));
-        WriteU32(header + 16, rle ? (bits == 4 ? 2 : 1) : 0);
-        WriteU32(header + 20, uint32_t(out.size() - dataAt));
-        WriteU32(header + 24, uint32_t(PixelsPerMetreFromDpi(options.DpiX)));
-        WriteU32(header + 28, uint32_t(PixelsPerMetreFromDpi(options.DpiY)));
-        WriteU32(header + 32, bits == 24 ? 0 : uint32_t(1) << bits);
-        WriteU32(header + 36, uint32_t(1) << bits);
+        PutLE32(header + 4, uint32_t(width));
+        PutLE32(header + 8, uint32_t(height));
+        PutLE16(header + 12, 1);
+        PutLE16(header + 14, uint16_t(bits));
+        PutLE32(header + 16, rle ? (bits == 4 ? 2 : 1) : 0);
+        PutLE32(header + 20, uint32_t(out.size() - dataAt));
+        PutLE32(header + 24, uint32_t(PixelsPerMetreFromDpi(options.DpiX)));
+        PutLE32(header + 28, uint32_t(PixelsPerMetreFromDpi(options.DpiY)));
+        PutLE32(header + 32, bits == 24 ? 0 : uint32_t(1) << bits);
+        PutLE32(header + 36, uint32_t(1) << bits);
     }
     if (bits != 24)
         colorMap = palette;
     result.Ok = true;
     return result;
+}
+
+void DecodeBmpStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     TIOReadContext &Context)
+{
+    const int64_t start = Stream.pos();
+    const QByteArray bytes = ReadImageBytes(Stream, Context.Size);
+    TBmpFileInfo info;
+    const TCodecResult result = ReadBmpFile(bytes, Context.Size, &Bitmap, Params.NativePixelFormat,
+                                            Context.ParamsOnly, info, RowProgress(Progress));
+    SkipUsedBytes(Stream, start, result);
+    if (!result.Ok && !result.Error.isEmpty()) {
+        Progress.Abort();
+        return;
+    }
+    ApplyImageFacts(Params, info);
+    Params.BMPVersion = uint8_t(info.BMPVersion);
+    Params.BMPCompression = uint8_t(info.BMPCompression);
+    if (!result.Ok)
+        Progress.Abort();
+}
+
+void EncodeBmpStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     const TPxMask *)
+{
+    TBmpWriteOptions options;
+    static_cast<TCodecWriteDepth &>(options) = WriteDepthFrom(Params);
+    options.BMPVersion = Params.BMPVersion;
+    options.BMPCompression = Params.BMPCompression;
+    Progress.SetUnits(Bitmap.Height());
+    std::vector<TRgbRecord> colorMap;
+    const TCodecWriteResult result = WriteBmpFile(Bitmap, options, colorMap, RowProgress(Progress));
+    if (result.Ok && !colorMap.empty())
+        Params.SetColorMap(colorMap.data(), int(colorMap.size()));
+    PutWrittenBytes(Stream, Progress, result);
+}
+
+TIOCodec BmpCodec()
+{
+    return TIOCodec{5, DecodeBmpStream, EncodeBmpStream};
 }

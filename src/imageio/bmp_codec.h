@@ -9,22 +9,15 @@
 #include <vector>
 
 class TPxBitmap;
+class TPxMask;
 
 // What a bitmap file says about itself, in the terms of the image parameters.
-struct TBmpFileInfo
+struct TBmpFileInfo : TCodecImageFacts
 {
-    int Width = 0;
-    int Height = 0;
-    // 0 when the file names no resolution: the caller puts its default in.
-    int DpiX = 0;
-    int DpiY = 0;
-    int BitsPerSample = 0;
-    int SamplesPerPixel = 0;
     // 0 any other header size, 1 the 40-byte header, 2 the OS/2 1.x core header, 3 the 64-byte one.
     int BMPVersion = 1;
     // 0 uncompressed or bit fields, 1 run-length.
     int BMPCompression = 0;
-    std::vector<TRgbRecord> ColorMap;
 };
 
 // Reads one bitmap file from the start of `file`. blockSize is the number of bytes that belong to
@@ -36,17 +29,27 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
                          bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress = {});
 
 // How a bitmap file is written, from the image parameters.
-struct TBmpWriteOptions
+struct TBmpWriteOptions : TCodecWriteDepth
 {
-    int BitsPerSample = 8;
-    int SamplesPerPixel = 3;
     int BMPVersion = 1;
     int BMPCompression = 0;
-    int DpiX = 96;
-    int DpiY = 96;
 };
 
 // Writes `bitmap` as one bitmap file (1, 4, 8 or 24 bits by the options). colorMap receives the
 // palette written (left alone for 24-bit files).
 TCodecWriteResult WriteBmpFile(TPxBitmap &bitmap, const TBmpWriteOptions &options,
                                std::vector<TRgbRecord> &colorMap, const TCodecRowProgress &progress = {});
+
+class QIODevice;
+class TIOParamsVals;
+struct TIOProgressRecord;
+struct TIOReadContext;
+
+// The dispatcher's entries for ".bmp", ".dib" and ".rle" files and format 5. The reader takes
+// Context.Size bytes (the file's own size field when 0, else what the stream holds) and leaves the
+// stream after the last byte it used; failures set the abort flag and leave the parameters and the
+// image as they were.
+void DecodeBmpStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     TIOReadContext &Context);
+void EncodeBmpStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     const TPxMask *Mask);

@@ -31,8 +31,8 @@ void InstallBuiltInCodecs()
     // InstallCodec(PngCodec());
 
     // BMP:
-    // InstallCodec(BmpCodec());
+    InstallCodec(BmpCodec());
 
     // PCX:
-    // InstallCodec(PcxCodec());
+    InstallCodec(PcxCodec());
 }

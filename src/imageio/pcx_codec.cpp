@@ -2,10 +2,14 @@
 
 #include "image/px_bitmap.h"
 #include "image/px_quantizer.h"
+#include "imageio/codec_stream.h"
 #include "imageio/codec_work_image.h"
-#include "imageio/le_bytes.h"
+#include "imageio/io_codec.h"
+#include "imageio/io_params.h"
+#include "imageio/io_stream.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
@@ -91,11 +95,11 @@ TCodecResult ReadPcxFile(QByteArrayView file, TPxBitmap *bitmap, bool preview, T
     const int encoding = d[2], bpp = d[3], planes = d[65];
     if (encoding > 1 || bpp > 8)
         return Refused(Tr("This PCX file uses an encoding or depth that is not supported."));
-    const int xMin = ReadU16(d + 4), yMin = ReadU16(d + 6), xMax = ReadU16(d + 8), yMax = ReadU16(d + 10);
+    const int xMin = GetLE16(d + 4), yMin = GetLE16(d + 6), xMax = GetLE16(d + 8), yMax = GetLE16(d + 10);
     if (xMax < xMin || yMax < yMin)
         return Refused(Tr("The PCX file gives an impossible image size."));
     const int width = xMax - xMin + 1, height = yMax - yMin + 1;
-    const int bytesPerLine = ReadU16(d + 66);
+    const int bytesPerLine = GetLE16(d + 66);
 
     const bool layoutKnown = (planes == 1 && (bpp == 1 || bpp == 4 || bpp == 8)) ||
                              (planes == 3 && bpp == 8) || (planes == 4 && bpp == 1);
@@ -112,8 +116,8 @@ TCodecResult ReadPcxFile(QByteArrayView file, TPxBitmap *bitmap, bool preview, T
     TPcxFileInfo found;
     found.Width = width;
     found.Height = height;
-    found.DpiX = ReadU16(d + 12);
-    found.DpiY = ReadU16(d + 14);
+    found.DpiX = GetLE16(d + 12);
+    found.DpiY = GetLE16(d + 14);
     if (found.DpiX == 0 || found.DpiY == 0)
         found.DpiX = found.DpiY = 0;
     found.PCXVersion = d[1];
@@ -275,10 +279,10 @@ TCodecWriteResult WritePcxFile(TPxBitmap &bitmap, const TPcxWriteOptions &option
     header[1] = uint8_t(std::clamp(options.PCXVersion, 0, 255));
     header[2] = runLength ? 1 : 0;
     header[3] = uint8_t(bits == 24 ? 8 : bits);
-    WriteU16(header + 8, uint16_t(width - 1));
-    WriteU16(header + 10, uint16_t(height - 1));
-    WriteU16(header + 12, uint16_t(std::clamp(options.DpiX, 0, 0xFFFF)));
-    WriteU16(header + 14, uint16_t(std::clamp(options.DpiY, 0, 0xFFFF)));
+    PutLE16(header + 8, uint16_t(width - 1));
+    PutLE16(header + 10, uint16_t(height - 1));
+    PutLE16(header + 12, uint16_t(std::clamp(options.DpiX, 0, 0xFFFF)));
+    PutLE16(header + 14, uint16_t(std::clamp(options.DpiY, 0, 0xFFFF)));
     if (bits <= 4)
         for (size_t i = 0; i < palette.size(); ++i) {
             header[16 + 3 * i] = palette[i].Red;
@@ -286,8 +290,8 @@ TCodecWriteResult WritePcxFile(TPxBitmap &bitmap, const TPcxWriteOptions &option
             header[16 + 3 * i + 2] = palette[i].Blue;
         }
     header[65] = uint8_t(planes);
-    WriteU16(header + 66, uint16_t(bytesPerLine));
-    WriteU16(header + 68, bits == 24 ? 0 : 1);
+    PutLE16(header + 66, uint16_t(bytesPerLine));
+    PutLE16(header + 68, bits == 24 ? 0 : 1);
 
     QByteArray &out = result.Bytes;
     out.append(reinterpret_cast<const char *>(header), HeaderSize);
@@ -340,4 +344,38 @@ TCodecWriteResult WritePcxFile(TPxBitmap &bitmap, const TPcxWriteOptions &option
     }
     result.Ok = true;
     return result;
+}
+
+void DecodePcxStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     TIOReadContext &Context)
+{
+    const QByteArray bytes = ReadImageBytes(Stream, Context.Size);
+    TPcxFileInfo info;
+    const TCodecResult result = ReadPcxFile(bytes, &Bitmap, Context.ParamsOnly, info, RowProgress(Progress));
+    // A file refused before decoding leaves the parameters alone; one cut short has been read in part.
+    if (!result.Ok && !result.Error.isEmpty() && info.Width == 0) {
+        Progress.Abort();
+        return;
+    }
+    ApplyImageFacts(Params, info);
+    Params.PCXVersion = info.PCXVersion;
+    if (!result.Ok)
+        Progress.Abort();
+}
+
+void EncodePcxStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     const TPxMask *)
+{
+    TPcxWriteOptions options;
+    static_cast<TCodecWriteDepth &>(options) = WriteDepthFrom(Params);
+    options.PCXVersion = Params.PCXVersion;
+    options.PCXCompression = Params.PCXCompression;
+    Progress.SetUnits(Bitmap.Height());
+    const TCodecWriteResult result = WritePcxFile(Bitmap, options, RowProgress(Progress));
+    PutWrittenBytes(Stream, Progress, result);
+}
+
+TIOCodec PcxCodec()
+{
+    return TIOCodec{4, DecodePcxStream, EncodePcxStream};
 }

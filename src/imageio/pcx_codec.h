@@ -12,17 +12,10 @@
 class TPxBitmap;
 
 // What a PCX file says about itself, in the terms of the image parameters.
-struct TPcxFileInfo
+// Both resolutions are 0 when the file leaves either out.
+struct TPcxFileInfo : TCodecImageFacts
 {
-    int Width = 0;
-    int Height = 0;
-    // Both 0 when the file leaves either out: the caller puts its default in.
-    int DpiX = 0;
-    int DpiY = 0;
-    int BitsPerSample = 0;
-    int SamplesPerPixel = 0;
     int PCXVersion = 5;
-    std::vector<TRgbRecord> ColorMap;
 };
 
 // Reads one PCX file that fills `file` (its last 768 bytes are the palette of an 8-bit file). With
@@ -32,14 +25,10 @@ struct TPcxFileInfo
 TCodecResult ReadPcxFile(QByteArrayView file, TPxBitmap *bitmap, bool preview, TPcxFileInfo &info,
                          const TCodecRowProgress &progress = {});
 
-struct TPcxWriteOptions
+struct TPcxWriteOptions : TCodecWriteDepth
 {
-    int BitsPerSample = 8;
-    int SamplesPerPixel = 3;
     int PCXVersion = 5;
     int PCXCompression = 1;
-    int DpiX = 96;
-    int DpiY = 96;
 };
 
 // The depth a PCX file is written with: 1, 4, 8 or 24 bits. Any other depth the parameters give
@@ -76,3 +65,17 @@ private:
     int FCarry = 0;
     uint8_t FCarryValue = 0;
 };
+
+class QIODevice;
+class TIOParamsVals;
+class TPxMask;
+struct TIOProgressRecord;
+struct TIOReadContext;
+
+// The dispatcher's entries for ".pcx" files and format 4. The reader takes Context.Size bytes as the
+// file (everything the stream holds when 0); failures set the abort flag and leave the parameters
+// and the image as they were, except a file cut short, which keeps the rows decoded before the end.
+void DecodePcxStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     TIOReadContext &Context);
+void EncodePcxStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
+                     const TPxMask *Mask);

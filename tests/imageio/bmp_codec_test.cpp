@@ -1,10 +1,14 @@
 #include "codec_test_util.h"
 
+#include "image/px_mask.h"
 #include "imageio/bmp_codec.h"
-#include "imageio/le_bytes.h"
+#include "imageio/io_codec.h"
+#include "imageio/io_params.h"
+#include "imageio/io_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 using namespace codec_test;
@@ -31,22 +35,22 @@ QByteArray BuildBmp(const TBmpSpec &s)
 {
     QByteArray header(std::max<int>(int(s.HeaderSize), 64), '\0');
     uint8_t *h = reinterpret_cast<uint8_t *>(header.data());
-    WriteU32(h, s.HeaderSize);
+    PutLE32(h, s.HeaderSize);
     if (s.HeaderSize == 12) {
-        WriteU16(h + 4, uint16_t(s.Width));
-        WriteU16(h + 6, uint16_t(s.Height));
-        WriteU16(h + 8, 1);
-        WriteU16(h + 10, s.Bits);
+        PutLE16(h + 4, uint16_t(s.Width));
+        PutLE16(h + 6, uint16_t(s.Height));
+        PutLE16(h + 8, 1);
+        PutLE16(h + 10, s.Bits);
     } else {
-        WriteU32(h + 4, uint32_t(s.Width));
-        WriteU32(h + 8, uint32_t(s.Height));
-        WriteU16(h + 12, 1);
-        WriteU16(h + 14, s.Bits);
-        WriteU32(h + 16, s.Compression);
-        WriteU32(h + 20, uint32_t(s.Pixels.size()));
-        WriteU32(h + 24, 2835);
-        WriteU32(h + 28, 2835);
-        WriteU32(h + 32, s.ColorsUsed);
+        PutLE32(h + 4, uint32_t(s.Width));
+        PutLE32(h + 8, uint32_t(s.Height));
+        PutLE16(h + 12, 1);
+        PutLE16(h + 14, s.Bits);
+        PutLE32(h + 16, s.Compression);
+        PutLE32(h + 20, uint32_t(s.Pixels.size()));
+        PutLE32(h + 24, 2835);
+        PutLE32(h + 28, 2835);
+        PutLE32(h + 32, s.ColorsUsed);
     }
     QByteArray body = header.left(int(s.HeaderSize));
     for (const TRgbRecord &c : s.Palette) {
@@ -56,7 +60,7 @@ QByteArray BuildBmp(const TBmpSpec &s)
     }
     for (uint32_t m : s.Masks) {
         uint8_t b[4];
-        WriteU32(b, m);
+        PutLE32(b, m);
         body.append(reinterpret_cast<const char *>(b), 4);
     }
     const int64_t offset = s.DataOffset >= 0 ? s.DataOffset : 14 + body.size();
@@ -67,8 +71,8 @@ QByteArray BuildBmp(const TBmpSpec &s)
         file.append(int(offset - file.size()), '\0');
     file.append(s.Pixels);
     uint8_t *f = reinterpret_cast<uint8_t *>(file.data());
-    WriteU32(f + 2, s.FileSize ? s.FileSize : uint32_t(file.size()));
-    WriteU32(f + 10, uint32_t(offset));
+    PutLE32(f + 2, s.FileSize ? s.FileSize : uint32_t(file.size()));
+    PutLE32(f + 10, uint32_t(offset));
     return file;
 }
 
@@ -131,9 +135,9 @@ TEST(BmpReader, HeaderOf108BytesUsesItsFirst64AndFindsTheMasksInside)
     v4.Pixels = Rows({{0x00, 0xF8, 0x1F, 0x00}}); // 5-6-5: red, blue
     QByteArray file = BuildBmp(v4);
     uint8_t *h = reinterpret_cast<uint8_t *>(file.data()) + 14;
-    WriteU32(h + 40, 0xF800);
-    WriteU32(h + 44, 0x07E0);
-    WriteU32(h + 48, 0x001F);
+    PutLE32(h + 40, 0xF800);
+    PutLE32(h + 44, 0x07E0);
+    PutLE32(h + 48, 0x001F);
     TBmpFileInfo info;
     EXPECT_EQ(Read(file, &info), (TPixels{2, 1, {TRgbRecord{0, 0, 248}, TRgbRecord{248, 0, 0}}}));
     EXPECT_EQ(info.BMPVersion, 0);
@@ -147,7 +151,7 @@ TEST(BmpReader, HeaderOf108BytesUsesItsFirst64AndFindsTheMasksInside)
     plain.Height = 1;
     plain.Pixels = Rows({{1, 2, 3}});
     QByteArray noOffset = BuildBmp(plain);
-    WriteU32(reinterpret_cast<uint8_t *>(noOffset.data()) + 10, 0);
+    PutLE32(reinterpret_cast<uint8_t *>(noOffset.data()) + 10, 0);
     EXPECT_EQ(Read(noOffset), (TPixels{1, 1, {TRgbRecord{1, 2, 3}}}));
 }
 
@@ -246,9 +250,9 @@ TEST(BmpReader, DamagedFilesAreRefusedAndTheImageKept)
     QByteArray truncated = with([](TBmpSpec &) {});
     truncated.chop(3);
     QByteArray hugeHeader = with([](TBmpSpec &) {});
-    WriteU32(reinterpret_cast<uint8_t *>(hugeHeader.data()) + 14, 0xFFFFFFF0);
+    PutLE32(reinterpret_cast<uint8_t *>(hugeHeader.data()) + 14, 0xFFFFFFF0);
     QByteArray farOffset = with([](TBmpSpec &) {});
-    WriteU32(reinterpret_cast<uint8_t *>(farOffset.data()) + 10, 0x7FFFFFFF);
+    PutLE32(reinterpret_cast<uint8_t *>(farOffset.data()) + 10, 0x7FFFFFFF);
     const std::pair<const char *, QByteArray> cases[] = {
         {"not BM", QByteArray("BA") + with([](TBmpSpec &) {}).mid(2)},
         {"only the signature", QByteArray("BM")},
@@ -342,12 +346,12 @@ TCodecWriteResult Write(TPxBitmap &image, int bps, int spp, int version = 1, int
 
 uint32_t Field32(const QByteArray &file, int offset)
 {
-    return ReadU32(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
+    return GetLE32(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
 }
 
 uint16_t Field16(const QByteArray &file, int offset)
 {
-    return ReadU16(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
+    return GetLE16(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
 }
 
 TEST(BmpWriter, DepthAndHeaderFieldsFromTheParameters)
@@ -494,11 +498,8 @@ TEST(BmpWriter, SamplesReadBackHereAndInImageMagick)
         const TPixels &expected = pixels;
         TBmpFileInfo info;
         TPixels ours = Read(file, &info);
-        if (c.Colors == 2) {
-            // The reader keeps a two-colour palette aside and shows black and white.
-            for (TRgbRecord &p : ours.Colors)
-                p = info.ColorMap[p == White ? 1 : 0];
-        }
+        if (c.Colors == 2)
+            ours = ThroughTwoColors(ours, info.ColorMap);
         EXPECT_EQ(ours, expected);
         // ImageMagick takes 3-byte palette entries after a 64-byte header; the OS/2 2.x layout has 4.
         if (c.Version != 3 || c.Bps * c.Spp >= 24) {
@@ -597,10 +598,92 @@ TEST(BmpReader, FilesFromImageMagickAndNetpbm)
         EXPECT_EQ(info.BMPCompression, c.Compression == 1 ? 1 : 0);
         TPixels ours = PixelsOf(image);
         if (c.Bits == 1)
-            for (TRgbRecord &p : ours.Colors)
-                p = info.ColorMap[p == White ? 1 : 0];
+            ours = ThroughTwoColors(ours, info.ColorMap);
         EXPECT_EQ(ours, expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Through the dispatcher's entry points: a stream holding more than the file, the parameters both ways.
+TEST(BmpStream, SaveAndLoadThroughTheParameters)
+{
+    TPxBitmap image;
+    FillImage(image, BandedPixels(21, 5, 40));
+    TIOParamsVals params;
+    params.BitsPerSample = 6; // the animation's request for 8-bit palette frames
+    params.SamplesPerPixel = 1;
+    params.SetDpiX(72);
+    params.SetDpiY(72);
+    bool aborting = false;
+    TIOProgressRecord progress{{}, nullptr, 0, &aborting};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    buffer.write("lead");
+    EncodeBmpStream(buffer, image, params, progress, nullptr);
+    ASSERT_FALSE(aborting);
+    EXPECT_EQ(params.ColorMapCount, 256);
+    const qint64 end = buffer.pos();
+    EXPECT_EQ(end, buffer.size());
+    buffer.write("trailing bytes");
+
+    TIOParamsVals read;
+    TPxBitmap back;
+    TIOReadContext context;
+    buffer.seek(4);
+    DecodeBmpStream(buffer, back, read, progress, context);
+    ASSERT_FALSE(aborting);
+    EXPECT_EQ(buffer.pos(), end);
+    EXPECT_EQ(PixelsOf(back), PixelsOf(image));
+    EXPECT_EQ(read.Width, 21);
+    EXPECT_EQ(read.BitsPerSample, 8);
+    EXPECT_EQ(read.SamplesPerPixel, 1);
+    EXPECT_EQ(read.DpiX(), 72);
+    EXPECT_EQ(read.ColorMapCount, 256);
+    EXPECT_EQ(read.BMPVersion, 1);
+
+    // Only the parameters: the image stays as it was.
+    TIOParamsVals only;
+    TPxBitmap untouched;
+    context.ParamsOnly = true;
+    buffer.seek(4);
+    DecodeBmpStream(buffer, untouched, only, progress, context);
+    EXPECT_FALSE(aborting);
+    EXPECT_EQ(only.Height, 5);
+    EXPECT_EQ(untouched.Width(), 0);
+}
+
+TEST(BmpStream, CoreHeaderGetsTheDefaultResolutionAndDamageSetsAborting)
+{
+    TPxBitmap image;
+    FillImage(image, BandedPixels(3, 3, 3));
+    TIOParamsVals params;
+    params.BMPVersion = 2;
+    bool aborting = false;
+    TIOProgressRecord progress{{}, nullptr, 0, &aborting};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EncodeBmpStream(buffer, image, params, progress, nullptr);
+    TIOParamsVals read;
+    TIOReadContext context;
+    buffer.seek(0);
+    DecodeBmpStream(buffer, image, read, progress, context);
+    EXPECT_FALSE(aborting);
+    EXPECT_EQ(read.DpiX(), 300);
+    EXPECT_EQ(read.BMPVersion, 2);
+
+    QByteArray damaged = buffer.data();
+    PutLE32(reinterpret_cast<uint8_t *>(damaged.data()) + 14, 7);
+    QBuffer bad(&damaged);
+    bad.open(QIODevice::ReadOnly);
+    TIOParamsVals kept;
+    kept.Width = 99;
+    DecodeBmpStream(bad, image, kept, progress, context);
+    EXPECT_TRUE(aborting);
+    EXPECT_EQ(kept.Width, 99);
+    EXPECT_EQ(image.Width(), 3);
 }
 
 } // namespace

@@ -67,6 +67,14 @@ inline TPixels BandedPixels(int width, int height, int colors)
     });
 }
 
+// A 1-bit image as its file's two palette colours (the readers show black and white).
+inline TPixels ThroughTwoColors(TPixels pixels, const std::vector<TRgbRecord> &map)
+{
+    for (TRgbRecord &p : pixels.Colors)
+        p = map[p == TRgbRecord{255, 255, 255} ? 1 : 0];
+    return pixels;
+}
+
 // Files the tests write for a person to open in other programs, beside the test executable.
 inline QString SamplesDir(const QString &name)
 {
