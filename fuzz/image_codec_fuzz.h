@@ -16,10 +16,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 // Larger pictures only slow the run down; their headers are still read.
-constexpr int64_t MaxFuzzPixels = int64_t(1) << 20;
+constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
 
 inline int FuzzImageCodec(const uint8_t *data, size_t size, TIOReadFunction read, TIOWriteFunction write,
                           const std::function<void(TIOParamsVals &in, TIOParamsVals &out)> &choose)
@@ -73,8 +75,17 @@ inline int FuzzImageCodec(const uint8_t *data, size_t size, TIOReadFunction read
     read(written, back, in, progress, again);
     FUZZ_CHECK(!aborting);
     FUZZ_CHECK(back.Width() == image.Width() && back.Height() == image.Height());
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            FUZZ_CHECK(back.GetRgbPixel(x, y) == image.GetRgbPixel(x, y));
+    FUZZ_CHECK(back.PixelFormat() == TPxPixelFormat::px24RGB);
+    std::vector<uint8_t> row(size_t(image.Width()) * 3);
+    for (int y = 0; y < image.Height(); ++y) {
+        if (image.PixelFormat() == TPxPixelFormat::px24RGB)
+            std::memcpy(row.data(), image.ScanLine(y), row.size());
+        else
+            for (int x = 0; x < image.Width(); ++x) {
+                const TRgbRecord c = image.GetRgbPixel(x, y);
+                std::memcpy(&row[size_t(x) * 3], &c, 3);
+            }
+        FUZZ_CHECK(std::memcmp(back.ScanLine(y), row.data(), row.size()) == 0);
+    }
     return 0;
 }
