@@ -5,6 +5,7 @@
 #include "imageio/io_codec.h"
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
+#include "imageio/pictor_io.h"
 
 #include <gtest/gtest.h>
 
@@ -684,6 +685,43 @@ TEST(BmpStream, CoreHeaderGetsTheDefaultResolutionAndDamageSetsAborting)
     EXPECT_TRUE(aborting);
     EXPECT_EQ(kept.Width, 99);
     EXPECT_EQ(image.Width(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The program's own road: the image component picks the codec by extension.
+TEST(BmpStream, ImageComponentSavesAndLoadsBmpFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TPixels pixels = BandedPixels(33, 9, 50);
+    for (const char *name : {"picture.bmp", "picture.dib", "picture.rle"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        TPictorIO writer;
+        FillImage(*writer.PxBitmap(), pixels);
+        writer.Params().BitsPerSample = 8;
+        writer.Params().SamplesPerPixel = 1;
+        writer.Params().BMPCompression = 1;
+        writer.SaveToFile(path);
+        ASSERT_FALSE(writer.Aborting());
+        TPictorIO reader;
+        reader.LoadFromFile(path);
+        ASSERT_FALSE(reader.Aborting());
+        EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
+        EXPECT_EQ(reader.Params().BMPCompression, 1);
+        EXPECT_EQ(reader.Params().FileType, 5);
+    }
+    // A damaged file fails and the image already loaded stays.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.bmp"));
+    ASSERT_TRUE(WriteFile(damaged, QByteArray("BM") + QByteArray(40, '\xFF')));
+    TPictorIO reader;
+    FillImage(*reader.PxBitmap(), pixels);
+    reader.LoadFromFile(damaged);
+    EXPECT_TRUE(reader.Aborting());
+    EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
 }
 
 } // namespace

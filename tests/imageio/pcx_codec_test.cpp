@@ -5,10 +5,12 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 #include "imageio/pcx_codec.h"
+#include "imageio/pictor_io.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 using namespace codec_test;
 
@@ -353,6 +355,36 @@ TEST(PcxStream, SaveAndLoadThroughTheParameters)
     DecodePcxStream(bad, back, kept, progress, context);
     EXPECT_TRUE(aborting);
     EXPECT_EQ(kept.Width, 99);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PcxStream, ImageComponentSavesAndLoadsPcxFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TPixels pixels = BandedPixels(33, 9, 300);
+    const QString path = dir.filePath(QStringLiteral("picture.pcx"));
+    TPictorIO writer;
+    FillImage(*writer.PxBitmap(), pixels);
+    writer.SaveToFile(path);
+    ASSERT_FALSE(writer.Aborting());
+    TPictorIO reader;
+    reader.LoadFromFile(path);
+    ASSERT_FALSE(reader.Aborting());
+    EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
+    EXPECT_EQ(reader.Params().SamplesPerPixel, 3);
+    EXPECT_EQ(reader.Params().FileType, 4);
+
+    const QString damaged = dir.filePath(QStringLiteral("damaged.pcx"));
+    QByteArray bytes = ReadFile(path);
+    PutLE16(reinterpret_cast<uint8_t *>(bytes.data()) + 8, 0xFFFF); // wider than its lines
+    ASSERT_TRUE(WriteFile(damaged, bytes));
+    reader.LoadFromFile(damaged);
+    EXPECT_TRUE(reader.Aborting());
+    EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
 }
 
 } // namespace
