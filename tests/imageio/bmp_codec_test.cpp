@@ -699,17 +699,13 @@ TEST(BmpStream, ImageComponentSavesAndLoadsBmpFiles)
     const TPixels pixels = BandedPixels(33, 9, 50);
     for (const char *name : {"picture.bmp", "picture.dib", "picture.rle"}) {
         SCOPED_TRACE(name);
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        TPictorIO writer;
-        FillImage(*writer.PxBitmap(), pixels);
-        writer.Params().BitsPerSample = 8;
-        writer.Params().SamplesPerPixel = 1;
-        writer.Params().BMPCompression = 1;
-        writer.SaveToFile(path);
-        ASSERT_FALSE(writer.Aborting());
         TPictorIO reader;
-        reader.LoadFromFile(path);
-        ASSERT_FALSE(reader.Aborting());
+        ASSERT_TRUE(SaveAndLoadByName(dir.filePath(QString::fromLatin1(name)), pixels, reader,
+                                      [](TIOParamsVals &params) {
+                                          params.BitsPerSample = 8;
+                                          params.SamplesPerPixel = 1;
+                                          params.BMPCompression = 1;
+                                      }));
         EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
         EXPECT_EQ(reader.Params().BMPCompression, 1);
         EXPECT_EQ(reader.Params().FileType, 5);

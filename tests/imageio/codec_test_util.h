@@ -2,6 +2,8 @@
 
 #include "image/px_bitmap.h"
 #include "image/rgb_record.h"
+#include "imageio/io_params.h"
+#include "imageio/pictor_io.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -65,6 +67,22 @@ inline TPixels BandedPixels(int width, int height, int colors)
         const int i = ((x / 3) + (y / 2) * 5 + (x * y) % 7) % colors;
         return TRgbRecord{uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 91)};
     });
+}
+
+// Saves the pixels through the image component under that name, with the parameters `configure`
+// sets, and loads the file back into reader; false when either failed.
+inline bool SaveAndLoadByName(const QString &path, const TPixels &pixels, TPictorIO &reader,
+                              const std::function<void(TIOParamsVals &)> &configure = {})
+{
+    TPictorIO writer;
+    FillImage(*writer.PxBitmap(), pixels);
+    if (configure)
+        configure(writer.Params());
+    writer.SaveToFile(path);
+    if (writer.Aborting())
+        return false;
+    reader.LoadFromFile(path);
+    return !reader.Aborting();
 }
 
 // A 1-bit image as its file's two palette colours (the readers show black and white).

@@ -367,13 +367,8 @@ TEST(PcxStream, ImageComponentSavesAndLoadsPcxFiles)
     ASSERT_TRUE(dir.isValid());
     const TPixels pixels = BandedPixels(33, 9, 300);
     const QString path = dir.filePath(QStringLiteral("picture.pcx"));
-    TPictorIO writer;
-    FillImage(*writer.PxBitmap(), pixels);
-    writer.SaveToFile(path);
-    ASSERT_FALSE(writer.Aborting());
     TPictorIO reader;
-    reader.LoadFromFile(path);
-    ASSERT_FALSE(reader.Aborting());
+    ASSERT_TRUE(SaveAndLoadByName(path, pixels, reader));
     EXPECT_EQ(PixelsOf(*reader.PxBitmap()), pixels);
     EXPECT_EQ(reader.Params().SamplesPerPixel, 3);
     EXPECT_EQ(reader.Params().FileType, 4);
