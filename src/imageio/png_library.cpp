@@ -1,0 +1,75 @@
+#include "imageio/png_library.h"
+
+#include <QIODevice>
+
+namespace {
+
+TPngStreamContext &ContextOf(png_structp png)
+{
+    return *static_cast<TPngStreamContext *>(png_get_io_ptr(png));
+}
+
+void ReadData(png_structp png, png_bytep data, size_t length)
+{
+    const qint64 got = ContextOf(png).Stream->read(reinterpret_cast<char *>(data), qint64(length));
+    // The library would go on with whatever its buffer held; a file that ends early is damaged.
+    if (got != qint64(length))
+        png_error(png, "Read Error");
+}
+
+void WriteData(png_structp png, png_bytep data, size_t length)
+{
+    TPngStreamContext &context = ContextOf(png);
+    if (context.Stream->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length) &&
+        context.Aborting)
+        *context.Aborting = true;
+}
+
+void Flush(png_structp) {}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+[[noreturn]] void ReadError(png_structp png, png_const_charp)
+{
+    auto *aborting = static_cast<bool *>(png_get_error_ptr(png));
+    if (aborting)
+        *aborting = true;
+    png_longjmp(png, 1);
+}
+
+[[noreturn]] void WriteError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+} // namespace
+
+TPngReader::TPngReader(TPngStreamContext &context)
+{
+    Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, context.Aborting, ReadError, IgnoreWarning);
+    if (Png)
+        Info = png_create_info_struct(Png);
+    if (Png && Info)
+        png_set_read_fn(Png, &context, ReadData);
+}
+
+TPngReader::~TPngReader()
+{
+    if (Png)
+        png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
+}
+
+TPngWriter::TPngWriter(TPngStreamContext &context)
+{
+    Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WriteError, IgnoreWarning);
+    if (Png)
+        Info = png_create_info_struct(Png);
+    if (Png && Info)
+        png_set_write_fn(Png, &context, WriteData, Flush);
+}
+
+TPngWriter::~TPngWriter()
+{
+    if (Png)
+        png_destroy_write_struct(&Png, Info ? &Info : nullptr);
+}
