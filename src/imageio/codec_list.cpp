@@ -25,10 +25,10 @@ void InstallBuiltInCodecs()
     // InstallCodec(GifCodec());
 
     // JPEG:
-    // InstallCodec(JpegCodec());
+    InstallCodec(JpegCodec());
 
     // PNG:
-    // InstallCodec(PngCodec());
+    InstallCodec(PngCodec());
 
     // BMP:
     InstallCodec(BmpCodec());

@@ -188,8 +188,8 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
     params.JPEGOriginalHeight = int32_t(info.image_height);
 
     info.scale_num = 1;
-    info.scale_denom = unsigned(ScaleDenominator(params, int(info.image_width), int(info.image_height),
-                                                 int(info.scale_denom)));
+    info.scale_denom = unsigned(
+        ScaleDenominator(params, int(info.image_width), int(info.image_height), int(info.scale_denom)));
     params.JPEGScaleUsed = int32_t(info.scale_denom);
 
     if (!JpegGuarded(d.Errors, [&] { jpeg_calc_output_dimensions(&info); }))
@@ -265,7 +265,9 @@ bool Encode(TJpegCompressor &c, QIODevice &stream, TPxBitmap &source, TIOParamsV
         info.input_components = 4;
         info.in_color_space = JCS_CMYK;
     }
-    const auto density = [](int dpi) { return UINT16(std::clamp(dpi == 0 ? DefaultResolution : dpi, 1, 65535)); };
+    const auto density = [](int dpi) {
+        return UINT16(std::clamp(dpi == 0 ? DefaultResolution : dpi, 1, 65535));
+    };
     if (!JpegGuarded(c.Errors, [&] {
             jpeg_set_defaults(&info);
             jpeg_set_colorspace(&info, fileSpace);
@@ -288,8 +290,8 @@ bool Encode(TJpegCompressor &c, QIODevice &stream, TPxBitmap &source, TIOParamsV
             continue; // the library wrote its own Adobe marker when the colour space needs one
         const QByteArray &data = markers.MarkerData(i);
         if (!JpegGuarded(c.Errors, [&] {
-                jpeg_write_marker(&info, markers.MarkerType(i), reinterpret_cast<const JOCTET *>(data.constData()),
-                                  unsigned(data.size()));
+                jpeg_write_marker(&info, markers.MarkerType(i),
+                                  reinterpret_cast<const JOCTET *>(data.constData()), unsigned(data.size()));
             }))
             return false;
     }
@@ -369,7 +371,8 @@ void DecodeJpegStream(QIODevice &stream, TPxBitmap &bitmap, bool paramsOnly, TIO
         progress.Abort();
 }
 
-void EncodeJpegStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params, TIOProgressRecord &progress)
+void EncodeJpegStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params,
+                      TIOProgressRecord &progress)
 {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
         progress.Abort();

@@ -23,7 +23,8 @@ void DecodeJpegStream(QIODevice &Stream, TPxBitmap &Bitmap, bool ParamsOnly, TIO
 // Writes Bitmap as a complete JPEG file at the stream's position. An empty bitmap or a short write
 // sets Aborting; a library failure sets Aborting and raises EPxJpegException, after every library
 // object has been released.
-void EncodeJpegStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress);
+void EncodeJpegStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params,
+                      TIOProgressRecord &Progress);
 
 // The JPEG entry of the built-in codec list.
 TIOCodec JpegCodec();

@@ -1,5 +1,7 @@
 #include "imageio/jpeg_library.h"
 
+#include "imageio/io_stream.h"
+
 #include <QIODevice>
 
 #include <jerror.h>
@@ -133,7 +135,8 @@ void InitSource(j_decompress_ptr cinfo)
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     auto *source = reinterpret_cast<TJpegStreamSource *>(cinfo->src);
-    const qint64 got = source->Stream->read(reinterpret_cast<char *>(source->Buffer), TJpegStreamSource::BufferSize);
+    const qint64 got =
+        source->Stream->read(reinterpret_cast<char *>(source->Buffer), TJpegStreamSource::BufferSize);
     if (got <= 0) {
         if (source->StartOfFile && source->Aborting)
             *source->Aborting = true;
@@ -177,12 +180,8 @@ void InitDestination(j_compress_ptr cinfo)
 
 void WriteDestination(TJpegStreamDestination &destination, size_t count)
 {
-    if (count == 0)
-        return;
-    if (destination.Stream->write(reinterpret_cast<const char *>(destination.Buffer), qint64(count)) !=
-            qint64(count) &&
-        destination.Aborting)
-        *destination.Aborting = true;
+    if (count != 0)
+        SafeStreamWrite(*destination.Stream, *destination.Aborting, destination.Buffer, int64_t(count));
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo)

@@ -44,8 +44,8 @@ struct TPngImageInfo
 };
 
 // The read itself; returns false on any failure.
-bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask, std::unique_ptr<TPxMask> &mask,
-            bool paramsOnly, TIOProgressRecord &progress, const bool &failed)
+bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask,
+            std::unique_ptr<TPxMask> &mask, bool paramsOnly, TIOProgressRecord &progress, const bool &failed)
 {
     png_structp png = r.Png;
     png_infop info = r.Info;
@@ -64,12 +64,13 @@ bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask
 
     const bool isPalette = h.ColorType == PNG_COLOR_TYPE_PALETTE;
     const bool isGray = h.ColorType == PNG_COLOR_TYPE_GRAY || h.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA;
-    const bool native = params.NativePixelFormat && h.BitDepth == 8 && (isPalette || h.ColorType == PNG_COLOR_TYPE_GRAY);
+    const bool native =
+        params.NativePixelFormat && h.BitDepth == 8 && (isPalette || h.ColorType == PNG_COLOR_TYPE_GRAY);
     // One-bit files stay packed as black (0) and white (1). A one-bit palette holding other colours
     // is expanded like the deeper ones, so its pixels keep their colours.
-    const bool blackWhitePalette = isPalette && paletteCount == 2 && palette[0].red == 0 && palette[0].green == 0 &&
-                                   palette[0].blue == 0 && palette[1].red == 255 && palette[1].green == 255 &&
-                                   palette[1].blue == 255;
+    const bool blackWhitePalette = isPalette && paletteCount == 2 && palette[0].red == 0 &&
+                                   palette[0].green == 0 && palette[0].blue == 0 && palette[1].red == 255 &&
+                                   palette[1].green == 255 && palette[1].blue == 255;
     const bool packed = h.BitDepth == 1 && (h.ColorType == PNG_COLOR_TYPE_GRAY || blackWhitePalette);
 
     if (noMask) {
@@ -332,8 +333,10 @@ void BuildRow(const TPngPlan &plan, TPxBitmap &work, const TPxMask *mask, int y,
         } else {
             for (int x = 0; x < width; ++x) {
                 const uint8_t *p = source + 3 * x;
-                row[size_t(x)] = plan.GrayFromRed ? p[2]
-                                                  : uint8_t(std::clamp(plan.Quantizer->ColorIndex(TRgbRecord{p[0], p[1], p[2]}), 0, 255));
+                row[size_t(x)] = plan.GrayFromRed
+                                     ? p[2]
+                                     : uint8_t(std::clamp(
+                                           plan.Quantizer->ColorIndex(TRgbRecord{p[0], p[1], p[2]}), 0, 255));
             }
         }
         break;
@@ -342,8 +345,8 @@ void BuildRow(const TPngPlan &plan, TPxBitmap &work, const TPxMask *mask, int y,
         const int perByte = 8 / plan.BitDepth;
         for (int x = 0; x < width; ++x) {
             const uint8_t *p = source + 3 * x;
-            const int index =
-                std::clamp(plan.Quantizer->ColorIndex(TRgbRecord{p[0], p[1], p[2]}), 0, plan.PaletteCount - 1);
+            const int index = std::clamp(plan.Quantizer->ColorIndex(TRgbRecord{p[0], p[1], p[2]}), 0,
+                                         plan.PaletteCount - 1);
             const int shift = 8 - plan.BitDepth * (x % perByte + 1);
             row[size_t(x / perByte)] |= uint8_t(index << shift);
         }
@@ -369,7 +372,8 @@ void Plan(TPngPlan &plan, TPxBitmap &bitmap, TIOParamsVals &params, const TPxMas
 {
     const int bits = params.BitsPerSample;
     const bool oneSample = params.SamplesPerPixel == 1;
-    plan.Transparent = mask && !mask->Full() && mask->Width() == bitmap.Width() && mask->Height() == bitmap.Height();
+    plan.Transparent =
+        mask && !mask->Full() && mask->Width() == bitmap.Width() && mask->Height() == bitmap.Height();
     const auto convertedCopy = [&](TPxPixelFormat format) {
         copy = std::make_unique<TPxBitmap>();
         copy->Assign(bitmap);
@@ -426,20 +430,21 @@ void Plan(TPngPlan &plan, TPxBitmap &bitmap, TIOParamsVals &params, const TPxMas
                 for (int i = 0; i < 256; ++i)
                     work->GetPaletteColor(i, plan.Palette[size_t(i)]);
             const int index = plan.Quantizer->ColorIndex(background);
-            plan.Background.index =
-                png_byte(index >= 0 ? index : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
+            plan.Background.index = png_byte(
+                index >= 0 ? index : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
         }
     } else if (oneSample && (bits == 2 || bits == 4)) {
         plan.Layout = TPngLayout::Packed;
         plan.BitDepth = bits;
         plan.ColorType = PNG_COLOR_TYPE_PALETTE;
         plan.PaletteCount = 1 << bits;
-        plan.Quantizer =
-            std::make_unique<TPxQuantizer>(work, plan.Palette.data(), plan.PaletteCount - 1, plan.PaletteCount, -1, 0);
+        plan.Quantizer = std::make_unique<TPxQuantizer>(work, plan.Palette.data(), plan.PaletteCount - 1,
+                                                        plan.PaletteCount, -1, 0);
         const int index = plan.Quantizer->ColorIndex(background);
-        plan.Background.index = png_byte(index >= 0 && index < plan.PaletteCount
-                                             ? index
-                                             : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
+        plan.Background.index =
+            png_byte(index >= 0 && index < plan.PaletteCount
+                         ? index
+                         : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
     } else {
         plan.Layout = TPngLayout::Truecolour;
         plan.BitDepth = 8;
@@ -460,12 +465,14 @@ bool Encode(TPngWriter &w, TPngPlan &plan, TPxBitmap &work, TIOParamsVals &param
     for (int i = 0; i < plan.PaletteCount; ++i)
         palette[size_t(i)] = png_color{plan.Palette[size_t(i)].Red, plan.Palette[size_t(i)].Green,
                                        plan.Palette[size_t(i)].Blue};
-    const auto perMetre = [](int dpi) { return png_uint_32(std::clamp<int64_t>(Round(dpi * 100 / 2.54), 0, PNG_UINT_31_MAX)); };
+    const auto perMetre = [](int dpi) {
+        return png_uint_32(std::clamp<int64_t>(Round(dpi * 100 / 2.54), 0, PNG_UINT_31_MAX));
+    };
     int passes = 1;
     if (!PngGuarded(png, [&] {
             png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), plan.BitDepth, plan.ColorType,
-                         params.PNGInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                         PNG_FILTER_TYPE_BASE);
+                         params.PNGInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
             png_set_pHYs(png, info, perMetre(params.DpiX()), perMetre(params.DpiY()), PNG_RESOLUTION_METER);
             if (plan.ColorType == PNG_COLOR_TYPE_PALETTE)
                 png_set_PLTE(png, info, palette.data(), plan.PaletteCount);
@@ -489,7 +496,8 @@ bool Encode(TPngWriter &w, TPngPlan &plan, TPxBitmap &work, TIOParamsVals &param
             png_set_bKGD(png, info, &plan.Background);
             png_set_compression_level(png, params.PNGCompression);
             png_write_info(png, info);
-            if (plan.BitDepth == 8 && plan.ColorType != PNG_COLOR_TYPE_GRAY && plan.ColorType != PNG_COLOR_TYPE_PALETTE)
+            if (plan.BitDepth == 8 && plan.ColorType != PNG_COLOR_TYPE_GRAY &&
+                plan.ColorType != PNG_COLOR_TYPE_PALETTE)
                 png_set_bgr(png);
             passes = png_set_interlace_handling(png);
         }))

@@ -1,5 +1,7 @@
 #include "imageio/png_library.h"
 
+#include "imageio/io_stream.h"
+
 #include <QIODevice>
 
 namespace {
@@ -20,9 +22,7 @@ void ReadData(png_structp png, png_bytep data, size_t length)
 void WriteData(png_structp png, png_bytep data, size_t length)
 {
     TPngStreamContext &context = ContextOf(png);
-    if (context.Stream->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length) &&
-        context.Aborting)
-        *context.Aborting = true;
+    SafeStreamWrite(*context.Stream, *context.Aborting, data, int64_t(length));
 }
 
 void Flush(png_structp) {}

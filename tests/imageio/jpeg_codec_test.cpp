@@ -73,8 +73,7 @@ TEST(JpegCodec, EveryColourSpaceRoundTripsAndDjpegReadsIt)
             params.SetDpiX(96);
             params.SetDpiY(72);
             const QByteArray file = Encode(*source, params);
-            const QString path =
-                folder + "/" + space.Name + (progressive ? "_progressive" : "") + ".jpg";
+            const QString path = folder + "/" + space.Name + (progressive ? "_progressive" : "") + ".jpg";
             ASSERT_TRUE(WriteFile(path, file));
 
             const TDecoded d = Decode(file);
@@ -150,7 +149,8 @@ TEST(JpegCodec, DataIsFoundAfterUpToNinetyNineBytesOfOtherData)
     EXPECT_TRUE(Decode("not a picture at all").Aborting);
 }
 
-// A file cut short is completed by the library, with the warnings counted, not refused.
+// A file cut short inside its image data is completed by the library, with the warnings counted,
+// not refused.
 TEST(JpegCodec, TruncatedFileReadsWithWarnings)
 {
     auto image = Gradient(64, 64);
@@ -159,7 +159,16 @@ TEST(JpegCodec, TruncatedFileReadsWithWarnings)
         TIOParamsVals params;
         params.JPEGProgressive = progressive;
         const QByteArray file = Encode(*image, params);
-        const TDecoded d = Decode(file.left(file.size() * 2 / 3));
+        // Halfway through the data of the middle scan (the only one of a baseline file).
+        QList<qsizetype> scans;
+        for (qsizetype at = file.indexOf("\xFF\xDA"); at >= 0; at = file.indexOf("\xFF\xDA", at + 2))
+            scans << at;
+        ASSERT_FALSE(scans.isEmpty());
+        const qsizetype scan = scans[scans.size() / 2];
+        const qsizetype data = scan + 2 + (uint8_t(file[scan + 2]) << 8 | uint8_t(file[scan + 3]));
+        const qsizetype next =
+            scans.size() / 2 + 1 < scans.size() ? scans[scans.size() / 2 + 1] : file.size();
+        const TDecoded d = Decode(file.left((data + next) / 2));
         EXPECT_FALSE(d.Aborting);
         EXPECT_GT(d.Params->JPEGWarningCount, 0);
         EXPECT_NE(d.Params->JPEGWarningCode, 0);
@@ -179,13 +188,14 @@ TEST(JpegCodec, ScaleFitsTheTargetSizeFromAbove)
         int Width, Height;
         int Denominator, OutWidth, OutHeight;
     } cases[] = {
-        {0, 100, 100, 4, 225, 175}, {0, 0, 100, 1, 900, 700}, {0, 900, 701, 1, 900, 700},
+        {0, 100, 100, 4, 225, 175}, {0, 0, 100, 1, 900, 700},   {0, 900, 701, 1, 900, 700},
         {0, 10, 10, 8, 113, 88},    {1, 100, 100, 1, 900, 700}, {2, 0, 0, 2, 450, 350},
         {3, 0, 0, 4, 225, 175},     {4, 0, 0, 8, 113, 88},
     };
     for (const auto &c : cases)
         for (const bool paramsOnly : {false, true}) {
-            SCOPED_TRACE(testing::Message() << int(c.Scale) << " " << c.Width << "x" << c.Height << " " << paramsOnly);
+            SCOPED_TRACE(testing::Message()
+                         << int(c.Scale) << " " << c.Width << "x" << c.Height << " " << paramsOnly);
             const TDecoded d = Decode(
                 file,
                 [&](TIOParamsVals &p) {
@@ -285,8 +295,8 @@ TEST(JpegCodec, RgbFilesKeepRedAndBlueApart)
     EXPECT_LE(MaxDifference(*theirs.Image, *halves), 8);
 }
 
-// Files of the independent encoders: cjpeg (baseline, progressive, grey) and ImageMagick (Adobe's
-// inverted CMYK) read as the picture they were made from.
+// Files of the independent encoders: cjpeg (baseline, progressive) and ImageMagick (Adobe's
+// inverted CMYK, stored as YCCK) read as the picture they were made from.
 TEST(JpegCodec, ReadsFilesOfIndependentEncoders)
 {
     REQUIRE_TOOL(Cjpeg);
@@ -304,7 +314,11 @@ TEST(JpegCodec, ReadsFilesOfIndependentEncoders)
     } makers[] = {
         {Cjpeg, {"-quality", "95", temp.filePath("source.ppm")}, 2, false, 12},
         {Cjpeg, {"-quality", "95", "-progressive", temp.filePath("source.ppm")}, 2, true, 12},
-        {Convert, {temp.filePath("source.ppm"), "-quality", "95", "-colorspace", "CMYK", "jpg:-"}, 3, false, 16},
+        {Convert,
+         {temp.filePath("source.ppm"), "-quality", "95", "-colorspace", "CMYK", "jpg:-"},
+         4,
+         false,
+         16},
     };
     for (const auto &maker : makers) {
         SCOPED_TRACE(maker.Arguments.join(' ').toStdString());

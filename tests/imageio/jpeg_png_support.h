@@ -71,28 +71,34 @@ inline QByteArray ToPpm(TPxBitmap &image)
     return out;
 }
 
-// Reads the P5 or P6 output of netpbm and libjpeg tools (maxval 255) as a 24-bit image.
+// Reads the P4, P5 or P6 output of netpbm and libjpeg tools (maxval 255) as a 24-bit image.
 inline std::unique_ptr<TPxBitmap> FromPnm(const QByteArray &bytes)
 {
-    int fields[3] = {0, 0, 0};
+    const bool bits = bytes.startsWith("P4"), gray = bytes.startsWith("P5");
+    if (!(bits || gray || bytes.startsWith("P6")))
+        return nullptr;
+    int fields[3] = {0, 0, 255};
     qsizetype at = 2;
-    for (int f = 0; f < 3; ++f) {
-        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+    for (int f = 0; f < (bits ? 2 : 3); ++f) {
+        fields[f] = 0;
+        while (at < bytes.size() &&
+               (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
             ++at;
         while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9')
             fields[f] = fields[f] * 10 + (bytes[at++] - '0');
     }
     ++at;
-    const bool gray = bytes.startsWith("P5");
-    if (!(bytes.startsWith("P6") || gray) || fields[2] != 255)
-        return nullptr;
-    const int channels = gray ? 1 : 3;
-    if (bytes.size() - at < qsizetype(fields[0]) * fields[1] * channels)
+    const qsizetype rowBytes = bits ? (fields[0] + 7) / 8 : qsizetype(fields[0]) * (gray ? 1 : 3);
+    if (fields[2] != 255 || bytes.size() - at < rowBytes * fields[1])
         return nullptr;
     const auto *p = reinterpret_cast<const uint8_t *>(bytes.constData() + at);
     return MakeImage(fields[0], fields[1], [&](int x, int y) {
-        const uint8_t *q = p + (size_t(y) * fields[0] + x) * channels;
-        return gray ? Rgb(q[0], q[0], q[0]) : Rgb(q[0], q[1], q[2]);
+        const uint8_t *row = p + rowBytes * y;
+        if (bits) // 1 is black
+            return (row[x / 8] & (0x80 >> (x % 8))) ? Rgb(0, 0, 0) : Rgb(255, 255, 255);
+        if (gray)
+            return Rgb(row[x], row[x], row[x]);
+        return Rgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
     });
 }
 
@@ -105,7 +111,8 @@ inline int MaxDifference(TPxBitmap &a, TPxBitmap &b)
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x) {
             const TRgbRecord p = a.GetRgbPixel(x, y), q = b.GetRgbPixel(x, y);
-            worst = std::max({worst, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
+            worst = std::max(
+                {worst, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
         }
     return worst;
 }
@@ -154,7 +161,7 @@ inline TToolResult RunTool(const QString &program, const QStringList &arguments)
 #define REQUIRE_TOOL(path)                                                                                   \
     do {                                                                                                     \
         if (!QFile::exists(path))                                                                            \
-            GTEST_SKIP() << path << " is not installed (scripts/setup installs it)";                          \
+            GTEST_SKIP() << (path).toStdString() << " is not installed (scripts/setup installs it)";         \
     } while (0)
 
 // A stream that takes only so many bytes, as a full disk does.

@@ -150,7 +150,8 @@ TEST(PngCodec, EveryLayoutIsWrittenReadBackAndAcceptedByPngcheck)
             image = MakeImage(13, 11, [](int x, int y) { return Rgb((x * y) % 4 * 60, 100, 0); });
             break;
         case Source::TwoColours:
-            image = MakeImage(19, 5, [](int x, int y) { return (x + y) % 3 ? Rgb(200, 180, 0) : Rgb(10, 20, 90); });
+            image = MakeImage(19, 5,
+                              [](int x, int y) { return (x + y) % 3 ? Rgb(200, 180, 0) : Rgb(10, 20, 90); });
             break;
         }
         TIOParamsVals params;
@@ -183,8 +184,9 @@ TEST(PngCodec, EveryLayoutIsWrittenReadBackAndAcceptedByPngcheck)
             EXPECT_EQ(chunks["PLTE"].left(3), QByteArray("\1\2\3", 3)); // entry 0 is the background
             EXPECT_EQ(chunks["bKGD"], QByteArray(1, '\0'));
         }
-        if (c.ColorType == 3)
+        if (c.ColorType == 3) {
             EXPECT_LT(uint8_t(chunks["bKGD"][0]), c.PaletteEntries);
+        }
 
         const TToolResult check = RunTool(PngCheck, {"-q", path});
         EXPECT_EQ(check.ExitCode, 0) << check.Output.constData();
@@ -233,7 +235,7 @@ TEST(PngCodec, PaletteHoldsTheColoursInOrderOfFirstOccurrence)
     ASSERT_EQ(plte.size(), 768);
     for (int i = 0; i < 200; ++i) {
         const TRgbRecord c = image->GetRgbPixel(i % 20, i / 20);
-        ASSERT_EQ(plte.mid(3 * i, 3), QByteArray({char(c.Red), char(c.Green), char(c.Blue)})) << i;
+        ASSERT_EQ(plte.mid(3 * i, 3), QByteArray(1, char(c.Red)) + char(c.Green) + char(c.Blue)) << i;
     }
     const TDecoded d = Decode(Encode(*image, params));
     EXPECT_EQ(d.Params->ColorMapCount, 256);
@@ -258,7 +260,7 @@ TEST(PngCodec, ReadsFilesOfIndependentEncoders)
 
     // 16 bits per sample: the high bytes are the picture.
     QByteArray ppm16 = "P6\n3 2\n65535\n";
-    const int samples16[] = {0xFF00, 0x0100, 0x8080, 0x1234, 0xABCD, 0x00FF, 0, 65535, 0x7F7F,
+    const int samples16[] = {0xFF00, 0x0100, 0x8080, 0x1234, 0xABCD, 0x00FF, 0,      65535,  0x7F7F,
                              0x4000, 0x2000, 0x1000, 0x0800, 0x0400, 0x0200, 0x0100, 0x0080, 0x0040};
     for (const int s : samples16)
         ppm16.append(char(s >> 8)).append(char(s & 0xFF));
@@ -276,7 +278,8 @@ TEST(PngCodec, ReadsFilesOfIndependentEncoders)
     }
 
     // 1-bit grey from a PBM (1 is black there, white in PNG's grey).
-    made = RunTool(PnmToPng, {pnm("bw.pbm", QByteArray("P1\n10 2\n1 0 1 0 1 0 1 0 1 1\n0 0 0 0 0 0 0 0 0 1\n"))});
+    made = RunTool(PnmToPng,
+                   {pnm("bw.pbm", QByteArray("P1\n10 2\n1 0 1 0 1 0 1 0 1 1\n0 0 0 0 0 0 0 0 0 1\n"))});
     ASSERT_EQ(made.ExitCode, 0);
     d = Decode(made.Output);
     ASSERT_FALSE(d.Aborting);
@@ -287,7 +290,8 @@ TEST(PngCodec, ReadsFilesOfIndependentEncoders)
     EXPECT_EQ(d.Image->GetRgbPixel(9, 1), Rgb(0, 0, 0));
 
     // Two colours that are not black and white: pnmtopng writes a 1-bit palette.
-    auto twoColours = MakeImage(9, 3, [](int x, int y) { return (x + y) % 2 ? Rgb(255, 0, 0) : Rgb(0, 128, 0); });
+    auto twoColours =
+        MakeImage(9, 3, [](int x, int y) { return (x + y) % 2 ? Rgb(255, 0, 0) : Rgb(0, 128, 0); });
     made = RunTool(PnmToPng, {pnm("two.ppm", ToPpm(*twoColours))});
     ASSERT_EQ(made.ExitCode, 0);
     ASSERT_EQ(ChunksOf(made.Output)["IHDR"][8], 1);
@@ -298,7 +302,8 @@ TEST(PngCodec, ReadsFilesOfIndependentEncoders)
     ExpectSamePixels(*d.Image, *twoColours);
 
     // A palette with one transparent colour.
-    auto spots = MakeImage(8, 8, [](int x, int y) { return x == y ? Rgb(255, 255, 255) : Rgb(x * 30, y * 30, 77); });
+    auto spots =
+        MakeImage(8, 8, [](int x, int y) { return x == y ? Rgb(255, 255, 255) : Rgb(x * 30, y * 30, 77); });
     made = RunTool(PnmToPng, {"-transparent", "rgb:ff/ff/ff", pnm("spots.ppm", ToPpm(*spots))});
     ASSERT_EQ(made.ExitCode, 0);
     ASSERT_FALSE(ChunksOf(made.Output)["tRNS"].isEmpty());
@@ -309,21 +314,43 @@ TEST(PngCodec, ReadsFilesOfIndependentEncoders)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             EXPECT_EQ(d.Mask->GetPixel(x, y), x == y ? 0 : 255);
-            if (x != y)
+            if (x != y) {
                 EXPECT_EQ(d.Image->GetRgbPixel(x, y), spots->GetRgbPixel(x, y));
+            }
         }
 
     // ImageMagick: interlaced grey with alpha, every row whole.
-    made = RunTool(Convert, {"-size", "23x17", "gradient:white-black", "(", "-size", "23x17", "gradient:black-white",
-                             "-rotate", "90", ")", "-alpha", "off", "-compose", "CopyOpacity", "-composite",
-                             "-interlace", "PNG", "-define", "png:color-type=4", "png:-"});
+    made = RunTool(Convert, {"-size",
+                             "23x17",
+                             "gradient:white-black",
+                             "(",
+                             "-size",
+                             "23x17",
+                             "gradient:black-white",
+                             "-rotate",
+                             "90",
+                             ")",
+                             "-alpha",
+                             "off",
+                             "-compose",
+                             "CopyOpacity",
+                             "-composite",
+                             "-interlace",
+                             "PNG",
+                             "-depth",
+                             "8",
+                             "-define",
+                             "png:color-type=4",
+                             "png:-"});
     ASSERT_EQ(made.ExitCode, 0) << made.Errors.constData();
     ASSERT_EQ(ChunksOf(made.Output)["IHDR"][12], 1);
     d = Decode(made.Output);
     ASSERT_FALSE(d.Aborting);
     EXPECT_EQ(d.Params->SamplesPerPixel, 2);
-    const TToolResult alpha = RunTool(Convert, {"png:" + pnm("ga.png", made.Output), "-alpha", "extract", "pgm:-"});
-    const TToolResult grey = RunTool(Convert, {"png:" + temp.filePath("ga.png"), "-alpha", "off", "pgm:-"});
+    const TToolResult alpha =
+        RunTool(Convert, {"png:" + pnm("ga.png", made.Output), "-alpha", "extract", "-depth", "8", "pgm:-"});
+    const TToolResult grey =
+        RunTool(Convert, {"png:" + temp.filePath("ga.png"), "-alpha", "off", "-depth", "8", "pgm:-"});
     auto alphaImage = FromPnm(alpha.Output), greyImage = FromPnm(grey.Output);
     ASSERT_TRUE(alphaImage && greyImage);
     ExpectSamePixels(*d.Image, *greyImage);
@@ -345,7 +372,8 @@ TEST(PngCodec, WithoutMaskTransparencyFallsOnTheBackground)
     TIOParamsVals params;
     params.PNGBackground = Rgb(0, 0, 255);
     const QByteArray file = Encode(*image, params, mask.get());
-    const TDecoded d = Decode(file, [](TIOParamsVals &p) { p.PNGBackground = Rgb(9, 9, 9); }, true);
+    const TDecoded d = Decode(
+        file, [](TIOParamsVals &p) { p.PNGBackground = Rgb(9, 9, 9); }, true);
     ASSERT_FALSE(d.Aborting);
     EXPECT_FALSE(d.Mask);
     EXPECT_EQ(d.Params->PNGBackground, Rgb(0, 0, 255));
@@ -374,8 +402,8 @@ TEST(PngCodec, DamagedOrForeignFilesSetAborting)
     const QByteArray file = Encode(*image, params);
     QByteArray badCrc = file;
     badCrc[33 + 20] = char(badCrc[33 + 20] ^ 0x55); // inside the first IDAT
-    for (const QByteArray &bytes : {QByteArray(), QByteArray("GIF89a"), file.left(8), file.left(file.size() / 2),
-                                    file.left(file.size() - 12), badCrc}) {
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("GIF89a"), file.left(8),
+                                    file.left(file.size() / 2), file.left(file.size() - 12), badCrc}) {
         SCOPED_TRACE(bytes.size());
         EXPECT_TRUE(Decode(bytes).Aborting);
     }

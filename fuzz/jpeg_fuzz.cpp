@@ -1,0 +1,74 @@
+// JPEG files come from anywhere: any bytes either read into an image of the size the parameters
+// report or end in Aborting, never in a crash, a hang or an exception; what was read is written
+// again with the parameters read (markers included) and reads back at the same size.
+
+#include "fuzz_check.h"
+
+#include "image/px_bitmap.h"
+#include "imageio/io_params.h"
+#include "imageio/io_progress.h"
+#include "imageio/jpeg_codec.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Larger pictures are read at a scale that brings them below this; decoding them whole only costs
+// time the run could spend on other inputs.
+constexpr int64_t MaxFuzzPixels = 1 << 20;
+
+bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, bool paramsOnly)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool aborting = false;
+    TIOProgressRecord progress;
+    progress.Aborting = &aborting;
+    DecodeJpegStream(buffer, image, paramsOnly, progress, params);
+    return !aborting;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    TIOParamsVals params;
+    TPxBitmap image;
+    if (!Decode(bytes, image, params, true))
+        return 0;
+    FUZZ_CHECK(image.Width() == 0);
+    FUZZ_CHECK(params.JPEGOriginalWidth > 0 && params.JPEGOriginalHeight > 0);
+    if (int64_t(params.JPEGOriginalWidth) * params.JPEGOriginalHeight > MaxFuzzPixels)
+        params.JPEGScale = 4;
+    if (!Decode(bytes, image, params, false))
+        return 0;
+    FUZZ_CHECK(image.Width() == params.Width && image.Height() == params.Height);
+    FUZZ_CHECK(image.PixelFormat() == TPxPixelFormat::px24RGB);
+    FUZZ_CHECK(params.JPEGWarningCount >= 0);
+    if (int64_t(image.Width()) * image.Height() > MaxFuzzPixels)
+        return 0;
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    bool aborting = false;
+    TIOProgressRecord progress;
+    progress.Aborting = &aborting;
+    try {
+        EncodeJpegStream(out, image, params, progress);
+    } catch (const EPxJpegException &e) {
+        std::fprintf(stderr, "writing back what was read failed: %s\n", e.what());
+        FUZZ_CHECK(false);
+    }
+    FUZZ_CHECK(!aborting);
+    TIOParamsVals again;
+    TPxBitmap back;
+    FUZZ_CHECK(Decode(out.data(), back, again, false));
+    FUZZ_CHECK(back.Width() == image.Width() && back.Height() == image.Height());
+    return 0;
+}
