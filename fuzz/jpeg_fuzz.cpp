@@ -17,8 +17,9 @@
 
 namespace {
 
-// Larger pictures are read at a scale that brings them below this; decoding them whole only costs
-// time the run could spend on other inputs.
+// Larger pictures are only read for their parameters: the library decodes every block of a picture
+// even at a reduced scale, and a few hundred bytes can announce a hundred million pixels of damaged
+// data (as long to decode as djpeg takes), time the run could spend on other inputs.
 constexpr int64_t MaxFuzzPixels = 1 << 20;
 
 bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, bool paramsOnly)
@@ -45,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(image.Width() == 0);
     FUZZ_CHECK(params.JPEGOriginalWidth > 0 && params.JPEGOriginalHeight > 0);
     if (int64_t(params.JPEGOriginalWidth) * params.JPEGOriginalHeight > MaxFuzzPixels)
-        params.JPEGScale = 4;
+        return 0;
+    // The last byte picks the scale, so the scaled outputs are covered too.
+    params.JPEGScale = size > 30 ? data[size - 1] % 5 : 1;
     if (!Decode(bytes, image, params, false))
         return 0;
     FUZZ_CHECK(image.Width() == params.Width && image.Height() == params.Height);
     FUZZ_CHECK(image.PixelFormat() == TPxPixelFormat::px24RGB);
     FUZZ_CHECK(params.JPEGWarningCount >= 0);
-    if (int64_t(image.Width()) * image.Height() > MaxFuzzPixels)
-        return 0;
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);

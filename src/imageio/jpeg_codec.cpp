@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -133,40 +134,25 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
         }))
         return false;
 
-    params.BitsPerSample = 8;
-    bool cmyk = false;
-    switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-        params.JPEGColorSpace = 1;
-        params.SamplesPerPixel = 1;
-        info.out_color_space = JCS_EXT_BGR;
-        break;
-    case JCS_RGB:
-        params.JPEGColorSpace = 0;
-        params.SamplesPerPixel = 3;
-        info.out_color_space = JCS_EXT_BGR;
-        break;
-    case JCS_YCbCr:
-        params.JPEGColorSpace = 2;
-        params.SamplesPerPixel = 3;
-        info.out_color_space = JCS_EXT_BGR;
-        break;
-    case JCS_CMYK:
-        params.JPEGColorSpace = 3;
-        params.SamplesPerPixel = 4;
-        info.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    case JCS_YCCK:
-        params.JPEGColorSpace = 4;
-        params.SamplesPerPixel = 4;
-        info.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    default:
-        // Two components, or components nobody named: there is no way to show them as colours.
+    // The file's colour space as JPEGColorSpace numbers it; grey, RGB and YCbCr come out as the
+    // buffer's 24-bit rows, CMYK and YCCK as CMYK for the conversion below.
+    const struct
+    {
+        J_COLOR_SPACE File;
+        uint8_t Number;
+        int Samples;
+    } spaces[] = {
+        {JCS_RGB, 0, 3}, {JCS_GRAYSCALE, 1, 1}, {JCS_YCbCr, 2, 3}, {JCS_CMYK, 3, 4}, {JCS_YCCK, 4, 4}};
+    const auto space = std::find_if(std::begin(spaces), std::end(spaces),
+                                    [&](const auto &s) { return s.File == info.jpeg_color_space; });
+    // Two components, or components nobody named: there is no way to show them as colours.
+    if (space == std::end(spaces))
         return false;
-    }
+    const bool cmyk = space->Samples == 4;
+    params.BitsPerSample = 8;
+    params.JPEGColorSpace = space->Number;
+    params.SamplesPerPixel = space->Samples;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     SetDctMethod(info.dct_method, params.JPEGDCTMethod);
 
     switch (info.density_unit) {

@@ -41,9 +41,7 @@ TDecoded Decode(const QByteArray &bytes, const std::function<void(TIOParamsVals 
     TDecoded d;
     if (setUp)
         setUp(*d.Params);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TReadBuffer buffer(bytes);
     TTestProgress progress;
     DecodeJpegStream(buffer, *d.Image, paramsOnly, progress.Record, *d.Params);
     d.Aborting = progress.Aborting;
@@ -138,15 +136,30 @@ TEST(JpegCodec, DataIsFoundAfterUpToNinetyNineBytesOfOtherData)
     for (const int junk : {0, 20, 99, 100}) {
         SCOPED_TRACE(junk);
         const QByteArray bytes = QByteArray(junk, 'x') + file;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
+        TReadBuffer buffer(bytes);
         EXPECT_EQ(FindJpegSoi(buffer), junk < 100 ? junk : -1);
         EXPECT_EQ(buffer.pos(), 0);
         EXPECT_EQ(Decode(bytes).Aborting, junk >= 100);
     }
     EXPECT_TRUE(Decode(QByteArray()).Aborting);
     EXPECT_TRUE(Decode("not a picture at all").Aborting);
+}
+
+// A frame header announcing more pixels than an image may hold is refused before decoding starts.
+TEST(JpegCodec, ImpossibleSizeSetsAborting)
+{
+    auto image = Gradient(16, 16);
+    TIOParamsVals params;
+    params.JPEGProgressive = true;
+    QByteArray file = Encode(*image, params);
+    const qsizetype frame = file.indexOf("\xFF\xC2");
+    ASSERT_GT(frame, 0);
+    file[frame + 5] = char(0xFF); // 0xFF10 rows
+    file[frame + 7] = char(0xFF); // of 0xFF10 pixels
+    const TDecoded d = Decode(file);
+    EXPECT_TRUE(d.Aborting);
+    EXPECT_EQ(d.Params->JPEGOriginalWidth, 0xFF10);
+    EXPECT_EQ(d.Image->Width(), 0);
 }
 
 // A file cut short inside its image data is completed by the library, with the warnings counted,

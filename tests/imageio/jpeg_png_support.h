@@ -164,6 +164,17 @@ inline TToolResult RunTool(const QString &program, const QStringList &arguments)
             GTEST_SKIP() << (path).toStdString() << " is not installed (scripts/setup installs it)";         \
     } while (0)
 
+// A stream that reads the bytes given.
+class TReadBuffer : public QBuffer
+{
+public:
+    explicit TReadBuffer(const QByteArray &bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+    }
+};
+
 // A stream that takes only so many bytes, as a full disk does.
 class TShortDevice : public QBuffer
 {

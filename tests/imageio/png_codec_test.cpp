@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <map>
 
 namespace {
@@ -63,9 +65,7 @@ TDecoded Decode(const QByteArray &bytes, const std::function<void(TIOParamsVals 
     TDecoded d;
     if (setUp)
         setUp(*d.Params);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TReadBuffer buffer(bytes);
     TTestProgress progress;
     DecodePngStream(buffer, *d.Image, *d.Params, noMask, d.Mask, paramsOnly, progress.Record);
     d.Aborting = progress.Aborting;
@@ -382,6 +382,48 @@ TEST(PngCodec, WithoutMaskTransparencyFallsOnTheBackground)
     EXPECT_EQ(d.Image->GetRgbPixel(2, 0), Rgb(100, 50, 127));
 }
 
+// With NativePixelFormat, 8-bit palette and grey files keep their indices and grey values.
+TEST(PngCodec, NativeLayoutsKeepIndicesAndGreyValues)
+{
+    TIOParamsVals params;
+    params.SamplesPerPixel = 1;
+    params.BitsPerSample = 8;
+    auto colours = TwoHundredColours();
+    const TDecoded palette =
+        Decode(Encode(*colours, params), [](TIOParamsVals &p) { p.NativePixelFormat = true; });
+    ASSERT_FALSE(palette.Aborting);
+    ASSERT_EQ(palette.Image->PixelFormat(), TPxPixelFormat::px8p);
+    EXPECT_EQ(palette.Image->PaletteCount(), 256);
+    EXPECT_EQ(palette.Image->ScanLine(1)[3], 23);
+    ExpectSamePixels(*palette.Image, *colours);
+
+    auto grey = MakeImage(30, 2, [](int x, int y) { return Rgb(x * 8 + y, x * 8 + y, x * 8 + y); });
+    const TDecoded gray = Decode(Encode(*grey, params), [](TIOParamsVals &p) { p.NativePixelFormat = true; });
+    ASSERT_FALSE(gray.Aborting);
+    ASSERT_EQ(gray.Image->PixelFormat(), TPxPixelFormat::px8g);
+    EXPECT_EQ(gray.Image->ScanLine(1)[29], 29 * 8 + 1);
+}
+
+// A header announcing more pixels than an image may hold is refused before anything is allocated.
+TEST(PngCodec, ImpossibleSizeSetsAborting)
+{
+    auto image = Gradient(4, 4);
+    TIOParamsVals params;
+    QByteArray file = Encode(*image, params);
+    for (const auto &[width, height] : {std::pair{100000u, 100000u}, std::pair{0u, 4u}}) {
+        SCOPED_TRACE(width);
+        QByteArray big = file;
+        for (int i = 0; i < 4; ++i) {
+            big[16 + i] = char(width >> (24 - 8 * i));
+            big[20 + i] = char(height >> (24 - 8 * i));
+        }
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(big.constData() + 12), 17);
+        for (int i = 0; i < 4; ++i)
+            big[29 + i] = char(crc >> (24 - 8 * i));
+        EXPECT_TRUE(Decode(big).Aborting);
+    }
+}
+
 TEST(PngCodec, ParamsOnlyLeavesTheBitmapAlone)
 {
     auto image = Gradient(9, 7);
@@ -407,14 +449,10 @@ TEST(PngCodec, DamagedOrForeignFilesSetAborting)
         SCOPED_TRACE(bytes.size());
         EXPECT_TRUE(Decode(bytes).Aborting);
     }
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
+    TReadBuffer buffer(file);
     EXPECT_TRUE(IsPngSignature(buffer));
     EXPECT_EQ(buffer.pos(), 0);
-    QBuffer gif;
-    gif.setData("GIF89a..");
-    gif.open(QIODevice::ReadOnly);
+    TReadBuffer gif("GIF89a..");
     EXPECT_FALSE(IsPngSignature(gif));
 }
 
