@@ -2,11 +2,11 @@
 // report or end in Aborting, never in a crash, a hang or an exception; what was read is written
 // again with the parameters read (markers included) and reads back at the same size.
 
+#include "codec_fuzz.h"
 #include "fuzz_check.h"
 
 #include "image/px_bitmap.h"
 #include "imageio/io_params.h"
-#include "imageio/io_progress.h"
 #include "imageio/jpeg_codec.h"
 
 #include <QBuffer>
@@ -24,14 +24,10 @@ constexpr int64_t MaxFuzzPixels = 1 << 20;
 
 bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, bool paramsOnly)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    bool aborting = false;
-    TIOProgressRecord progress;
-    progress.Aborting = &aborting;
-    DecodeJpegStream(buffer, image, paramsOnly, progress, params);
-    return !aborting;
+    TFuzzInput buffer(bytes);
+    TFuzzProgress progress;
+    DecodeJpegStream(buffer, image, paramsOnly, progress.Record, params);
+    return !progress.Aborting;
 }
 
 } // namespace
@@ -57,16 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    bool aborting = false;
-    TIOProgressRecord progress;
-    progress.Aborting = &aborting;
+    TFuzzProgress progress;
     try {
-        EncodeJpegStream(out, image, params, progress);
+        EncodeJpegStream(out, image, params, progress.Record);
     } catch (const EPxJpegException &e) {
         std::fprintf(stderr, "writing back what was read failed: %s\n", e.what());
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(!aborting);
+    FUZZ_CHECK(!progress.Aborting);
     TIOParamsVals again;
     TPxBitmap back;
     FUZZ_CHECK(Decode(out.data(), back, again, false));

@@ -3,12 +3,12 @@
 // exception; what was read is written again with the parameters and mask read (every layout the
 // writer chooses from them) and reads back at the same size.
 
+#include "codec_fuzz.h"
 #include "fuzz_check.h"
 
 #include "image/px_bitmap.h"
 #include "image/px_mask.h"
 #include "imageio/io_params.h"
-#include "imageio/io_progress.h"
 #include "imageio/png_codec.h"
 
 #include <QBuffer>
@@ -27,14 +27,10 @@ constexpr int64_t MaxFuzzPixels = 1 << 18;
 bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, std::unique_ptr<TPxMask> &mask,
             bool noMask, bool paramsOnly)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    bool aborting = false;
-    TIOProgressRecord progress;
-    progress.Aborting = &aborting;
-    DecodePngStream(buffer, image, params, noMask, mask, paramsOnly, progress);
-    return !aborting;
+    TFuzzInput buffer(bytes);
+    TFuzzProgress progress;
+    DecodePngStream(buffer, image, params, noMask, mask, paramsOnly, progress.Record);
+    return !progress.Aborting;
 }
 
 } // namespace
@@ -61,16 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    bool aborting = false;
-    TIOProgressRecord progress;
-    progress.Aborting = &aborting;
+    TFuzzProgress progress;
     try {
-        EncodePngStream(out, image, params, mask.get(), progress);
+        EncodePngStream(out, image, params, mask.get(), progress.Record);
     } catch (const EInvalidGraphic &e) {
         std::fprintf(stderr, "writing back what was read failed: %s\n", e.what());
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(!aborting);
+    FUZZ_CHECK(!progress.Aborting);
     TIOParamsVals again;
     TPxBitmap back;
     std::unique_ptr<TPxMask> backMask;
