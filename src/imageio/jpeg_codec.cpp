@@ -199,7 +199,6 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
 
     bitmap.Allocate(width, height, TPxPixelFormat::px24RGB);
     std::vector<uint8_t> cmykRow(cmyk ? size_t(width) * 4 : 0);
-    progress.SetUnits(height);
     int row = 0;
     while (row < height && !failed && !progress.IsAborting()) {
         JSAMPROW target = cmyk ? cmykRow.data() : bitmap.ScanLine(row);
@@ -209,7 +208,7 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
         if (cmyk)
             CmykToBgr(cmykRow.data(), bitmap.ScanLine(row), width);
         ++row;
-        progress.ReportUnits(row);
+        progress.Report(int(int64_t(row) * 100 / height));
     }
     return row == height && !failed;
 }
@@ -283,7 +282,6 @@ bool Encode(TJpegCompressor &c, QIODevice &stream, TPxBitmap &source, TIOParamsV
     }
 
     std::vector<uint8_t> cmykRow(cmyk ? size_t(width) * 4 : 0);
-    progress.SetUnits(height);
     for (int row = 0; row < height && !failed && !progress.IsAborting(); ++row) {
         JSAMPROW line = source.ScanLine(row);
         if (cmyk) {
@@ -292,7 +290,7 @@ bool Encode(TJpegCompressor &c, QIODevice &stream, TPxBitmap &source, TIOParamsV
         }
         if (!JpegGuarded(c.Errors, [&] { jpeg_write_scanlines(&info, &line, 1); }))
             return false;
-        progress.ReportUnits(row + 1);
+        progress.Report(int(int64_t(row + 1) * 100 / height));
     }
     if (failed || progress.IsAborting())
         return true; // a short write or a cancel: Aborting says so, and the unfinished file is dropped

@@ -201,7 +201,6 @@ bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask
         mask->SetFull(false);
     };
 
-    progress.SetUnits(double(height) * passes);
     int64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
@@ -212,7 +211,7 @@ bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask
                 return false;
             if (withAlpha && (pass == passes - 1))
                 storeAlphaRow(y);
-            progress.ReportUnits(double(++done));
+            progress.Report(int(++done * 100 / (int64_t(height) * passes)));
         }
     }
     return PngGuarded(png, [&] { png_read_end(png, nullptr); });
@@ -466,7 +465,7 @@ bool Encode(TPngWriter &w, TPngPlan &plan, TPxBitmap &work, TIOParamsVals &param
         palette[size_t(i)] = png_color{plan.Palette[size_t(i)].Red, plan.Palette[size_t(i)].Green,
                                        plan.Palette[size_t(i)].Blue};
     const auto perMetre = [](int dpi) {
-        return png_uint_32(std::clamp<int64_t>(Round(dpi * 100 / 2.54), 0, PNG_UINT_31_MAX));
+        return png_uint_32(std::clamp<int64_t>(Round(dpi * 100.0 / 2.54), 0, PNG_UINT_31_MAX));
     };
     int passes = 1;
     if (!PngGuarded(png, [&] {
@@ -509,7 +508,6 @@ bool Encode(TPngWriter &w, TPngPlan &plan, TPxBitmap &work, TIOParamsVals &param
     else if (plan.Layout != TPngLayout::Truecolour)
         rowBytes = (size_t(width) * size_t(plan.BitDepth) + 7) / 8;
     std::vector<uint8_t> row(rowBytes);
-    progress.SetUnits(double(height) * passes);
     int64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
@@ -519,7 +517,7 @@ bool Encode(TPngWriter &w, TPngPlan &plan, TPxBitmap &work, TIOParamsVals &param
             png_bytep data = row.data();
             if (!PngGuarded(png, [&] { png_write_row(png, data); }))
                 return false;
-            progress.ReportUnits(double(++done));
+            progress.Report(int(++done * 100 / (int64_t(height) * passes)));
         }
     }
     return PngGuarded(png, [&] { png_write_end(png, info); });

@@ -271,6 +271,40 @@ TEST(JpegCodec, LibraryFailureOnWritingRaisesAfterReleasingEverything)
     EXPECT_TRUE(progress.Aborting);
 }
 
+// Progress runs to 100 by rows; a handler that cancels halfway stops the reader and the writer.
+TEST(JpegCodec, ProgressReachesHundredAndCancelStops)
+{
+    auto image = Gradient(40, 30);
+    TIOParamsVals params;
+    const QByteArray file = Encode(*image, params);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        std::vector<int> seen;
+        TTestProgress progress;
+        progress.Record.OnProgress = [&](TPictorIO *, int percent) {
+            seen.push_back(percent);
+            if (cancel && percent >= 50)
+                progress.Aborting = true;
+        };
+        TReadBuffer input(file);
+        TPxBitmap read;
+        TIOParamsVals readParams;
+        DecodeJpegStream(input, read, false, progress.Record, readParams);
+        EXPECT_EQ(progress.Aborting, cancel);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), cancel ? 50 : 100);
+        EXPECT_EQ(seen.size(), cancel ? 15u : 30u);
+
+        seen.clear();
+        progress.Aborting = false;
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        EncodeJpegStream(output, *image, params, progress.Record);
+        EXPECT_EQ(progress.Aborting, cancel);
+        EXPECT_EQ(seen.back(), cancel ? 50 : 100);
+    }
+}
+
 TEST(JpegCodec, EmptyImageOrShortWriteSetsAborting)
 {
     TIOParamsVals params;

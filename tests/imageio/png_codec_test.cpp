@@ -186,6 +186,8 @@ TEST(PngCodec, EveryLayoutIsWrittenReadBackAndAcceptedByPngcheck)
         }
         if (c.ColorType == 3) {
             EXPECT_LT(uint8_t(chunks["bKGD"][0]), c.PaletteEntries);
+        } else if (c.ColorType == 2 || c.ColorType == 6) {
+            EXPECT_EQ(chunks["bKGD"], QByteArray("\0\1\0\2\0\3", 6));
         }
 
         const TToolResult check = RunTool(PngCheck, {"-q", path});
@@ -421,6 +423,43 @@ TEST(PngCodec, ImpossibleSizeSetsAborting)
         for (int i = 0; i < 4; ++i)
             big[29 + i] = char(crc >> (24 - 8 * i));
         EXPECT_TRUE(Decode(big).Aborting);
+    }
+}
+
+// Progress counts the rows of every pass; a handler that cancels halfway stops the reader and the
+// writer, and the writer then leaves the end of the file out.
+TEST(PngCodec, ProgressReachesHundredAndCancelStops)
+{
+    auto image = Gradient(9, 10);
+    TIOParamsVals params;
+    params.PNGInterlaced = true;
+    const QByteArray file = Encode(*image, params);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        std::vector<int> seen;
+        TTestProgress progress;
+        progress.Record.OnProgress = [&](TPictorIO *, int percent) {
+            seen.push_back(percent);
+            if (cancel && percent >= 50)
+                progress.Aborting = true;
+        };
+        TReadBuffer input(file);
+        TPxBitmap read;
+        TIOParamsVals readParams;
+        std::unique_ptr<TPxMask> mask;
+        DecodePngStream(input, read, readParams, false, mask, false, progress.Record);
+        EXPECT_EQ(progress.Aborting, cancel);
+        EXPECT_EQ(seen.size(), cancel ? 35u : 70u);
+        EXPECT_EQ(seen.back(), cancel ? 50 : 100);
+
+        seen.clear();
+        progress.Aborting = false;
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        EncodePngStream(output, *image, params, nullptr, progress.Record);
+        EXPECT_EQ(progress.Aborting, cancel);
+        EXPECT_EQ(seen.back(), cancel ? 50 : 100);
+        EXPECT_EQ(output.data().endsWith(QByteArray("IEND\xAE\x42\x60\x82")), !cancel);
     }
 }
 
