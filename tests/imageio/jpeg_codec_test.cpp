@@ -145,6 +145,26 @@ TEST(JpegCodec, DataIsFoundAfterUpToNinetyNineBytesOfOtherData)
     EXPECT_TRUE(Decode("not a picture at all").Aborting);
 }
 
+// Every scan of a progressive file walks the whole image, so a file of endless scans is refused
+// once it passes 500 of them; up to there it reads, with the repeated scans warned about.
+TEST(JpegCodec, ProgressiveFileOfEndlessScansIsRefused)
+{
+    auto image = Gradient(16, 16);
+    TIOParamsVals params;
+    params.JPEGProgressive = true;
+    const QByteArray file = Encode(*image, params);
+    const qsizetype lastScan = file.lastIndexOf("\xFF\xDA");
+    const QByteArray scan = file.mid(lastScan, file.size() - 2 - lastScan);
+    const qsizetype scans = file.count("\xFF\xDA");
+    for (const qsizetype total : {qsizetype(500), qsizetype(501)}) {
+        SCOPED_TRACE(total);
+        const QByteArray many = file.left(file.size() - 2) + scan.repeated(total - scans) + file.right(2);
+        const TDecoded d = Decode(many);
+        EXPECT_EQ(d.Aborting, total > 500);
+        EXPECT_GT(d.Params->JPEGWarningCount, 0);
+    }
+}
+
 // A frame header announcing more pixels than an image may hold is refused before decoding starts.
 TEST(JpegCodec, ImpossibleSizeSetsAborting)
 {
