@@ -20,7 +20,7 @@ namespace {
 // Larger pictures are only read for their parameters: the library decodes every block of a picture
 // even at a reduced scale, and a few hundred bytes can announce a hundred million pixels of damaged
 // data (as long to decode as djpeg takes), time the run could spend on other inputs.
-constexpr int64_t MaxFuzzPixels = 1 << 20;
+constexpr int64_t MaxFuzzPixels = 1 << 16;
 
 bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, bool paramsOnly)
 {
