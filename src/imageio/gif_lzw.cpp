@@ -1,0 +1,448 @@
+#include "imageio/gif_lzw.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+// Decoding copies each string out of the pixels already decoded instead of walking prefix chains
+// through a stack: a table entry is the previous code's string plus one byte, and that is exactly
+// where it lies in the output, so an entry needs only its start and length. Every string is then
+// one memcpy, and no walk can run long or in circles whatever the data says. On a 1024 x 1024
+// random image this decodes in about half of giflib's time (bench/gif_lzw.cpp).
+
+std::vector<int> GifRowOrder(int height, bool interlaced)
+{
+    std::vector<int> rows;
+    if (height <= 0)
+        return rows;
+    rows.reserve(size_t(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            rows.push_back(y);
+        return rows;
+    }
+    static constexpr int start[4] = {0, 4, 2, 1};
+    static constexpr int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int64_t y = start[pass]; y < height; y += step[pass])
+            rows.push_back(int(y));
+    return rows;
+}
+
+namespace {
+
+// Codes least significant bit first, refilled eight bytes at a time while they last.
+class TCodeReader
+{
+public:
+    TCodeReader(const uint8_t *data, size_t size) : FData(data), FSize(size) {}
+
+    // -1 when fewer bits than width are left.
+    int Read(int width)
+    {
+        if (FCount < width) {
+            Refill();
+            if (FCount < width)
+                return -1;
+        }
+        const int code = int(FBits & ((uint64_t(1) << width) - 1));
+        FBits >>= width;
+        FCount -= width;
+        FConsumedBits += uint64_t(width);
+        return code;
+    }
+
+    // Bytes holding any bit read so far.
+    size_t BytesUsed() const { return size_t((FConsumedBits + 7) / 8); }
+
+private:
+    void Refill()
+    {
+        if (FPos + 8 <= FSize && FCount <= 8) {
+            uint64_t word;
+            std::memcpy(&word, FData + FPos, 8);
+            // Little-endian hosts only read the word as it lies; the shift keeps the pending bits.
+            const int take = (64 - FCount) / 8;
+            if (take < 8)
+                word &= (uint64_t(1) << (8 * take)) - 1;
+            FBits |= word << FCount;
+            FPos += size_t(take);
+            FCount += 8 * take;
+            return;
+        }
+        while (FCount <= 56 && FPos < FSize) {
+            FBits |= uint64_t(FData[FPos++]) << FCount;
+            FCount += 8;
+        }
+    }
+
+    const uint8_t *FData;
+    size_t FSize;
+    size_t FPos = 0;
+    uint64_t FBits = 0;
+    int FCount = 0;
+    uint64_t FConsumedBits = 0;
+};
+
+static_assert(std::endian::native == std::endian::little, "the code reader loads little-endian words");
+
+} // namespace
+
+TGifLzwDecodeResult GifLzwDecodeCodes(const uint8_t *data, size_t size, int minCodeSize, uint8_t *dest,
+                                      int64_t destSize, const TGifLzwDecodeOptions &options)
+{
+    TGifLzwDecodeResult result;
+    if (minCodeSize < GifLzwMinCodeSizeLow || minCodeSize > GifLzwMinCodeSizeHigh) {
+        result.Stop = TGifLzwStop::CodeAboveNext;
+        return result;
+    }
+    if (!dest)
+        destSize = 0;
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    // Where each table string starts in dest and how long it is. Literals are one byte long and
+    // are their own value; their starts are never read.
+    uint32_t start[GifLzwTableSize];
+    uint16_t length[GifLzwTableSize];
+    std::fill_n(length, GifLzwTableSize, uint16_t(1));
+
+    TCodeReader reader(data, size);
+    int width = minCodeSize + 1;
+    int next = end + 1;
+    int limit = 1 << width;
+    bool full = false;
+    int previous = -1; // no code since Clear
+    int64_t previousAt = 0;
+    int64_t pos = 0;
+    bool justCleared = true;
+
+    for (;;) {
+        int code = reader.Read(width);
+        if (code < 0) {
+            result.Stop = TGifLzwStop::DataExhausted;
+            break;
+        }
+        if (code == clear) {
+            width = minCodeSize + 1;
+            next = end + 1;
+            limit = 1 << width;
+            full = false;
+            previous = -1;
+            justCleared = true;
+            continue;
+        }
+        if (code == end) {
+            result.Stop = TGifLzwStop::EndCode;
+            result.EndAfterClear = justCleared;
+            break;
+        }
+        justCleared = false;
+        if (previous < 0) {
+            if (code >= next)
+                code = 0;
+            if (pos < destSize)
+                dest[pos] = uint8_t(code);
+            previous = code;
+            previousAt = pos;
+            ++pos;
+            continue;
+        }
+        if (full && options.ClearRequiredWhenFull) {
+            result.Stop = TGifLzwStop::NoClearWhenFull;
+            break;
+        }
+        if (code > next || (code == next && full)) {
+            result.Stop = TGifLzwStop::CodeAboveNext;
+            break;
+        }
+        const int64_t at = pos;
+        const int len = code < clear ? 1 : (code == next ? length[previous] + 1 : length[code]);
+        if (at < destSize) {
+            const int64_t room = std::min<int64_t>(len, destSize - at);
+            if (code < clear) {
+                dest[at] = uint8_t(code);
+            } else if (code == next) {
+                // The previous string again, then its own first byte: the source ends where the
+                // copy begins, so the two do not overlap.
+                const uint8_t first = dest[previousAt];
+                std::memcpy(dest + at, dest + previousAt, size_t(std::min<int64_t>(len - 1, room)));
+                if (room == len)
+                    dest[at + len - 1] = first;
+            } else {
+                std::memcpy(dest + at, dest + start[code], size_t(room));
+            }
+        }
+        if (!full) {
+            // The previous string and the first byte of this one, as they lie in dest.
+            start[next] = uint32_t(std::min<int64_t>(previousAt, UINT32_MAX));
+            length[next] = uint16_t(length[previous] + 1);
+            ++next;
+            // At or past, not only at: with a minimum code size of 1 the first free code is
+            // already the limit of the first width.
+            if (next >= limit) {
+                if (width < 12) {
+                    ++width;
+                    limit <<= 1;
+                } else {
+                    full = true;
+                }
+            }
+        }
+        previous = code;
+        previousAt = at;
+        pos += len;
+    }
+    result.Pixels = pos;
+    result.BytesUsed = std::min(reader.BytesUsed(), size);
+    return result;
+}
+
+void GifPlaceRows(const uint8_t *streamOrder, int64_t count, uint8_t *image, int width, int height,
+                  bool interlaced)
+{
+    if (width <= 0 || height <= 0 || count <= 0)
+        return;
+    const std::vector<int> rows = GifRowOrder(height, interlaced);
+    int64_t from = 0;
+    for (const int row : rows) {
+        if (from >= count)
+            break;
+        const int64_t n = std::min<int64_t>(width, count - from);
+        std::memcpy(image + int64_t(row) * width, streamOrder + from, size_t(n));
+        from += width;
+    }
+}
+
+namespace {
+
+// The string table of the encoder: open addressing over a power-of-two table kept at most half
+// full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe.
+class TEncoderTable
+{
+public:
+    TEncoderTable() { Clear(); }
+
+    void Clear() { std::memset(FSlots, 0xFF, sizeof FSlots); }
+
+    // The slot of the key: holding it, or the empty slot where it belongs.
+    uint32_t *Find(uint32_t key)
+    {
+        uint32_t i = (key * 2654435761u) >> (32 - Bits);
+        for (;;) {
+            uint32_t *slot = &FSlots[i];
+            if (*slot == Empty || (*slot >> 12) == key)
+                return slot;
+            i = (i + 1) & (Size - 1);
+        }
+    }
+
+    static constexpr uint32_t Empty = 0xFFFFFFFF; // key (4095, 255) with code 4095 is never stored
+
+private:
+    static constexpr int Bits = 13;
+    static constexpr uint32_t Size = 1u << Bits;
+    uint32_t FSlots[Size]; // key shl 12 or code
+};
+
+// Codes least significant bit first into bytes; the sub-blocks are cut afterwards.
+class TCodeWriter
+{
+public:
+    explicit TCodeWriter(std::vector<uint8_t> &bytes) : FBytes(bytes) {}
+
+    void Put(int code, int width)
+    {
+        FBits |= uint64_t(code) << FCount;
+        FCount += width;
+        while (FCount >= 8) {
+            FBytes.push_back(uint8_t(FBits));
+            FBits >>= 8;
+            FCount -= 8;
+        }
+    }
+
+    void Flush()
+    {
+        if (FCount > 0)
+            FBytes.push_back(uint8_t(FBits));
+        FBits = 0;
+        FCount = 0;
+    }
+
+private:
+    std::vector<uint8_t> &FBytes;
+    uint64_t FBits = 0;
+    int FCount = 0;
+};
+
+} // namespace
+
+bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interlaced,
+                       const TGifLzwEncodeOptions &options, std::vector<uint8_t> &out, int64_t *badPixel)
+{
+    if (options.BitsPerPixel > 8 || options.SubBlockSize < 1 || options.SubBlockSize > 255 || width < 0 ||
+        height < 0)
+        return false;
+    const int minCodeSize = std::max(options.BitsPerPixel, 2);
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    if (options.LastCode <= end || options.LastCode >= GifLzwTableSize)
+        return false;
+    const int colorLimit = options.ColorLimit > 0 ? std::min(options.ColorLimit, clear) : clear;
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+
+    std::vector<uint8_t> codes;
+    codes.reserve(size_t(std::min<int64_t>(count, int64_t(1) << 24)) + 16);
+    TCodeWriter writer(codes);
+    const int initialWidth = minCodeSize + 1;
+    int codeWidth = initialWidth;
+    int maxCode = (1 << codeWidth) - 1;
+    int next = end + 1;
+    bool clearFlag = false;
+    auto output = [&](int code) {
+        writer.Put(code, codeWidth);
+        if (clearFlag) {
+            codeWidth = initialWidth;
+            maxCode = (1 << codeWidth) - 1;
+            clearFlag = false;
+        } else if (next > maxCode) {
+            ++codeWidth;
+            maxCode = codeWidth == 12 ? GifLzwTableSize : (1 << codeWidth) - 1;
+        }
+    };
+
+    auto table = std::make_unique<TEncoderTable>();
+    output(clear);
+    if (count > 0) {
+        const std::vector<int> rows = GifRowOrder(height, interlaced);
+        int prefix = -1;
+        for (const int row : rows) {
+            const uint8_t *p = pixels + int64_t(row) * width;
+            for (int x = 0; x < width; ++x) {
+                const int c = p[x];
+                if (c >= colorLimit) {
+                    if (badPixel)
+                        *badPixel = int64_t(row) * width + x;
+                    return false;
+                }
+                if (prefix < 0) {
+                    prefix = c;
+                    continue;
+                }
+                const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
+                uint32_t *slot = table->Find(key);
+                if (*slot != TEncoderTable::Empty) {
+                    prefix = int(*slot & 0xFFF);
+                    continue;
+                }
+                output(prefix);
+                prefix = c;
+                if (next <= options.LastCode) {
+                    *slot = (key << 12) | uint32_t(next);
+                    ++next;
+                } else {
+                    table->Clear();
+                    next = end + 1;
+                    clearFlag = true;
+                    output(clear);
+                }
+            }
+        }
+        output(prefix);
+    }
+    output(end);
+    writer.Flush();
+
+    out.reserve(out.size() + codes.size() + codes.size() / size_t(options.SubBlockSize) + 3);
+    out.push_back(uint8_t(minCodeSize));
+    for (size_t at = 0; at < codes.size(); at += size_t(options.SubBlockSize)) {
+        const size_t n = std::min(codes.size() - at, size_t(options.SubBlockSize));
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), codes.begin() + ptrdiff_t(at), codes.begin() + ptrdiff_t(at + n));
+    }
+    out.push_back(0);
+    return true;
+}
+
+bool GifReadSubBlocks(QIODevice &device, std::vector<uint8_t> &out)
+{
+    for (;;) {
+        char length;
+        if (device.read(&length, 1) != 1)
+            return false;
+        const size_t n = uint8_t(length);
+        if (n == 0)
+            return true;
+        const size_t at = out.size();
+        out.resize(at + n);
+        const qint64 got = device.read(reinterpret_cast<char *>(out.data() + at), qint64(n));
+        out.resize(at + size_t(std::max<qint64>(got, 0)));
+        if (got != qint64(n))
+            return false;
+    }
+}
+
+bool GifSkipSubBlocks(QIODevice &device)
+{
+    char buffer[255];
+    for (;;) {
+        char length;
+        if (device.read(&length, 1) != 1)
+            return false;
+        const qint64 n = uint8_t(length);
+        if (n == 0)
+            return true;
+        if (device.read(buffer, n) != n)
+            return false;
+    }
+}
+
+void GifLzwDecode(QIODevice &stream, int height, int width, bool interlaced, uint8_t *dest)
+{
+    const qint64 entry = stream.pos();
+    auto fail = [&] { stream.seek(entry); };
+    char sizeByte;
+    if (stream.read(&sizeByte, 1) != 1)
+        return fail();
+    const int minCodeSize = uint8_t(sizeByte);
+    if (minCodeSize < GifLzwMinCodeSizeLow || minCodeSize > GifLzwMinCodeSizeHigh)
+        return fail();
+    std::vector<uint8_t> data;
+    GifReadSubBlocks(stream, data);
+    if (data.empty() || width <= 0 || height <= 0 || !dest)
+        return;
+
+    const int64_t pixels = int64_t(width) * height;
+    std::vector<uint8_t> ordered;
+    uint8_t *target = dest;
+    if (interlaced) {
+        ordered.assign(size_t(pixels), 0);
+        target = ordered.data();
+    }
+    TGifLzwDecodeOptions options;
+    options.ClearRequiredWhenFull = true;
+    const TGifLzwDecodeResult result =
+        GifLzwDecodeCodes(data.data(), data.size(), minCodeSize, target, pixels, options);
+    if (result.Stop == TGifLzwStop::CodeAboveNext || result.Stop == TGifLzwStop::NoClearWhenFull ||
+        (result.Stop == TGifLzwStop::EndCode && result.EndAfterClear && result.BytesUsed < data.size()))
+        return fail();
+    if (interlaced)
+        GifPlaceRows(ordered.data(), result.Pixels, dest, width, height, true);
+}
+
+bool GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, const uint8_t *pixels,
+                  int bitsPerPixel)
+{
+    TGifLzwEncodeOptions options;
+    options.BitsPerPixel = bitsPerPixel;
+    options.LastCode = GifLzwTableSize - 1;
+    options.SubBlockSize = 254;
+    std::vector<uint8_t> bytes;
+    if (!GifLzwEncodeImage(pixels, width, height, interlaced, options, bytes))
+        return false;
+    return stream.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) ==
+           qint64(bytes.size());
+}

@@ -1,0 +1,329 @@
+#include "imageio/gif_lzw.h"
+
+#include "gif_reference.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<uint8_t> RandomPixels(int width, int height, int colors, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height));
+    for (uint8_t &p : pixels)
+        p = uint8_t(rng() % uint32_t(colors));
+    return pixels;
+}
+
+std::vector<uint8_t> Encode(const std::vector<uint8_t> &pixels, int width, int height, bool interlaced,
+                            int bits)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(GifLzwEncode(buffer, height, width, interlaced, pixels.data(), bits));
+    return {buffer.data().begin(), buffer.data().end()};
+}
+
+// Decodes through the installed-routine signature; returns the stream position afterwards.
+qint64 Decode(const std::vector<uint8_t> &data, int width, int height, bool interlaced,
+              std::vector<uint8_t> &out, uint8_t fill = 0xEE)
+{
+    QByteArray bytes(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
+    bytes.append("tail");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    out.assign(size_t(width) * size_t(height), fill);
+    GifLzwDecode(buffer, height, width, interlaced, out.data());
+    return buffer.pos();
+}
+
+// Codes packed at the widths a decoder reads them with, for streams no encoder would write.
+class TCodePacker
+{
+public:
+    explicit TCodePacker(int minCodeSize) : FMin(minCodeSize) { Reset(); }
+
+    TCodePacker &Code(int code)
+    {
+        FBits |= uint64_t(code) << FCount;
+        FCount += FWidth;
+        while (FCount >= 8) {
+            FBytes.push_back(uint8_t(FBits));
+            FBits >>= 8;
+            FCount -= 8;
+        }
+        if (code == (1 << FMin)) {
+            Reset();
+        } else if (code != (1 << FMin) + 1) {
+            if (FFirst)
+                FFirst = false;
+            else if (FNext < 4096 && ++FNext >= (1 << FWidth) && FWidth < 12)
+                ++FWidth;
+        }
+        return *this;
+    }
+
+    std::vector<uint8_t> Codes()
+    {
+        std::vector<uint8_t> bytes = FBytes;
+        if (FCount > 0)
+            bytes.push_back(uint8_t(FBits));
+        return bytes;
+    }
+
+    // As image data: minimum code size, sub-blocks, terminator.
+    std::vector<uint8_t> ImageData()
+    {
+        const std::vector<uint8_t> codes = Codes();
+        std::vector<uint8_t> data{uint8_t(FMin)};
+        for (size_t at = 0; at < codes.size(); at += 255) {
+            const size_t n = std::min<size_t>(255, codes.size() - at);
+            data.push_back(uint8_t(n));
+            data.insert(data.end(), codes.begin() + ptrdiff_t(at), codes.begin() + ptrdiff_t(at + n));
+        }
+        data.push_back(0);
+        return data;
+    }
+
+private:
+    void Reset()
+    {
+        FWidth = FMin + 1;
+        FNext = (1 << FMin) + 2;
+        FFirst = true;
+    }
+
+    int FMin;
+    int FWidth = 0;
+    int FNext = 0;
+    bool FFirst = true;
+    std::vector<uint8_t> FBytes;
+    uint64_t FBits = 0;
+    int FCount = 0;
+};
+
+TEST(GifRowOrder, InterlacePassesSkipRowsOutsideTheImage)
+{
+    EXPECT_EQ(GifRowOrder(1, true), (std::vector<int>{0}));
+    EXPECT_EQ(GifRowOrder(3, true), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(GifRowOrder(5, true), (std::vector<int>{0, 4, 2, 1, 3}));
+    EXPECT_EQ(GifRowOrder(9, true), (std::vector<int>{0, 8, 4, 2, 6, 1, 3, 5, 7}));
+    EXPECT_EQ(GifRowOrder(3, false), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(GifRowOrder(0, true).empty());
+}
+
+TEST(GifLzw, RoundTripsAndGiflibDecodesTheSamePixels)
+{
+    struct TCase
+    {
+        int Width, Height, Bits;
+        bool Interlaced;
+    };
+    // Rows 1 to 9 interlaced cover every pass being skipped or present; 300 x 300 of 256 colours
+    // fills the table many times over, so every Clear at 4,096 is crossed.
+    std::vector<TCase> cases = {{300, 300, 8, false}, {300, 300, 8, true}, {64, 50, 1, false},
+                                {33, 17, 2, true},    {100, 7, 4, false},  {1, 1, 1, false},
+                                {1, 1, 8, true},      {2000, 3, 5, false}};
+    for (int rows = 1; rows <= 9; ++rows)
+        cases.push_back({5, rows, 3, true});
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " bits " << c.Bits
+                                        << (c.Interlaced ? " interlaced" : ""));
+        const std::vector<uint8_t> pixels =
+            RandomPixels(c.Width, c.Height, 1 << c.Bits, uint32_t(c.Width * 31 + c.Height));
+        const std::vector<uint8_t> data = Encode(pixels, c.Width, c.Height, c.Interlaced, c.Bits);
+        ASSERT_FALSE(data.empty());
+        EXPECT_EQ(data[0], std::max(c.Bits, 2));
+        std::vector<uint8_t> decoded;
+        EXPECT_EQ(Decode(data, c.Width, c.Height, c.Interlaced, decoded), qint64(data.size()));
+        EXPECT_EQ(decoded, pixels);
+        EXPECT_EQ(GiflibDecode(data, c.Width, c.Height, c.Interlaced), pixels);
+    }
+}
+
+TEST(GifLzw, EncoderSendsClearWhenTheTableIsFullAndCutsSubBlocksOf254)
+{
+    const std::vector<uint8_t> pixels = RandomPixels(256, 256, 256, 7);
+    const std::vector<uint8_t> data = Encode(pixels, 256, 256, false, 8);
+    // A decoder that insists on Clear after the 4,096th entry reads it all.
+    std::vector<uint8_t> codes;
+    size_t at = 1;
+    std::vector<size_t> blockSizes;
+    while (data[at] != 0) {
+        blockSizes.push_back(data[at]);
+        codes.insert(codes.end(), data.begin() + ptrdiff_t(at + 1),
+                     data.begin() + ptrdiff_t(at + 1 + data[at]));
+        at += 1 + data[at];
+    }
+    EXPECT_EQ(at + 1, data.size());
+    ASSERT_GT(blockSizes.size(), 2u);
+    for (size_t i = 0; i + 1 < blockSizes.size(); ++i)
+        EXPECT_EQ(blockSizes[i], 254u);
+    EXPECT_LE(blockSizes.back(), 254u);
+    std::vector<uint8_t> decoded(pixels.size());
+    TGifLzwDecodeOptions strict;
+    strict.ClearRequiredWhenFull = true;
+    const TGifLzwDecodeResult result =
+        GifLzwDecodeCodes(codes.data(), codes.size(), 8, decoded.data(), int64_t(decoded.size()), strict);
+    EXPECT_EQ(result.Stop, TGifLzwStop::EndCode);
+    EXPECT_EQ(result.BytesUsed, codes.size());
+    EXPECT_EQ(decoded, pixels);
+}
+
+TEST(GifLzw, SmallestImagesEncodeAsClearPixelEnd)
+{
+    // One pixel of a 1-bit image: minimum code size 2, codes Clear (4), 1, End (5) at 3 bits.
+    const std::vector<uint8_t> data = Encode({1}, 1, 1, false, 1);
+    EXPECT_EQ(data, (std::vector<uint8_t>{2, 2, 0x4C, 0x01, 0}));
+    // No pixels at all: Clear and End only.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(GifLzwEncode(buffer, 0, 0, false, nullptr, 8));
+    EXPECT_EQ(buffer.data(), QByteArray::fromHex("08 03 00 03 02 00"));
+}
+
+TEST(GifLzw, EncoderRefusesPixelsOutsideTheTable)
+{
+    std::vector<uint8_t> pixels(16, 3);
+    pixels[9] = 4;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(GifLzwEncode(buffer, 4, 4, false, pixels.data(), 2));
+    EXPECT_TRUE(buffer.data().isEmpty());
+    TGifLzwEncodeOptions options;
+    options.BitsPerPixel = 8;
+    options.ColorLimit = 4;
+    std::vector<uint8_t> out;
+    int64_t bad = -1;
+    EXPECT_FALSE(GifLzwEncodeImage(pixels.data(), 4, 4, false, options, out, &bad));
+    EXPECT_EQ(bad, 9);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(GifLzwDecode, DamagedDataFailsOrStopsWithoutHarm)
+{
+    // 2 x 2 image, minimum code size 2: Clear 4, End 5, first free code 6.
+    struct TCase
+    {
+        const char *Name;
+        std::vector<uint8_t> Data;
+        bool Fails;
+        std::vector<uint8_t> Pixels; // expected after a success; 0xEE marks untouched
+    };
+    const std::vector<TCase> cases = {
+        {"minimum code size 0", {0, 1, 0x00, 0}, true, {}},
+        {"minimum code size 12", {12, 2, 0x00, 0x10, 0}, true, {}},
+        {"code above the next free code",
+         TCodePacker(2).Code(4).Code(1).Code(7).Code(5).ImageData(),
+         true,
+         {}},
+        {"Clear then End with data left",
+         TCodePacker(2).Code(4).Code(5).Code(1).Code(1).ImageData(),
+         true,
+         {}},
+        {"End first", TCodePacker(2).Code(5).ImageData(), false, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"no data at all", {2, 0}, false, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"no Clear first", TCodePacker(2).Code(1).Code(2).Code(5).ImageData(), false, {1, 2, 0xEE, 0xEE}},
+        {"first code past the literals counts as 0",
+         TCodePacker(2).Code(4).Code(6).Code(3).Code(5).ImageData(),
+         false,
+         {0, 3, 0xEE, 0xEE}},
+        // Six bits of codes and two of padding: too few for another code.
+        {"data ends before End", TCodePacker(2).Code(4).Code(3).ImageData(), false, {3, 0xEE, 0xEE, 0xEE}},
+        {"surplus pixels dropped",
+         TCodePacker(2).Code(4).Code(1).Code(6).Code(7).Code(2).Code(5).ImageData(),
+         false,
+         {1, 1, 1, 1}},
+        {"code equal to the next free code",
+         TCodePacker(2).Code(4).Code(2).Code(6).Code(5).ImageData(),
+         false,
+         {2, 2, 2, 0xEE}},
+        {"minimum code size 1",
+         TCodePacker(1).Code(2).Code(1).Code(0).Code(4).Code(3).ImageData(),
+         false,
+         {1, 0, 1, 0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint8_t> out;
+        const qint64 pos = Decode(c.Data, 2, 2, false, out);
+        if (c.Fails) {
+            EXPECT_EQ(pos, 0);
+        } else {
+            EXPECT_EQ(pos, qint64(c.Data.size()));
+            EXPECT_EQ(out, c.Pixels);
+        }
+    }
+}
+
+TEST(GifLzwDecode, AFullTableMayGoOnWithoutClear)
+{
+    // Fill the 4,096 entries with runs of 0, then keep sending 12-bit codes without Clear, as
+    // encoders that defer the clear do.
+    TCodePacker packer(8);
+    packer.Code(256);
+    int codes = 0;
+    packer.Code(0);
+    ++codes;
+    for (int next = 258; next < 4096; ++next, ++codes)
+        packer.Code(0);
+    packer.Code(7).Code(4095).Code(257);
+    std::vector<uint8_t> codesBytes = packer.Codes();
+    std::vector<uint8_t> out(8000, 0xEE);
+    const TGifLzwDecodeResult lenient =
+        GifLzwDecodeCodes(codesBytes.data(), codesBytes.size(), 8, out.data(), int64_t(out.size()));
+    EXPECT_EQ(lenient.Stop, TGifLzwStop::EndCode);
+    // Every zero code is one pixel and every entry made of them is "0 0"; then 7 and entry 4095.
+    EXPECT_EQ(out[size_t(codes)], 7);
+    EXPECT_EQ(out[size_t(codes) + 2], 0);
+    EXPECT_EQ(lenient.Pixels, codes + 1 + 2);
+    TGifLzwDecodeOptions strict;
+    strict.ClearRequiredWhenFull = true;
+    EXPECT_EQ(
+        GifLzwDecodeCodes(codesBytes.data(), codesBytes.size(), 8, out.data(), int64_t(out.size()), strict)
+            .Stop,
+        TGifLzwStop::NoClearWhenFull);
+    // The image reader's routine insists on Clear and leaves the stream where it was.
+    std::vector<uint8_t> image;
+    EXPECT_EQ(Decode(packer.ImageData(), 100, 100, false, image), 0);
+}
+
+TEST(GifLzwDecode, InterlacedDataThatEndsEarlyFillsOnlyTheRowsItReaches)
+{
+    const std::vector<uint8_t> pixels = RandomPixels(4, 5, 4, 3);
+    // Rows in stream order 0, 4, 2, 1, 3: two rows of data reach rows 0 and 4.
+    std::vector<uint8_t> streamOrder(pixels.begin(), pixels.begin() + 4);
+    streamOrder.insert(streamOrder.end(), pixels.begin() + 16, pixels.end());
+    const std::vector<uint8_t> partial = Encode(streamOrder, 4, 2, false, 2);
+    std::vector<uint8_t> out;
+    Decode(partial, 4, 5, true, out);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(out[size_t(y * 4 + x)], (y == 0 || y == 4) ? pixels[size_t(y * 4 + x)] : 0xEE)
+                << x << "," << y;
+}
+
+TEST(GifSubBlocks, CutShortDataIsKeptAndReported)
+{
+    QByteArray bytes = QByteArray::fromHex("03 010203 02 0405 00 ff");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(GifReadSubBlocks(buffer, data));
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(buffer.pos(), 8);
+    QByteArray cut = QByteArray::fromHex("03 0102");
+    QBuffer cutBuffer(&cut);
+    cutBuffer.open(QIODevice::ReadOnly);
+    data.clear();
+    EXPECT_FALSE(GifReadSubBlocks(cutBuffer, data));
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2}));
+    cutBuffer.seek(0);
+    EXPECT_FALSE(GifSkipSubBlocks(cutBuffer));
+}
+
+} // namespace

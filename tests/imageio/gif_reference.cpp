@@ -1,0 +1,72 @@
+#include "gif_reference.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct TMemoryInput
+{
+    const std::vector<uint8_t> *Bytes;
+    size_t Pos = 0;
+};
+
+int ReadMemory(GifFileType *gif, GifByteType *buffer, int count)
+{
+    auto *input = static_cast<TMemoryInput *>(gif->UserData);
+    const size_t n = std::min(size_t(std::max(count, 0)), input->Bytes->size() - input->Pos);
+    std::memcpy(buffer, input->Bytes->data() + input->Pos, n);
+    input->Pos += n;
+    return int(n);
+}
+
+void Put16(std::vector<uint8_t> &out, int value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+} // namespace
+
+std::vector<uint8_t> GiflibFrame(const std::vector<uint8_t> &file, int index, int *width, int *height)
+{
+    TMemoryInput input{&file};
+    int error = 0;
+    GifFileType *gif = DGifOpen(&input, ReadMemory, &error);
+    if (!gif)
+        return {};
+    std::vector<uint8_t> pixels;
+    if (DGifSlurp(gif) == GIF_OK && index < gif->ImageCount) {
+        const SavedImage &image = gif->SavedImages[index];
+        const size_t n = size_t(image.ImageDesc.Width) * size_t(image.ImageDesc.Height);
+        pixels.assign(image.RasterBits, image.RasterBits + n);
+        if (width)
+            *width = image.ImageDesc.Width;
+        if (height)
+            *height = image.ImageDesc.Height;
+    }
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
+
+std::vector<uint8_t> GiflibDecode(const std::vector<uint8_t> &imageData, int width, int height,
+                                  bool interlaced)
+{
+    std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a'};
+    Put16(file, width);
+    Put16(file, height);
+    file.insert(file.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i)
+        file.insert(file.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
+    file.push_back(0x2C);
+    Put16(file, 0);
+    Put16(file, 0);
+    Put16(file, width);
+    Put16(file, height);
+    file.push_back(interlaced ? 0x40 : 0x00);
+    file.insert(file.end(), imageData.begin(), imageData.end());
+    file.push_back(0x3B);
+    return GiflibFrame(file, 0);
+}
