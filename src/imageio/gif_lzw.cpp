@@ -433,7 +433,7 @@ void GifLzwDecode(QIODevice &stream, int height, int width, bool interlaced, uin
         GifPlaceRows(ordered.data(), result.Pixels, dest, width, height, true);
 }
 
-bool GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, const uint8_t *pixels,
+void GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, const uint8_t *pixels,
                   int bitsPerPixel)
 {
     TGifLzwEncodeOptions options;
@@ -441,8 +441,6 @@ bool GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, con
     options.LastCode = GifLzwTableSize - 1;
     options.SubBlockSize = 254;
     std::vector<uint8_t> bytes;
-    if (!GifLzwEncodeImage(pixels, width, height, interlaced, options, bytes))
-        return false;
-    return stream.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) ==
-           qint64(bytes.size());
+    if (GifLzwEncodeImage(pixels, width, height, interlaced, options, bytes))
+        stream.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
 }

@@ -98,12 +98,7 @@ bool GifSkipSubBlocks(QIODevice &device);
 // full, Clear and End with data bytes left after them.
 void GifLzwDecode(QIODevice &stream, int height, int width, bool interlaced, uint8_t *dest);
 // Writes the image data of width x height indices (each below 2^bitsPerPixel) at the stream's
-// position; sub-blocks hold 254 bytes except the last. False, writing nothing, for a pixel out of
-// range; false also when the stream took fewer bytes than given.
-bool GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, const uint8_t *pixels,
+// position; sub-blocks hold 254 bytes except the last. Writes nothing when a pixel is out of
+// range; a short write is the stream's to tell.
+void GifLzwEncode(QIODevice &stream, int height, int width, bool interlaced, const uint8_t *pixels,
                   int bitsPerPixel);
-
-using TGifLzwDecompressProc = void (*)(QIODevice &stream, int height, int width, bool interlaced,
-                                       uint8_t *dest);
-using TGifLzwCompressProc = bool (*)(QIODevice &stream, int height, int width, bool interlaced,
-                                     const uint8_t *pixels, int bitsPerPixel);

@@ -24,7 +24,7 @@ std::vector<uint8_t> Encode(const std::vector<uint8_t> &pixels, int width, int h
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(GifLzwEncode(buffer, height, width, interlaced, pixels.data(), bits));
+    GifLzwEncode(buffer, height, width, interlaced, pixels.data(), bits);
     return {buffer.data().begin(), buffer.data().end()};
 }
 
@@ -182,7 +182,7 @@ TEST(GifLzw, SmallestImagesEncodeAsClearPixelEnd)
     // No pixels at all: Clear and End only.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(GifLzwEncode(buffer, 0, 0, false, nullptr, 8));
+    GifLzwEncode(buffer, 0, 0, false, nullptr, 8);
     EXPECT_EQ(buffer.data(), QByteArray::fromHex("08 03 00 03 02 00"));
 }
 
@@ -192,7 +192,7 @@ TEST(GifLzw, EncoderRefusesPixelsOutsideTheTable)
     pixels[9] = 4;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(GifLzwEncode(buffer, 4, 4, false, pixels.data(), 2));
+    GifLzwEncode(buffer, 4, 4, false, pixels.data(), 2);
     EXPECT_TRUE(buffer.data().isEmpty());
     TGifLzwEncodeOptions options;
     options.BitsPerPixel = 8;
