@@ -20,9 +20,9 @@ TIOCodec PcxCodec();
 void InstallBuiltInCodecs()
 {
     // GIF:
-    // GIFLZWDecompressProc = GifLzwDecode;
-    // GIFLZWCompressProc = GifLzwEncode;
-    // InstallCodec(GifCodec());
+    GIFLZWDecompressProc = GifLzwDecode;
+    GIFLZWCompressProc = GifLzwEncode;
+    InstallCodec(GifCodec());
 
     // JPEG:
     InstallCodec(JpegCodec());

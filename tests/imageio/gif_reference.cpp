@@ -30,24 +30,37 @@ void Put16(std::vector<uint8_t> &out, int value)
 
 } // namespace
 
-std::vector<uint8_t> GiflibFrame(const std::vector<uint8_t> &file, int index, int *width, int *height)
+namespace {
+
+// Runs read on giflib's whole-file reading of the bytes, when giflib takes them.
+template <typename TRead> void Slurp(const std::vector<uint8_t> &file, TRead read)
 {
     TMemoryInput input{&file};
     int error = 0;
     GifFileType *gif = DGifOpen(&input, ReadMemory, &error);
     if (!gif)
-        return {};
+        return;
+    if (DGifSlurp(gif) == GIF_OK)
+        read(*gif);
+    DGifCloseFile(gif, &error);
+}
+
+} // namespace
+
+std::vector<uint8_t> GiflibFrame(const std::vector<uint8_t> &file, int index, int *width, int *height)
+{
     std::vector<uint8_t> pixels;
-    if (DGifSlurp(gif) == GIF_OK && index < gif->ImageCount) {
-        const SavedImage &image = gif->SavedImages[index];
+    Slurp(file, [&](GifFileType &gif) {
+        if (index >= gif.ImageCount)
+            return;
+        const SavedImage &image = gif.SavedImages[index];
         const size_t n = size_t(image.ImageDesc.Width) * size_t(image.ImageDesc.Height);
         pixels.assign(image.RasterBits, image.RasterBits + n);
         if (width)
             *width = image.ImageDesc.Width;
         if (height)
             *height = image.ImageDesc.Height;
-    }
-    DGifCloseFile(gif, &error);
+    });
     return pixels;
 }
 
@@ -69,4 +82,24 @@ std::vector<uint8_t> GiflibDecode(const std::vector<uint8_t> &imageData, int wid
     file.insert(file.end(), imageData.begin(), imageData.end());
     file.push_back(0x3B);
     return GiflibFrame(file, 0);
+}
+
+std::vector<uint32_t> GiflibFrameRgb(const std::vector<uint8_t> &file, int index)
+{
+    std::vector<uint32_t> colors;
+    Slurp(file, [&](GifFileType &gif) {
+        if (index >= gif.ImageCount)
+            return;
+        const SavedImage &image = gif.SavedImages[index];
+        const ColorMapObject *map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif.SColorMap;
+        const size_t n = size_t(image.ImageDesc.Width) * size_t(image.ImageDesc.Height);
+        colors.resize(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const int c = image.RasterBits[i];
+            if (map && c < map->ColorCount)
+                colors[i] = uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 |
+                            map->Colors[c].Blue;
+        }
+    });
+    return colors;
 }
