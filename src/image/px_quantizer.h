@@ -26,7 +26,9 @@ public:
     TPxQuantizer(const TPxQuantizer &) = delete;
     TPxQuantizer &operator=(const TPxQuantizer &) = delete;
 
-    // -1 only when the image's own colours are used and the colour is not one of them.
+    // -1 only when the image's own colours are used and the colour is not one of them. Answers of
+    // the network are remembered per colour, so one quantizer must not be asked from two threads
+    // at once.
     int ColorIndex(const TRgbRecord &color) const;
     // The colour as a 24-bit pixel read as blue + green * 256 + red * 65536.
     int ColorIndex(int32_t color) const;
@@ -49,6 +51,10 @@ private:
     std::unordered_map<int32_t, int> FExactIndex;
     int FColorCount = 0;
     TPxBitmap *FSource = nullptr;
+    // The network's answers by colour: a direct-mapped table whose keys are the colour with bit 24
+    // set (0 = empty), allocated on the first look-up.
+    mutable std::vector<uint32_t> FCacheKeys;
+    mutable std::vector<uint8_t> FCacheIndices;
 };
 
 // The network's sampling factor for an image of that many pixels (Quality -1) or for a quality

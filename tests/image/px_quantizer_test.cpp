@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -154,6 +156,33 @@ TEST(PxQuantizer, NetworkOnAnImageSmallerThanItsStep)
     EXPECT_EQ(NeuQuantSamplingFactor(1000000, -1), 30);
     EXPECT_EQ(NeuQuantSamplingFactor(150000, -1), 15);
     EXPECT_EQ(NeuQuantSamplingFactor(0, 100), 1);
+}
+
+// The network's answers are remembered per colour; asked in other orders, with repeats and more
+// colours than share a remembered slot, they must stay those of the search itself.
+TEST(PxQuantizer, RememberedNetworkAnswersMatchFreshOnes)
+{
+    const auto colors = DistinctColors(70000, 9);
+    TPxBitmap img;
+    FillWith(img, 280, 250, colors);
+    std::vector<TRgbRecord> map1(256), map2(256);
+    TPxQuantizer first(&img, map1.data(), 255, 256);
+    TPxQuantizer second(&img, map2.data(), 255, 256);
+    ASSERT_EQ(first.Method(), 0);
+    ASSERT_EQ(map1, map2);
+    std::vector<int> answers(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        answers[i] = first.ColorIndex(colors[i]);
+    std::vector<size_t> order(colors.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    int differing = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const size_t i : order) {
+            differing += second.ColorIndex(colors[i]) != answers[i];
+            differing += first.ColorIndex(colors[i]) != answers[i];
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(PxQuantizer, BoxesNeverExceedTheOccupiedCells)
