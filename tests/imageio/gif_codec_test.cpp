@@ -5,6 +5,7 @@
 #include "imageio/gif_lzw.h"
 #include "imageio/io_codec.h"
 #include "imageio/io_params.h"
+#include "imageio/pictor_io.h"
 
 #include "gif_reference.h"
 
@@ -606,6 +607,33 @@ TEST(GifWriter, OtherProgramsReadOurFiles)
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(transparent > 0, s.Alpha);
     }
+}
+
+// The image component finds the codec by extension and turns the mask into the alpha channel.
+TEST(GifCodec, SavesAndLoadsThroughTheImageComponent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("through.GIF");
+    TPictorIO writer;
+    MakeRgb(*writer.PxBitmap(), 24, 5, Twelve);
+    SetAlpha(*writer.PxBitmap(), 3, 2, 0);
+    writer.Params().BitsPerSample = 8;
+    writer.SaveToFile(path);
+    ASSERT_FALSE(writer.Aborting());
+    TPictorIO reader;
+    reader.LoadFromFile(path);
+    ASSERT_FALSE(reader.Aborting());
+    TPxBitmap &loaded = *reader.PxBitmap();
+    ASSERT_EQ(loaded.Width(), 24);
+    ASSERT_EQ(loaded.Height(), 5);
+    EXPECT_EQ(reader.Params().FileType, 2);
+    EXPECT_EQ(reader.Params().GIFImageCount, 1);
+    EXPECT_TRUE(reader.Params().GIFTransparent);
+    for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(loaded.GetRgbPixel(x, 0), Twelve(x, 0)) << x;
+    ASSERT_TRUE(loaded.HasAlphaChannel());
+    EXPECT_EQ(loaded.GetAlpha(3, 2), 0);
+    EXPECT_EQ(loaded.GetAlpha(4, 2), 255);
 }
 
 } // namespace
