@@ -10,8 +10,9 @@
 // Decoding copies each string out of the pixels already decoded instead of walking prefix chains
 // through a stack: a table entry is the previous code's string plus one byte, and that is exactly
 // where it lies in the output, so an entry needs only its start and length. Every string is then
-// one memcpy, and no walk can run long or in circles whatever the data says. On a 1024 x 1024
-// random image this decodes in about half of giflib's time (bench/gif_lzw.cpp).
+// one memcpy, and no walk can run long or in circles whatever the data says. On 1024 x 1024
+// images (random, and a photo mapped to 256 colours) this decodes in about 60 % of giflib's time
+// (bench/gif_lzw.cpp).
 
 std::vector<int> GifRowOrder(int height, bool interlaced)
 {
