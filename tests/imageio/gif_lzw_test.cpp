@@ -174,6 +174,23 @@ TEST(GifLzw, EncoderSendsClearWhenTheTableIsFullAndCutsSubBlocksOf254)
     EXPECT_EQ(decoded, pixels);
 }
 
+// The animation's framing of the same core: one entry kept free, sub-blocks of 255 bytes.
+TEST(GifLzw, OtherFramingsOfTheCoreDecodeAlike)
+{
+    const std::vector<uint8_t> pixels = RandomPixels(200, 150, 256, 21);
+    TGifLzwEncodeOptions options;
+    options.BitsPerPixel = 8;
+    options.LastCode = 4094;
+    options.SubBlockSize = 255;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(GifLzwEncodeImage(pixels.data(), 200, 150, true, options, data));
+    EXPECT_EQ(data[1], 255);
+    EXPECT_EQ(GiflibDecode(data, 200, 150, true), pixels);
+    std::vector<uint8_t> decoded;
+    EXPECT_EQ(Decode(data, 200, 150, true, decoded), qint64(data.size()));
+    EXPECT_EQ(decoded, pixels);
+}
+
 TEST(GifLzw, SmallestImagesEncodeAsClearPixelEnd)
 {
     // One pixel of a 1-bit image: minimum code size 2, codes Clear (4), 1, End (5) at 3 bits.
@@ -305,6 +322,20 @@ TEST(GifLzwDecode, InterlacedDataThatEndsEarlyFillsOnlyTheRowsItReaches)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(out[size_t(y * 4 + x)], (y == 0 || y == 4) ? pixels[size_t(y * 4 + x)] : 0xEE)
                 << x << "," << y;
+}
+
+TEST(GifLzwDecode, SurplusInterlacedDataNeverOverwritesTheImage)
+{
+    // Three rows of 4 in stream order (rows 0, 2, 1), then two more rows of other pixels.
+    const std::vector<uint8_t> pixels = RandomPixels(4, 3, 4, 8);
+    std::vector<uint8_t> streamOrder;
+    for (const int row : {0, 2, 1})
+        streamOrder.insert(streamOrder.end(), pixels.begin() + row * 4, pixels.begin() + row * 4 + 4);
+    streamOrder.insert(streamOrder.end(), 8, uint8_t(3));
+    const std::vector<uint8_t> data = Encode(streamOrder, 4, 5, false, 2);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Decode(data, 4, 3, true, out), qint64(data.size()));
+    EXPECT_EQ(out, pixels);
 }
 
 TEST(GifSubBlocks, CutShortDataIsKeptAndReported)
