@@ -11,6 +11,10 @@
 #include "imageio/io_params.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +49,21 @@ void Read(const QByteArray &bytes, int frame, bool paramsOnly, bool native, TPxB
         FUZZ_CHECK(read.Params.GIFImageCount == read.ImageCount);
 }
 
+// The frame counter walks the blocks as the reader does, from a file.
+int FramesCountedFromFile(const QByteArray &bytes)
+{
+    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/quillora-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/quillora-fuzz-XXXXXX"));
+    FUZZ_CHECK(folder.isValid());
+    const QString fileName = folder.filePath(QStringLiteral("fuzz.gif"));
+    QFile file(fileName);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    file.close();
+    return GifFileFrameCount(fileName);
+}
+
 bool SamePixels(TPxBitmap &a, TPxBitmap &b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height())
@@ -67,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TRead header;
     Read(bytes, 0, true, false, untouched, header);
     FUZZ_CHECK(untouched.Width() == 0 && !header.Mask);
+    if (!header.Aborting)
+        FUZZ_CHECK(FramesCountedFromFile(bytes) == header.ImageCount);
     if (header.Aborting || header.ImageCount == 0)
         return 0;
 
