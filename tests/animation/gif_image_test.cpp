@@ -1,0 +1,453 @@
+#include "gif_test_util.h"
+
+
+#include <QFile>
+
+#include <random>
+
+namespace {
+
+// Three frames on a 40 x 30 screen: a full one that clears to the background, a transparent one
+// that restores what was under it, an interlaced one with its own table and a comment.
+std::unique_ptr<TGIFImage> MakeAnimation()
+{
+    auto image = std::make_unique<TGIFImage>();
+    for (const int32_t c : {0x000000, 0x0000FF, 0x00FF00, 0xFF0000})
+        image->GlobalColorMap().Add(c);
+
+    TGIFSubImage *f0 = AddIndexedFrame(*image, 0, 0, 40, 30, [](int x, int y) { return (x / 5 + y / 5) % 4; });
+    f0->AddExtension<TGIFAppExtNSLoop>()->SetLoops(0);
+    auto *g0 = f0->AddExtension<TGIFGraphicControlExtension>();
+    g0->SetDelay(10);
+    g0->SetDisposal(2);
+
+    TGIFSubImage *f1 = AddIndexedFrame(*image, 5, 5, 10, 10, [](int x, int y) { return (x + y) % 3; });
+    auto *g1 = f1->AddExtension<TGIFGraphicControlExtension>();
+    g1->SetDelay(20);
+    g1->SetDisposal(3);
+    g1->SetTransparent(true);
+    g1->SetTransparentColorIndex(0);
+
+    TGIFSubImage *f2 = AddIndexedFrame(*image, 20, 15, 12, 9, [](int x, int y) { return (x * y) % 2; });
+    f2->ColorMap().Add(0x00FFFF);
+    f2->ColorMap().Add(0xFF00FF);
+    f2->AddExtension<TGIFCommentExtension>()->Comment = {"third frame"};
+    f2->AddExtension<TGIFGraphicControlExtension>()->SetDelay(30);
+    return image;
+}
+
+QByteArray OneFrameGif(int screenW, int screenH, int left, int top, int w, int h, bool interlaced = false)
+{
+    TGIFImage image;
+    image.GlobalColorMap().Add(0x000000);
+    image.GlobalColorMap().Add(0xFFFFFF);
+    TGIFSubImage *f = AddIndexedFrame(image, left, top, w, h, [](int x, int y) { return (x + y) & 1; });
+    f->SetInterlaced(interlaced);
+    image.Header().SetWidth(screenW);
+    image.Header().SetHeight(screenH);
+    return SaveGif(image);
+}
+
+// Offset of the frame's first byte (its first extension or its descriptor) in a file that holds
+// only global blocks before it.
+qsizetype FirstFrameOffset(const QByteArray &gif)
+{
+    const uint8_t packed = uint8_t(gif[10]);
+    return 13 + (packed & 0x80 ? 3 * (2 << (packed & 7)) : 0);
+}
+
+} // namespace
+
+TEST(GIFImage, RoundTripKeepsFramesExtensionsAndBytes)
+{
+    auto image = MakeAnimation();
+    const QByteArray bytes = SaveGif(*image);
+    ASSERT_TRUE(bytes.startsWith("GIF89a"));
+    // The looping block as browsers expect it, then frame 0's control extension.
+    const QByteArray loop = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("030100000021f904");
+    EXPECT_EQ(bytes.mid(FirstFrameOffset(bytes), loop.size()), loop);
+    EXPECT_TRUE(bytes.endsWith(';'));
+
+    TGIFImage back;
+    TWarnings warnings;
+    warnings.Attach(back);
+    LoadGif(back, bytes);
+    EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join("; ").toStdString();
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back.Width(), 40);
+    EXPECT_EQ(back.Height(), 30);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.Images(i).BoundsRect(), image->Images(i).BoundsRect());
+        EXPECT_EQ(back.Images(i).Data(), image->Images(i).Data()) << i;
+        EXPECT_EQ(back.Images(i).Extensions().size(), image->Images(i).Extensions().size());
+    }
+    EXPECT_TRUE(back.Images(1).Transparent());
+    EXPECT_EQ(back.Images(1).GraphicControlExtension()->Disposal(), 3);
+    EXPECT_EQ(back.Images(0).GraphicControlExtension()->Disposal(), 2);
+    EXPECT_EQ(back.Images(2).ColorMap().Count(), 2);
+    EXPECT_EQ(SaveGif(back), bytes);
+
+    const QString path = AnimationSamples() + "three_frames_disposal_2_3.gif";
+    image->SaveToFile(path);
+    // ImageMagick plays it: 3 frames of the whole screen.
+    EXPECT_EQ(CoalescedFrames(path).size(), 3 * 40 * 30 * 4);
+    int exit = -1;
+    RunTool("/usr/bin/gifsicle", {"--info", path}, &exit);
+    EXPECT_EQ(exit, 0);
+}
+
+TEST(GIFImage, VersionFollowsWhatTheFramesNeed)
+{
+    TGIFImage empty;
+    try {
+        SaveGif(empty);
+        FAIL();
+    } catch (const GIFException &e) {
+        EXPECT_EQ(e.Message(), "Unsupported GIF version");
+    }
+
+    TGIFImage plain;
+    plain.GlobalColorMap().Add(0);
+    AddIndexedFrame(plain, 0, 0, 2, 2, [](int, int) { return 0; });
+    EXPECT_TRUE(SaveGif(plain).startsWith("GIF87a"));
+    plain.Images(0).AddExtension<TGIFCommentExtension>()->Comment = {"x"};
+    EXPECT_TRUE(SaveGif(plain).startsWith("GIF89a"));
+
+    // One background colour and no local tables: a table of 2 entries, the second zero.
+    TGIFImage background;
+    background.SetBackgroundColor(0x123456);
+    AddIndexedFrame(background, 0, 0, 1, 1, [](int, int) { return 0; });
+    const QByteArray bytes = SaveGif(background);
+    EXPECT_EQ(uint8_t(bytes[10]) & 0x87, 0x80);
+    EXPECT_EQ(bytes.mid(13, 6), QByteArray::fromHex("563412000000"));
+    EXPECT_EQ(background.BackgroundColor(), 0x123456);
+}
+
+TEST(GIFImage, CoderFramesTheLzwData)
+{
+    // Two colours still use minimum code size 2; one pixel is Clear, the pixel, End.
+    TGIFImage image;
+    image.GlobalColorMap().Add(0);
+    image.GlobalColorMap().Add(0xFFFFFF);
+    AddIndexedFrame(image, 0, 0, 1, 1, [](int, int) { return 1; });
+    const QByteArray bytes = SaveGif(image);
+    EXPECT_TRUE(bytes.endsWith(QByteArray::fromHex("02024c01003b"))) << bytes.toHex().toStdString();
+
+    // Noise: codes pass 4096 so the table is cleared; sub-blocks are 255 bytes but the last.
+    TGIFImage noise;
+    for (int i = 0; i < 256; ++i)
+        noise.GlobalColorMap().Add(i * 0x010101);
+    std::mt19937 random(7);
+    AddIndexedFrame(noise, 0, 0, 150, 120, [&](int, int) { return int(random() % 256); });
+    const QByteArray coded = SaveGif(noise);
+    qsizetype at = FirstFrameOffset(coded) + 10;
+    ASSERT_EQ(uint8_t(coded[at++]), 8);
+    int blocks = 0;
+    while (uint8_t(coded[at]) == 255) {
+        at += 256;
+        ++blocks;
+    }
+    EXPECT_GT(blocks, 60);
+    EXPECT_GT(uint8_t(coded[at]), 0);
+    at += uint8_t(coded[at]) + 1;
+    EXPECT_EQ(coded.mid(at), QByteArray::fromHex("003b"));
+
+    TGIFImage back;
+    LoadGif(back, coded);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Images(0).Data(), noise.Images(0).Data());
+    const QString path = AnimationSamples() + "noise_256_colours.gif";
+    WriteFile(path, coded);
+    const QByteArray rgba = CoalescedFrames(path);
+    ASSERT_EQ(rgba.size(), 150 * 120 * 4);
+    for (int p = 0; p < 150 * 120; p += 97)
+        EXPECT_EQ(uint8_t(rgba[4 * p]), noise.Images(0).Data()[size_t(p)]) << p;
+
+    // A pixel outside the table cannot be written.
+    TGIFImage bad;
+    bad.GlobalColorMap().Add(0);
+    bad.GlobalColorMap().Add(1);
+    TGIFSubImage *f = AddIndexedFrame(bad, 0, 0, 2, 1, [](int x, int) { return x; });
+    f->ColorMap().Add(0);
+    f->ColorMap().Add(1);
+    f->ColorMap().Add(2);
+    f->SetPixels(1, 0, 3);
+    EXPECT_THROW(SaveGif(bad), GIFException);
+}
+
+TEST(GIFImage, InterlacedFramesOfOneToNineRows)
+{
+    for (int h = 1; h <= 9; ++h) {
+        const QByteArray bytes = OneFrameGif(5, h, 0, 0, 5, h, true);
+        TGIFImage image;
+        LoadGif(image, bytes);
+        ASSERT_EQ(image.Count(), 1);
+        EXPECT_TRUE(image.Images(0).Interlaced());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(image.Images(0).Pixels(x, y), (x + y) & 1) << h << " " << x << "," << y;
+        const QString path = AnimationSamples() + QStringLiteral("interlaced_%1_rows.gif").arg(h);
+        WriteFile(path, bytes);
+        const QByteArray rgba = CoalescedFrames(path);
+        ASSERT_EQ(rgba.size(), 5 * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(uint8_t(rgba[4 * (y * 5 + x)]), (x + y) & 1 ? 255 : 0) << h;
+    }
+    // A frame with its own table is written non-interlaced.
+    TGIFImage local;
+    TGIFSubImage *f = AddIndexedFrame(local, 0, 0, 3, 3, [](int, int) { return 0; });
+    f->ColorMap().Add(0);
+    f->SetInterlaced(true);
+    SaveGif(local);
+    EXPECT_FALSE(f->Interlaced());
+}
+
+TEST(GIFImage, TruncatedAtEveryByte)
+{
+    auto image = MakeAnimation();
+    const QByteArray bytes = SaveGif(*image);
+    // Where each frame's blocks end.
+    std::vector<qsizetype> ends;
+    qsizetype at = FirstFrameOffset(bytes);
+    for (int i = 0; i < image->Count(); ++i) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        image->Images(i).SaveToStream(b);
+        at += b.data().size();
+        ends.push_back(at);
+    }
+    ASSERT_EQ(ends.back() + 1, bytes.size());
+
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        TGIFImage cut;
+        TWarnings warnings;
+        warnings.Attach(cut);
+        bool raised = false;
+        try {
+            LoadGif(cut, bytes.left(n));
+        } catch (const GIFException &) {
+            raised = true;
+        }
+        int whole = 0;
+        while (whole < int(ends.size()) && ends[size_t(whole)] <= n)
+            ++whole;
+        ASSERT_GE(cut.Count(), whole) << n;
+        for (int i = 0; i < whole; ++i)
+            ASSERT_EQ(cut.Images(i).Data(), image->Images(i).Data()) << n << " frame " << i;
+        if (n >= ends.back()) {
+            EXPECT_FALSE(raised);
+            EXPECT_FALSE(warnings.Messages.contains("Invalid Image trailer"));
+        }
+        // Whatever was read can be shown.
+        if (!cut.Empty())
+            cut.GetBitmap();
+    }
+}
+
+TEST(GIFImage, DescriptorsOfZeroSizeAndPastTheScreen)
+{
+    // Width and height 0 take the logical screen's size.
+    QByteArray zero = OneFrameGif(6, 4, 0, 0, 1, 1);
+    const qsizetype d = FirstFrameOffset(zero);
+    zero[d + 5] = 0;
+    zero[d + 7] = 0;
+    TGIFImage image;
+    TWarnings warnings;
+    warnings.Attach(image);
+    LoadGif(image, zero);
+    ASSERT_EQ(image.Count(), 1);
+    EXPECT_EQ(image.Images(0).Width(), 6);
+    EXPECT_EQ(image.Images(0).Height(), 4);
+    EXPECT_TRUE(warnings.Messages.contains("Image exceeds Logical Screen size"));
+
+    // A frame reaching past the screen keeps its descriptor and the screen its size.
+    const QByteArray past = OneFrameGif(4, 4, 3, 2, 5, 6);
+    TGIFImage wide;
+    LoadGif(wide, past);
+    ASSERT_EQ(wide.Count(), 1);
+    EXPECT_EQ(wide.Images(0).BoundsRect(), Rect(3, 2, 8, 8));
+    EXPECT_EQ(wide.Width(), 4);
+    EXPECT_EQ(SaveGif(wide), past);
+    TBitmap *composite = wide.GetBitmap();
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->Width(), 4);
+    EXPECT_EQ(composite->GetPixel(3, 2), 0x000000);
+}
+
+TEST(GIFImage, CommentsAndUnknownBlocksRoundTripByteForByte)
+{
+    const QByteArray plain = OneFrameGif(3, 3, 0, 0, 3, 3);
+    const qsizetype d = FirstFrameOffset(plain);
+    QByteArray comment = QByteArray::fromHex("21fe");
+    const QByteArray longLine(300, 'c');
+    comment += char(255) + longLine.left(255) + char(45) + longLine.mid(255) + char(0);
+    const QByteArray unknown =
+        QByteArray::fromHex("21ff0b") + "XMP DataXMP" + QByteArray::fromHex("03010203") + char(1) + "z" + char(0);
+    const QByteArray text = QByteArray::fromHex("21010c000001000a000a00080801000568656c6c6f00");
+    const QByteArray withBlocks = plain.left(d) + comment + unknown + text + plain.mid(d);
+    TGIFImage image;
+    TWarnings warnings;
+    warnings.Attach(image);
+    LoadGif(image, withBlocks);
+    EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join("; ").toStdString();
+    ASSERT_EQ(image.Count(), 1);
+    ASSERT_EQ(image.Images(0).Extensions().size(), 3u);
+    auto *c = dynamic_cast<TGIFCommentExtension *>(image.Images(0).Extensions()[0].get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Comment.size(), 2u);
+    auto *u = dynamic_cast<TGIFUnknownAppExtension *>(image.Images(0).Extensions()[1].get());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->IdentifierText(), "XMP DataXMP");
+    EXPECT_NE(dynamic_cast<TGIFTextExtension *>(image.Images(0).Extensions()[2].get()), nullptr);
+    EXPECT_EQ(SaveGif(image).mid(6), withBlocks.mid(6));
+
+    // Copies keep them too, and leave the copy's handlers empty.
+    TGIFImage copy;
+    copy.Assign(&image);
+    EXPECT_EQ(SaveGif(copy), SaveGif(image));
+    EXPECT_FALSE(copy.OnWarning);
+    EXPECT_FALSE(copy.OnProgress);
+}
+
+TEST(GIFImage, OldLoopingBlockIsWrittenBackAsNetscape)
+{
+    const QByteArray plain = OneFrameGif(2, 2, 0, 0, 2, 2);
+    const qsizetype d = FirstFrameOffset(plain);
+    const QByteArray anim = QByteArray::fromHex("21ff0b") + "ANIMEXTS1.0" + QByteArray::fromHex("0301050000");
+    TGIFImage image;
+    LoadGif(image, plain.left(d) + anim + plain.mid(d));
+    ASSERT_EQ(image.Count(), 1);
+    auto *loop = dynamic_cast<TGIFAppExtNSLoop *>(image.Images(0).Extensions()[0].get());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Loops(), 5);
+    const QByteArray netscape = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301050000");
+    EXPECT_EQ(SaveGif(image).mid(d, netscape.size()), netscape);
+
+    // A buffer size is written only when set.
+    loop->SetBufferSize(0x01020304);
+    EXPECT_EQ(SaveGif(image).mid(d + 14, 11), QByteArray::fromHex("0301050005020403020100"));
+}
+
+TEST(GIFImage, SignaturesAndTrailer)
+{
+    const QByteArray plain = OneFrameGif(2, 2, 0, 0, 2, 2);
+    struct TCase
+    {
+        QByteArray Bytes;
+        bool Reads;
+        bool TrailerWarning;
+    } cases[] = {
+        {"abcd" + plain, true, false},
+        {"GIFxyz" + plain.mid(6), true, false},
+        {plain.left(plain.size() - 1), true, false},
+        {plain.left(plain.size() - 1) + "x", true, true},
+        {"GIF" + plain.mid(3, 3), false, false},
+        {"PNG89a" + plain.mid(6), false, false},
+    };
+    for (const TCase &c : cases) {
+        TGIFImage image;
+        TWarnings warnings;
+        warnings.Attach(image);
+        QByteArray bytes = c.Bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        bool raised = false;
+        try {
+            image.LoadFromStream(buffer);
+        } catch (const GIFException &) {
+            raised = true;
+            EXPECT_EQ(buffer.pos(), 0);
+        }
+        EXPECT_EQ(!raised, c.Reads) << c.Bytes.left(6).toStdString();
+        if (c.Reads) {
+            EXPECT_EQ(image.Count(), 1);
+        }
+        EXPECT_EQ(warnings.Messages.contains("Invalid Image trailer"), c.TrailerWarning);
+    }
+}
+
+TEST(GIFImage, HostileStreams)
+{
+    const QByteArray plain = OneFrameGif(4, 4, 0, 0, 4, 4);
+    const qsizetype d = FirstFrameOffset(plain);
+
+    // A minimum code size beyond 12-bit codes decodes nothing: the frame keeps its fill.
+    QByteArray wide = plain;
+    wide[d + 10] = 12;
+    TGIFImage image;
+    LoadGif(image, wide);
+    ASSERT_EQ(image.Count(), 1);
+    EXPECT_EQ(image.Images(0).Data(), std::vector<uint8_t>(16, 0));
+
+    // A descriptor asking for 65535 x 65535 pixels is refused before any allocation.
+    QByteArray huge = plain;
+    huge[d + 5] = char(0xFF);
+    huge[d + 6] = char(0xFF);
+    huge[d + 7] = char(0xFF);
+    huge[d + 8] = char(0xFF);
+    TGIFImage big;
+    EXPECT_THROW(LoadGif(big, plain.left(plain.size() - 1) + huge.mid(d)), GIFException);
+    EXPECT_EQ(big.Count(), 1);
+
+    // An extension with no registered class, and stray bytes between frames.
+    TGIFImage unknown;
+    EXPECT_THROW(LoadGif(unknown, plain.left(d) + QByteArray::fromHex("217700") + plain.mid(d)), GIFException);
+    TGIFImage stray;
+    TWarnings warnings;
+    warnings.Attach(stray);
+    LoadGif(stray, plain.left(plain.size() - 1) + "junk");
+    EXPECT_EQ(stray.Count(), 1);
+    EXPECT_TRUE(warnings.Messages.contains("Unknown GIF block type"));
+
+    // Short looping blocks.
+    TGIFImage loop;
+    EXPECT_THROW(LoadGif(loop, plain.left(d) + QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" +
+                                   QByteArray::fromHex("020100") + plain.mid(d)),
+                 GIFException);
+}
+
+TEST(GIFImage, FrameGeometryAndPixels)
+{
+    TGIFImage image;
+    TWarnings warnings;
+    warnings.Attach(image);
+    TGIFSubImage *f = AddIndexedFrame(image, 2, 3, 4, 5, [](int, int) { return 0; });
+    EXPECT_EQ(image.Width(), 6);
+    EXPECT_EQ(image.Height(), 8);
+    EXPECT_TRUE(warnings.Messages.isEmpty());
+    f->SetWidth(10);
+    EXPECT_EQ(image.Width(), 12);
+    EXPECT_EQ(f->Data().size(), 50u);
+    EXPECT_TRUE(warnings.Messages.contains("Image width too small for contained frames"));
+    EXPECT_TRUE(warnings.Messages.contains("Image exceeds Logical Screen size"));
+    f->SetHeight(2);
+    EXPECT_EQ(f->Data().size(), 20u);
+
+    try {
+        image.SetWidth(11);
+        FAIL();
+    } catch (const GIFException &e) {
+        EXPECT_EQ(e.Message(), "Image width too small for contained frames");
+    }
+    EXPECT_EQ(image.Width(), 12);
+    EXPECT_THROW(image.SetHeight(4), GIFException);
+    image.SetHeight(20);
+    EXPECT_EQ(image.Height(), 20);
+
+    for (const auto &[x, y] : {std::pair{-1, 0}, {10, 0}, {0, -1}, {0, 2}})
+        EXPECT_THROW(f->Pixels(x, y), GIFException);
+    f->SetPixels(9, 1, 7);
+    EXPECT_EQ(f->Pixels(9, 1), 7);
+
+    // Colour tables: at most 256, empty tables read as errors, bad indexes warn and read 0.
+    TGIFColorMap &map = f->ColorMap();
+    EXPECT_THROW(map.Colors(0), GIFException);
+    for (int i = 0; i < 256; ++i)
+        map.Add(i);
+    EXPECT_THROW(map.Add(1000), GIFException);
+    EXPECT_EQ(map.BitsPerPixel(), 8);
+    EXPECT_EQ(map.Colors(300), 0);
+    EXPECT_TRUE(warnings.Messages.contains("Invalid color index"));
+    EXPECT_THROW(map.Delete(256), GIFException);
+}
