@@ -1,6 +1,5 @@
 #include "gif_test_util.h"
 
-
 #include <QFile>
 
 #include <random>
@@ -15,7 +14,8 @@ std::unique_ptr<TGIFImage> MakeAnimation()
     for (const int32_t c : {0x000000, 0x0000FF, 0x00FF00, 0xFF0000})
         image->GlobalColorMap().Add(c);
 
-    TGIFSubImage *f0 = AddIndexedFrame(*image, 0, 0, 40, 30, [](int x, int y) { return (x / 5 + y / 5) % 4; });
+    TGIFSubImage *f0 =
+        AddIndexedFrame(*image, 0, 0, 40, 30, [](int x, int y) { return (x / 5 + y / 5) % 4; });
     f0->AddExtension<TGIFAppExtNSLoop>()->SetLoops(0);
     auto *g0 = f0->AddExtension<TGIFGraphicControlExtension>();
     g0->SetDelay(10);
@@ -64,7 +64,8 @@ TEST(GIFImage, RoundTripKeepsFramesExtensionsAndBytes)
     const QByteArray bytes = SaveGif(*image);
     ASSERT_TRUE(bytes.startsWith("GIF89a"));
     // The looping block as browsers expect it, then frame 0's control extension.
-    const QByteArray loop = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("030100000021f904");
+    const QByteArray loop =
+        QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("030100000021f904");
     EXPECT_EQ(bytes.mid(FirstFrameOffset(bytes), loop.size()), loop);
     EXPECT_TRUE(bytes.endsWith(';'));
 
@@ -282,8 +283,8 @@ TEST(GIFImage, CommentsAndUnknownBlocksRoundTripByteForByte)
     QByteArray comment = QByteArray::fromHex("21fe");
     const QByteArray longLine(300, 'c');
     comment += char(255) + longLine.left(255) + char(45) + longLine.mid(255) + char(0);
-    const QByteArray unknown =
-        QByteArray::fromHex("21ff0b") + "XMP DataXMP" + QByteArray::fromHex("03010203") + char(1) + "z" + char(0);
+    const QByteArray unknown = QByteArray::fromHex("21ff0b") + "XMP DataXMP" +
+                               QByteArray::fromHex("03010203") + char(1) + "z" + char(0);
     const QByteArray text = QByteArray::fromHex("21010c000001000a000a00080801000568656c6c6f00");
     const QByteArray withBlocks = plain.left(d) + comment + unknown + text + plain.mid(d);
     TGIFImage image;
@@ -321,7 +322,8 @@ TEST(GIFImage, OldLoopingBlockIsWrittenBackAsNetscape)
     auto *loop = dynamic_cast<TGIFAppExtNSLoop *>(image.Images(0).Extensions()[0].get());
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Loops(), 5);
-    const QByteArray netscape = QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301050000");
+    const QByteArray netscape =
+        QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301050000");
     EXPECT_EQ(SaveGif(image).mid(d, netscape.size()), netscape);
 
     // A buffer size is written only when set.
@@ -392,7 +394,8 @@ TEST(GIFImage, HostileStreams)
 
     // An extension with no registered class, and stray bytes between frames.
     TGIFImage unknown;
-    EXPECT_THROW(LoadGif(unknown, plain.left(d) + QByteArray::fromHex("217700") + plain.mid(d)), GIFException);
+    EXPECT_THROW(LoadGif(unknown, plain.left(d) + QByteArray::fromHex("217700") + plain.mid(d)),
+                 GIFException);
     TGIFImage stray;
     TWarnings warnings;
     warnings.Attach(stray);
