@@ -71,9 +71,15 @@ void MaskedStretch(TCanvas &canvas, const TRect &dest, const TBitmap &source, co
     const int h = dest.Height();
     const int64_t sw = source.Width();
     const int64_t sh = source.Height();
-    for (int dy = 0; dy < h; ++dy) {
+    // Only the part that lands on the canvas's bitmap is worth visiting.
+    const TPoint origin = canvas.Origin();
+    const int x0 = int(std::clamp<int64_t>(-int64_t(origin.X) - dest.Left, 0, w));
+    const int x1 = int(std::clamp<int64_t>(int64_t(canvas.Bitmap().Width()) - origin.X - dest.Left, 0, w));
+    const int y0 = int(std::clamp<int64_t>(-int64_t(origin.Y) - dest.Top, 0, h));
+    const int y1 = int(std::clamp<int64_t>(int64_t(canvas.Bitmap().Height()) - origin.Y - dest.Top, 0, h));
+    for (int dy = y0; dy < y1; ++dy) {
         const int sy = int(int64_t(dy) * sh / h);
-        for (int dx = 0; dx < w; ++dx) {
+        for (int dx = x0; dx < x1; ++dx) {
             const int sx = int(int64_t(dx) * sw / w);
             if (!MaskBit(mask, sx, sy))
                 canvas.SetPixel(dest.Left + dx, dest.Top + dy, source.GetPixel(sx, sy));
@@ -422,7 +428,10 @@ void TGIFImage::DrawTiled(TCanvas &canvas, const TRect &rect, const TBitmap &gra
 
 std::unique_ptr<TBitmap> TGIFImage::NewBitmap() const
 {
-    // 24 bits: frames with tables of their own keep their colours on it.
+    // 24 bits: frames with tables of their own keep their colours on it. A screen that a stream
+    // declares is not trusted to be of a size worth allocating.
+    if (int64_t(Width()) * Height() > TBitmap::MaxPixels)
+        GIFError(QStringLiteral("Image is too large"));
     return std::make_unique<TBitmap>(Width(), Height(), TPixelFormat::pf24bit);
 }
 
