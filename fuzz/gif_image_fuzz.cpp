@@ -1,6 +1,6 @@
 // Animated GIF streams: any bytes must read without harm, keeping the frames read before a
-// failure. Whatever reads must render, and when it can be written, reading that back and writing
-// again must give the same bytes.
+// failure. Whatever reads must render or refuse with an error, and when it can be written, its
+// frames must read back as they were.
 
 #include "fuzz_check.h"
 
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -56,11 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TGIFSubImage &frame = image.Images(i);
         FUZZ_CHECK(frame.Data().size() == size_t(frame.Width()) * frame.Height());
         FUZZ_CHECK(frame.ColorMap().Count() <= 256);
-        frame.GetBitmap();
-        frame.HasMask();
     }
-    if (int64_t(image.Width()) * image.Height() <= MaxFuzzPixels)
-        image.GetBitmap();
+    // Rendering may refuse what it cannot show (no colour table anywhere), but only by saying so.
+    try {
+        for (int i = 0; i < image.Count(); ++i) {
+            image.Images(i).GetBitmap();
+            image.Images(i).HasMask();
+        }
+        if (int64_t(image.Width()) * image.Height() <= MaxFuzzPixels)
+            image.GetBitmap();
+    } catch (const GIFException &) {
+    }
 
     QByteArray written;
     if (image.Empty() || !Save(image, written))
@@ -68,9 +75,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TGIFImage again;
     again.PixelLimit = MaxFuzzPixels;
     FUZZ_CHECK(Load(again, written));
-    FUZZ_CHECK(again.Count() <= image.Count());
+    // Every frame with pixels comes back as it was. Frames without pixels leave only their
+    // blocks (which the next frame then reads as its own) and no colour table, so the written
+    // stream may change once; from then on it stays the same.
+    std::vector<const TGIFSubImage *> before, after;
+    for (int i = 0; i < image.Count(); ++i)
+        if (!image.Images(i).Empty())
+            before.push_back(&image.Images(i));
+    for (int i = 0; i < again.Count(); ++i)
+        if (!again.Images(i).Empty())
+            after.push_back(&again.Images(i));
+    FUZZ_CHECK(before.size() == after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        FUZZ_CHECK(before[i]->BoundsRect() == after[i]->BoundsRect());
+        FUZZ_CHECK(before[i]->Data() == after[i]->Data());
+    }
+    // A frame without pixels may have carried the largest table, whose size the frames that use
+    // the global table were coded with; without it their pixels may lie outside every table.
+    QByteArray second;
+    if (again.Empty() || !Save(again, second))
+        return 0;
+    TGIFImage third;
+    third.PixelLimit = MaxFuzzPixels;
+    FUZZ_CHECK(Load(third, second));
     QByteArray rewritten;
-    FUZZ_CHECK(Save(again, rewritten));
-    FUZZ_CHECK(rewritten == written);
+    FUZZ_CHECK(Save(third, rewritten));
+    FUZZ_CHECK(rewritten == second);
     return 0;
 }
