@@ -979,6 +979,31 @@ void TGIFSubImage::Assign(const TGIFSubImage &source)
         FBitmap = std::make_unique<TBitmap>(*source.FBitmap);
 }
 
+bool TGIFSubImage::CanMakeTransparent() const
+{
+    if (FColorMap.Count() > 0)
+        return FColorMap.Count() < 256;
+    const TGIFImage *image = Image();
+    if (image && image->GlobalColorMap().Count() > 0)
+        return image->GlobalColorMap().Count() < 256;
+    return false;
+}
+
+int TGIFSubImage::TransparentIndexForMerge()
+{
+    if (FColorMap.Count() > 0)
+        return FColorMap.Add(0);
+    TGIFImage *image = Image();
+    if (!image)
+        return FColorMap.Add(0);
+    for (int i = 0; i < image->Count(); ++i) {
+        const TGIFSubImage &other = image->Images(i);
+        if (&other != this && other.Transparent() && other.FColorMap.Count() == 0 && other.FGCE)
+            return other.FGCE->TransparentColorIndex();
+    }
+    return image->GlobalColorMap().Add(0);
+}
+
 void TGIFSubImage::SaveToStream(QIODevice &stream)
 {
     for (const auto &e : FExtensions)

@@ -391,6 +391,12 @@ public:
     bool Transparent() const { return FTransparent; }
     TGIFGraphicControlExtension *GraphicControlExtension() const { return FGCE; }
 
+    // Whether merged pixels can be given a transparent colour (a table with room for one more),
+    // and that colour's index: black added to the frame's table, or to the global table unless
+    // another transparent frame on the global table already has one.
+    bool CanMakeTransparent() const;
+    int TransparentIndexForMerge();
+
     // The coder: pixels to table-based image data and back.
     void Compress(QIODevice &stream);
     void Decompress(QIODevice &stream);

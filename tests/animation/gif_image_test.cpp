@@ -454,3 +454,53 @@ TEST(GIFImage, FrameGeometryAndPixels)
     EXPECT_TRUE(warnings.Messages.contains("Invalid color index"));
     EXPECT_THROW(map.Delete(256), GIFException);
 }
+
+TEST(GIFImage, UnreachedPixelsKeepTheTransparentIndex)
+{
+    TGIFImage image;
+    for (int i = 0; i < 4; ++i)
+        image.GlobalColorMap().Add(i * 0x404040);
+    TGIFSubImage *f = AddIndexedFrame(image, 0, 0, 16, 16, [](int x, int y) { return (x ^ y) & 1; });
+    auto *g = f->AddExtension<TGIFGraphicControlExtension>();
+    g->SetTransparent(true);
+    g->SetTransparentColorIndex(3);
+    const QByteArray bytes = SaveGif(image);
+    // Keep the first data sub-block's length and a few codes only.
+    const qsizetype data = FirstFrameOffset(bytes) + 8 + 10 + 1;
+    QByteArray cut = bytes.left(data + 4);
+    TGIFImage back;
+    TWarnings warnings;
+    warnings.Attach(back);
+    LoadGif(back, cut);
+    ASSERT_EQ(back.Count(), 1);
+    const std::vector<uint8_t> &pixels = back.Images(0).Data();
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[1], 1);
+    EXPECT_EQ(pixels.back(), 3);
+    EXPECT_TRUE(warnings.Messages.contains("Premature end of data"));
+}
+
+TEST(GIFImage, ProgressAndTransparentIndexForMergedPixels)
+{
+    auto image = MakeAnimation();
+    QStringList events;
+    image->OnProgress = [&](TProgressStage stage, int percent, const QString &message) {
+        events << QStringLiteral("%1 %2 %3").arg(int(stage)).arg(percent).arg(message);
+    };
+    SaveGif(*image);
+    EXPECT_EQ(events, (QStringList{"0 0 Saving...", "1 33 Saving...", "1 66 Saving...", "1 100 Saving...",
+                                   "2 100 Saving..."}));
+    events.clear();
+    image->Images(2).SetPixels(0, 0, 9); // outside its 2-entry table
+    EXPECT_THROW(SaveGif(*image), GIFException);
+    EXPECT_EQ(events.last(), "2 0 Saving...");
+
+    // Frame 1 (global table, transparent) lends its index to frame 0; frame 2 adds to its own.
+    EXPECT_TRUE(image->Images(0).CanMakeTransparent());
+    EXPECT_EQ(image->Images(0).TransparentIndexForMerge(), 0);
+    EXPECT_EQ(image->Images(2).TransparentIndexForMerge(), 2);
+    EXPECT_EQ(image->Images(2).ColorMap().Colors(2), 0);
+    TGIFImage bare;
+    TGIFSubImage *f = AddIndexedFrame(bare, 0, 0, 1, 1, [](int, int) { return 0; });
+    EXPECT_FALSE(f->CanMakeTransparent());
+}
