@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstring>
@@ -1089,6 +1091,14 @@ bool TGIFImage::PaletteDevice = false;
 
 TGIFImage::TGIFImage() : FHeader(this)
 {
+    // Noted once, as the screen was when the first image was made.
+    static const bool detected = [] {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                PaletteDevice = screen->depth() < 9;
+        return true;
+    }();
+    (void)detected;
     Clear();
 }
 
