@@ -1,0 +1,193 @@
+#include "compose/final_image.h"
+
+#include "compose/image_map.h"
+#include "compose/shape_features.h"
+#include "image/pictor_proc.h"
+#include "model/pick_lists.h"
+#include "model/prop_grid_model.h"
+#include "platform/canvas.h"
+#include "platform/picture_reader.h"
+#include "render/many_shape.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+QString RowText(const TPropGridModel *rows, const char *name)
+{
+    const TPropGridTextRow *row = rows ? rows->RowByName(QString::fromLatin1(name)) : nullptr;
+    return row ? row->TextString() : QString();
+}
+
+void FillWith(TBitmap &bitmap, TColor color)
+{
+    TCanvas &canvas = bitmap.Canvas();
+    canvas.Brush().SetColor(color);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.FillRect(TRect{0, 0, bitmap.Width(), bitmap.Height()});
+}
+
+// Runs on scope exit, also when an exception leaves the scope.
+template <class F> class TRestore
+{
+public:
+    explicit TRestore(F f) : FRestore(std::move(f)) {}
+    ~TRestore() { FRestore(); }
+    TRestore(const TRestore &) = delete;
+    TRestore &operator=(const TRestore &) = delete;
+
+private:
+    F FRestore;
+};
+
+// The background picture, read by a reader of its own so that composing never touches what the
+// export has attached; nothing when the file is missing or cannot be read.
+std::optional<TBitmap> BackgroundPicture(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return std::nullopt;
+    try {
+        TBitmap picture;
+        picture.FromImage(ReadPictureFile(fileName));
+        picture.SetPixelFormat(TPixelFormat::pf24bit);
+        if (picture.Empty())
+            return std::nullopt;
+        return picture;
+    } catch (const EPictureError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter filter)
+{
+    TBitmap copy(src);
+    if (copy.Width() == width && copy.Height() == height && filter == TResampleFilter::rfNone)
+        return copy;
+    TPictorProc proc;
+    proc.SetAttachedBitmap(&copy);
+    proc.Resample(width, height, filter);
+    proc.SetAttachedBitmap(nullptr);
+    if (copy.Width() != width || copy.Height() != height)
+        throw ECompositionError("The picture could not be resized to " + std::to_string(width) + " x " +
+                                std::to_string(height));
+    return copy;
+}
+
+void SetUpCompositionShapes(TManyShape &manyShape2, TManyShape &tiledBackgroundShape)
+{
+    manyShape2.SetOutlineWidth(1);
+    manyShape2.SetUseBevel(TBevelDir::bvNone);
+    manyShape2.SetBevelDepth(0);
+    manyShape2.SetGlassDepth(0);
+    manyShape2.SetImageTiled(true);
+    tiledBackgroundShape.SetSurfaceType(TSurfaceType::stBrushImage);
+    tiledBackgroundShape.SetImageTiled(true);
+    tiledBackgroundShape.SetShadowOrient(TShadowOrient::soNone);
+}
+
+TBitmap DrawSingleImage(TComposition &c, uint8_t mode)
+{
+    TManyShape &base = *c.ButtonBase;
+    const int k = c.FontSmoothing ? 2 : 1;
+    TBitmap work(c.ManyShape2->Width() + 2, c.ManyShape2->Height() + 2);
+    FillWith(work, c.CanvasColor);
+
+    if (mode == cmUp)
+        base.SetUseBevel(TBevelDir::bvTopLeft);
+    else if (mode == cmDown)
+        base.SetUseBevel(TBevelDir::bvBottomRight);
+    else if (auto bevel = BevelDirectionList().ValueOf(RowText(c.BaseRows, "Btn_Bevel_LightingDirection")))
+        base.SetUseBevel(*bevel);
+    base.SetBlendBevel(RowText(c.BaseRows, "Btn_Bevel_Blur") == QLatin1String("True"));
+
+    const int width = base.Width(), height = base.Height();
+    std::optional<TBitmap> fill;
+    TRestore restore([&] {
+        base.SetBlendBevel(false);
+        base.SetShadowBlur(false);
+        base.SetBounds(base.Left(), base.Top(), width, height);
+        if (fill)
+            base.Image() = std::move(*fill);
+    });
+    base.SetBounds(base.Left(), base.Top(), width * k, height * k);
+    // The fill picture is scaled as a copy; the base gets its own picture back untouched.
+    if (k != 1 && RowText(c.BaseRows, "Btn_Fill_Style") == QLatin1String("Graphic") &&
+        !base.Image().Empty()) {
+        TBitmap scaled = ResampledCopy(base.Image(), base.Image().Width() * k, base.Image().Height() * k,
+                                       TResampleFilter::rfNone);
+        fill = std::move(base.Image());
+        base.Image() = std::move(scaled);
+    }
+    base.PaintTo(work.Canvas(), 0, 0);
+    return work;
+}
+
+bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
+{
+    TManyShape &base = *c.ButtonBase;
+    if (base.Width() < 1 || base.Height() < 1)
+        return false;
+    const int k = c.FontSmoothing ? 2 : 1;
+    TManyShape &shape2 = *c.ManyShape2;
+
+    CopyShapeFeatures(base, shape2);
+    shape2.SetWidth(shape2.Width() * k);
+    shape2.SetHeight(shape2.Height() * k);
+    shape2.SetVertDogEar(shape2.VertDogEar() * k);
+    shape2.SetHorzDogEar(shape2.HorzDogEar() * k);
+    shape2.SetShadowDepth(shape2.ShadowDepth() * k);
+
+    const TBitmap basePicture = DrawSingleImage(c, mode);
+    shape2.SetSurfaceType(TSurfaceType::stBrushImage);
+    shape2.SetImage(&basePicture);
+
+    TBitmap work(base.Width() * k, base.Height() * k);
+    if (std::optional<TBitmap> background = BackgroundPicture(RowText(c.BaseRows, "Btn_BackgroundImage"))) {
+        TManyShape &tiles = *c.TiledBackgroundShape;
+        const TBitmap scaled = ResampledCopy(*background, background->Width() * k, background->Height() * k,
+                                             TResampleFilter::rfLanczos3);
+        tiles.SetImage(&scaled);
+        tiles.SetBounds(0, 0, work.Width(), work.Height());
+        tiles.SetSurfaceType(TSurfaceType::stBrushImage);
+        tiles.SetUseBevel(TBevelDir::bvNone);
+        tiles.SetBevelDepth(0);
+        tiles.SetOutlineStyle(TPenStyle::psClear);
+        tiles.SetOutlineWidth(0);
+        tiles.SetBlendBevel(false);
+        tiles.PaintTo(work.Canvas(), 0, 0);
+    } else
+        FillWith(work, c.CanvasColor);
+
+    {
+        TRestore blur([&] { shape2.SetShadowBlur(false); });
+        shape2.SetShadowBlur(true);
+        shape2.PaintTo(work.Canvas(), 0, 0);
+    }
+
+    TImageMapBuilder map;
+    map.Start(RowText(c.BaseRows, "Btn_Image_Map_Name"));
+    for (TGraphicControl *control : c.Controls) {
+        if (!control || !control->Visible())
+            continue;
+        if (control == &base) {
+            map.AddBaseArea(base.Left(), base.Top(), base.Width(), base.Height(), base.Hint());
+            continue;
+        }
+        map.AddObjectArea(control->Left(), control->Top(), control->Width(), control->Height(),
+                          control->Hint());
+        if (c.PaintObject)
+            c.PaintObject(*control, work, k, mode);
+    }
+    map.Finish(base.Width(), base.Height());
+
+    TBitmap final = k == 1 ? std::move(work)
+                           : ResampledCopy(work, base.Width(), base.Height(), TResampleFilter::rfLanczos3);
+    final.SetPixelFormat(TPixelFormat::pf24bit);
+    result.Picture = std::move(final);
+    result.MapLines = map.Lines();
+    return true;
+}
