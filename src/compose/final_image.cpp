@@ -1,6 +1,7 @@
 #include "compose/final_image.h"
 
 #include "compose/image_map.h"
+#include "compose/object_paint.h"
 #include "compose/shape_features.h"
 #include "image/pictor_proc.h"
 #include "model/pick_lists.h"
@@ -181,6 +182,8 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
                           control->Hint());
         if (c.PaintObject)
             c.PaintObject(*control, work, k, mode);
+        else
+            PaintScaledObject(*control, work, k, mode);
     }
     map.Finish(base.Width(), base.Height());
 

@@ -42,7 +42,8 @@ struct TComposition
     // left out, the base is not painted again.
     std::vector<TGraphicControl *> Controls;
     // Paints one visible object control at the working size (k = 1 or 2) into work and gives the
-    // control back its real size afterwards, on every path; nullptr paints no object.
+    // control back its real size afterwards, on every path; nullptr paints text, line and shape
+    // objects (PaintScaledObject).
     std::function<void(TGraphicControl &control, TBitmap &work, int k, uint8_t mode)> PaintObject;
 };
 

@@ -1,5 +1,7 @@
 #include "compose/base_format.h"
 #include "compose/final_image.h"
+#include "compose/object_paint.h"
+#include "render/ez_label.h"
 
 #include "model/base_page.h"
 #include "model/design.h"
@@ -137,6 +139,132 @@ TEST_F(FinalImageTest, UnreadableBackgroundPictureGivesTheCanvasColour)
     ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
     EXPECT_EQ(Pixel(out.Picture, 0, 0), clLime);
     EXPECT_EQ(Pixel(out.Picture, 20, 8), clRed);
+}
+
+} // namespace
+
+namespace {
+
+// Image objects over the red base: a 10 x 6 blue picture whose lower-left pixel is white.
+TBitmap BluePicture()
+{
+    TBitmap picture(10, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.SetPixel(x, y, clBlue);
+    picture.SetPixel(0, 5, clWhite);
+    picture.SetPixel(4, 2, clWhite);
+    return picture;
+}
+
+void ExpectNear(TColor actual, int r, int g, int b, const char *where)
+{
+    EXPECT_NEAR(actual & 0xFF, r, 2) << where;
+    EXPECT_NEAR((actual >> 8) & 0xFF, g, 2) << where;
+    EXPECT_NEAR((actual >> 16) & 0xFF, b, 2) << where;
+}
+
+TEST_F(FinalImageTest, ImageObjectsWithTranslucencyAndTransparency)
+{
+    Format();
+    const TBitmap picture = BluePicture();
+    TManyShape object; // stands in for the image control: its bounds and visibility
+    object.SetBounds(5, 4, 10, 6);
+    C.Controls.push_back(&object);
+    {
+        struct
+        {
+            std::optional<int> translucent;
+            bool transparent;
+        } cases[] = {{255, false}, {0, false}, {128, false}, {std::nullopt, true}};
+        for (const auto &tc : cases) {
+            C.PaintObject = [&](TGraphicControl &control, TBitmap &work, int k, uint8_t) {
+                DrawImageObject(picture, control.Left(), control.Top(), control.Width(), control.Height(), k,
+                                tc.translucent, tc.transparent, work);
+            };
+            TFinalImage out;
+            ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+            const TColor inside = Pixel(out.Picture, 7, 5), whiteInside = Pixel(out.Picture, 9, 6),
+                         corner = Pixel(out.Picture, 5, 9);
+            if (tc.transparent) {
+                ExpectNear(inside, 0, 0, 255, "blue stays");
+                ExpectNear(whiteInside, 255, 0, 0, "white inside goes too");
+                ExpectNear(corner, 255, 0, 0, "lower-left colour goes");
+            } else if (*tc.translucent == 255) {
+                ExpectNear(inside, 0, 0, 255, "opaque");
+                ExpectNear(corner, 255, 255, 255, "opaque corner");
+            } else if (*tc.translucent == 0) {
+                ExpectNear(inside, 255, 0, 0, "invisible");
+            } else {
+                ExpectNear(inside, 127, 0, 128, "half");
+            }
+            EXPECT_EQ(object.Width(), 10);
+            EXPECT_EQ(object.Left(), 5);
+        }
+    }
+
+    // Smoothed: a larger picture, probed far enough from its edges for the final reduction.
+    TBitmap large(30, 14);
+    large.Canvas().Brush().SetColor(clBlue);
+    large.Canvas().FillRect(TRect{0, 0, 30, 14});
+    object.SetBounds(5, 1, 30, 14);
+    C.FontSmoothing = true;
+    for (int translucent : {255, 128, 0}) {
+        C.PaintObject = [&](TGraphicControl &control, TBitmap &work, int k, uint8_t) {
+            EXPECT_EQ(k, 2);
+            DrawImageObject(large, control.Left(), control.Top(), control.Width(), control.Height(), k,
+                            translucent, false, work);
+        };
+        TFinalImage out;
+        ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+        ExpectNear(Pixel(out.Picture, 20, 8), 255 - translucent, 0, translucent, "smoothed");
+        EXPECT_EQ(object.Width(), 30);
+    }
+}
+
+TEST_F(FinalImageTest, DownStateMovesOnlyText)
+{
+    Format();
+    TEZLabel text;
+    text.SetBounds(6, 3, 20, 9);
+    text.SetCaption("Wg");
+    TFont font = text.Font();
+    font.SetSize(6);
+    font.SetColor(clBlack);
+    text.SetFont(font);
+    TManyShape shape;
+    shape.SetBounds(30, 10, 6, 4);
+    shape.SetBackColor(clLime);
+    shape.SetSurfaceType(TSurfaceType::stBrushOpaque);
+    C.Controls = {&Base, &text, &shape};
+    TFinalImage normal, down;
+    ASSERT_TRUE(DrawfinalImage(C, cmNormal, normal));
+    ASSERT_TRUE(DrawfinalImage(C, cmDown, down));
+    // The box of what the text painted, in either state (the down state also changes the base's bevel).
+    auto textBox = [&](uint8_t mode, const TBitmap &with) {
+        C.Controls = {&Base, &shape};
+        TFinalImage without;
+        EXPECT_TRUE(DrawfinalImage(C, mode, without));
+        TRect box{1000, 1000, -1, -1};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (Pixel(with, x, y) != Pixel(without.Picture, x, y)) {
+                    box.Left = std::min(box.Left, x);
+                    box.Top = std::min(box.Top, y);
+                    box.Right = std::max(box.Right, x);
+                    box.Bottom = std::max(box.Bottom, y);
+                }
+        return box;
+    };
+    const TRect before = textBox(cmNormal, normal.Picture), after = textBox(cmDown, down.Picture);
+    ASSERT_LE(before.Left, before.Right) << "the text shows";
+    EXPECT_EQ(after.Left, before.Left + 1);
+    EXPECT_EQ(after.Top, before.Top + 1);
+    for (int y = 10; y < 14; ++y)
+        for (int x = 30; x < 36; ++x)
+            EXPECT_EQ(Pixel(down.Picture, x, y), Pixel(normal.Picture, x, y));
+    EXPECT_EQ(text.Font().Size(), 6);
+    EXPECT_EQ(text.Left(), 6);
 }
 
 } // namespace
