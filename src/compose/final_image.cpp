@@ -4,9 +4,11 @@
 #include "compose/object_paint.h"
 #include "compose/shape_features.h"
 #include "image/pictor_proc.h"
+#include "model/design.h"
 #include "model/pick_lists.h"
 #include "model/prop_grid_model.h"
 #include "platform/canvas.h"
+#include "platform/image.h"
 #include "platform/picture_reader.h"
 #include "render/many_shape.h"
 
@@ -61,7 +63,29 @@ std::optional<TBitmap> BackgroundPicture(const QString &fileName)
     }
 }
 
+// An image object without its row is drawn opaque.
+std::optional<int> Translucency(const TComposition &c, const TImage &image)
+{
+    const TPropGridTextRow *row = c.Design ? c.Design->FindRow(TranslucentRowName(image.Name())) : nullptr;
+    if (!row)
+        return std::nullopt;
+    bool ok = false;
+    const int value = row->TextString().trimmed().toInt(&ok);
+    if (!ok)
+        throw ECompositionError("'" + row->TextString().toStdString() + "' is not a valid integer value");
+    return value;
+}
+
 } // namespace
+
+QString TranslucentRowName(const QString &imageControlName)
+{
+    QString name = imageControlName;
+    const qsizetype at = name.indexOf(QLatin1String("Image"));
+    if (at >= 0)
+        name.replace(at, 5, QStringLiteral("Graphic"));
+    return name + QStringLiteral("_Translucent");
+}
 
 TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter filter)
 {
@@ -169,6 +193,7 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
         shape2.PaintTo(work.Canvas(), 0, 0);
     }
 
+    QSize lastImageSize;
     TImageMapBuilder map;
     map.Start(RowText(c.BaseRows, "Btn_Image_Map_Name"));
     for (TGraphicControl *control : c.Controls) {
@@ -182,6 +207,10 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
                           control->Hint());
         if (c.PaintObject)
             c.PaintObject(*control, work, k, mode);
+        else if (auto *image = dynamic_cast<TImage *>(control))
+            lastImageSize =
+                DrawImageObject(image->Picture(), image->Left(), image->Top(), image->Width(),
+                                image->Height(), k, Translucency(c, *image), image->Transparent(), work);
         else
             PaintScaledObject(*control, work, k, mode);
     }
@@ -192,5 +221,6 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
     final.SetPixelFormat(TPixelFormat::pf24bit);
     result.Picture = std::move(final);
     result.MapLines = map.Lines();
+    result.LastImageSize = lastImageSize;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/bitmap.h"
 #include "platform/color.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class TCanvas;
+class TDesign;
 class TGraphicControl;
 class TManyShape;
 class TPropGridModel;
@@ -36,14 +38,15 @@ struct TComposition
     TManyShape *ManyShape2 = nullptr;
     TManyShape *TiledBackgroundShape = nullptr;
     const TPropGridModel *BaseRows = nullptr;
-    TColor CanvasColor = clWhite; // the colour around the base on the edit canvas
-    bool FontSmoothing = false;   // work at twice the size and reduce at the end
+    const TDesign *Design = nullptr; // where image objects' Translucent rows are found
+    TColor CanvasColor = clWhite;    // the colour around the base on the edit canvas
+    bool FontSmoothing = false;      // work at twice the size and reduce at the end
     // The canvas controls from the lowest to the topmost, the base among them; invisible ones are
     // left out, the base is not painted again.
     std::vector<TGraphicControl *> Controls;
     // Paints one visible object control at the working size (k = 1 or 2) into work and gives the
     // control back its real size afterwards, on every path; nullptr paints text, line and shape
-    // objects (PaintScaledObject).
+    // objects (PaintScaledObject) and image objects (DrawImageObject with their Translucent row).
     std::function<void(TGraphicControl &control, TBitmap &work, int k, uint8_t mode)> PaintObject;
 };
 
@@ -52,7 +55,11 @@ struct TFinalImage
 {
     TBitmap Picture; // 24 bits per pixel, the base's real size
     QStringList MapLines;
+    QSize LastImageSize; // the last image object as drawn (for the status bar); empty when none
 };
+
+// The row holding an image control's opacity: "Button_Image_3" -> "Button_Graphic_3_Translucent".
+QString TranslucentRowName(const QString &imageControlName);
 
 // Gives ManyShape2 the settings the main form gives it when it is made.
 void SetUpCompositionShapes(TManyShape &manyShape2, TManyShape &tiledBackgroundShape);

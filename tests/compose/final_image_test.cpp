@@ -1,6 +1,7 @@
 #include "compose/base_format.h"
 #include "compose/final_image.h"
 #include "compose/object_paint.h"
+#include "platform/image.h"
 #include "render/ez_label.h"
 
 #include "model/base_page.h"
@@ -265,6 +266,39 @@ TEST_F(FinalImageTest, DownStateMovesOnlyText)
             EXPECT_EQ(Pixel(down.Picture, x, y), Pixel(normal.Picture, x, y));
     EXPECT_EQ(text.Font().Size(), 6);
     EXPECT_EQ(text.Left(), 6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FinalImageTest, ImageControlsTakeTheirTranslucentRow)
+{
+    EXPECT_EQ(TranslucentRowName("Button_Image_3"), "Button_Graphic_3_Translucent");
+    Format();
+    TPropGridModel &frame = *Design.AddFramePage()->Grid();
+    auto row = std::make_unique<TPropGridTextSpinRow>();
+    row->SetName("Button_Graphic_0_Translucent");
+    row->SetTextString("0");
+    TPropGridTextSpinRow *translucent = frame.Add(std::move(row));
+    ASSERT_NE(translucent, nullptr);
+    const TBitmap picture = BluePicture();
+    TImage image;
+    image.SetName("Button_Image_0");
+    image.SetPicture(&picture);
+    image.SetBounds(5, 4, 10, 6);
+    C.Design = &Design;
+    C.Controls.push_back(&image);
+    TFinalImage out;
+    ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+    EXPECT_EQ(Pixel(out.Picture, 7, 5), clRed) << "invisible at 0";
+    EXPECT_EQ(out.LastImageSize, QSize(10, 6));
+    translucent->SetTextString("255");
+    ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+    EXPECT_EQ(Pixel(out.Picture, 7, 5), clBlue);
+    translucent->SetTextString("half");
+    EXPECT_THROW(DrawfinalImage(C, cmNormal, out), ECompositionError);
+    EXPECT_EQ(image.Width(), 10);
 }
 
 } // namespace
