@@ -56,6 +56,23 @@ TGraphicControl::~TGraphicControl()
 {
     if (FParent)
         FParent->Remove(this);
+    // An observer may take others off while it runs; each is told from a copy, once.
+    auto observers = std::move(FDestroyObservers);
+    FDestroyObservers.clear();
+    for (auto &o : observers)
+        if (o.second)
+            o.second();
+}
+
+void TGraphicControl::AddDestroyObserver(const void *key, std::function<void()> observer)
+{
+    RemoveDestroyObserver(key);
+    FDestroyObservers.emplace_back(key, std::move(observer));
+}
+
+void TGraphicControl::RemoveDestroyObserver(const void *key)
+{
+    std::erase_if(FDestroyObservers, [key](const auto &o) { return o.first == key; });
 }
 
 void TGraphicControl::SetBounds(int left, int top, int width, int height)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TGraphicControl;
@@ -85,6 +86,11 @@ public:
     TCanvas &Canvas();
     TBitmap &Bitmap() { return FBitmap; }
 
+    // Whoever holds the control without owning it (a sizer, a mover) hears from the destructor that
+    // it goes, once; the key takes the observer off again.
+    void AddDestroyObserver(const void *key, std::function<void()> observer);
+    void RemoveDestroyObserver(const void *key);
+
     // Asks for a repaint: the control's own handler when set, else its list's.
     void Invalidate();
     std::function<void(TGraphicControl &)> OnInvalidate;
@@ -122,4 +128,5 @@ private:
     TGraphicControlList *FParent = nullptr;
     TCanvas *FTarget = nullptr;
     TBitmap FBitmap;
+    std::vector<std::pair<const void *, std::function<void()>>> FDestroyObservers;
 };
