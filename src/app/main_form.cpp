@@ -1,5 +1,9 @@
 #include "app/main_form.h"
 
+#include "editor/control_sizer.h"
+#include "editor/custom_ruler.h"
+#include "editor/move_control.h"
+
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
 #include "app/orvel_helper.h"
@@ -19,8 +23,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -168,13 +174,41 @@ void TForm1::BuildLayout()
     work->setObjectName("PositionPage");
     auto *workLayout = new QHBoxLayout(work);
     workLayout->setContentsMargins(0, 0, 0, 0);
-    auto *canvas = new QScrollArea(work);
+    // The rulers frame the canvas: a white corner, the horizontal ruler above, the vertical one left.
+    auto *ruled = new QWidget(work);
+    auto *ruledLayout = new QGridLayout(ruled);
+    ruledLayout->setContentsMargins(0, 0, 0, 0);
+    ruledLayout->setSpacing(0);
+    auto *corner = new QWidget(ruled);
+    corner->setFixedSize(17, 17);
+    corner->setAutoFillBackground(true);
+    corner->setPalette(QPalette(Qt::white));
+    TFont rulerFont;
+    rulerFont.SetName(QStringLiteral("MS Serif"));
+    rulerFont.SetHeight(-9);
+    rulerFont.SetColor(clBlack);
+    FHGraphicRuler = new TGraphicRuler(ruled);
+    FHGraphicRuler->setObjectName("HGraphicRuler");
+    FHGraphicRuler->SetFont(rulerFont);
+    FHGraphicRuler->setFixedHeight(17);
+    FHGraphicRuler->setMinimumWidth(0);
+    FVGraphicRuler = new TGraphicRuler(ruled);
+    FVGraphicRuler->setObjectName("VGraphicRuler");
+    FVGraphicRuler->SetDirection(rdVertical);
+    FVGraphicRuler->SetFont(rulerFont);
+    FVGraphicRuler->setFixedWidth(15);
+    FVGraphicRuler->setMinimumHeight(0);
+    auto *canvas = new QScrollArea(ruled);
     canvas->setObjectName("BackgroundScrollArea");
     canvas->setWidgetResizable(true);
     FBackgroundScrollBox = new TGraphicHost;
     FBackgroundScrollBox->setObjectName("BackgroundScrollBox");
     canvas->setWidget(FBackgroundScrollBox);
-    workLayout->addWidget(canvas, 1);
+    ruledLayout->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    ruledLayout->addWidget(FHGraphicRuler, 0, 1);
+    ruledLayout->addWidget(FVGraphicRuler, 1, 0, Qt::AlignRight);
+    ruledLayout->addWidget(canvas, 1, 1);
+    workLayout->addWidget(ruled, 1);
     FButtonBase = FBackgroundScrollBox->Surface().Add(std::make_unique<TManyShape>());
     FButtonBase->SetName(QStringLiteral("ButtonBase"));
     FBackgroundScrollBox->OnControlMouseDown = [this](TGraphicControl &c, Qt::MouseButton b,
@@ -190,6 +224,7 @@ void TForm1::BuildLayout()
             ButtonObjectMouseUp(c, b, s, x, y);
     };
     FBackgroundScrollBox->OnClick = [this] { BackgroundScrollBoxClick(); };
+    CreateCanvasTools();
     FImageScrollBox = new QScrollArea(work);
     FImageScrollBox->setObjectName("ImageScrollBox");
     FImageScrollBox->setFixedWidth(48);
@@ -472,6 +507,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ToolTip && !FShowHints && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this)
         return true;
+    if (watched == FBackgroundScrollBox &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return CanvasKeyEvent(static_cast<QKeyEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include "model/global_settings.h"
 #include "model/tessarine_ini.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/color.h"
 #include "widgets/prop_grid.h"
 
@@ -29,6 +30,10 @@ class QTreeWidgetItem;
 class TEZLabel;
 class TGraphicControl;
 class TGraphicHost;
+class TControlSizer;
+class TMove;
+class TGraphicRuler;
+class QKeyEvent;
 class TImage;
 class TManyShape;
 class TviArrowEx;
@@ -205,8 +210,20 @@ public:
                                int x, int y);
     void ButtonObjectMouseUp(TGraphicControl &control, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                              int x, int y);
+    void ButtonObjectMouseMove(TGraphicControl &control, Qt::KeyboardModifiers shift, int x, int y);
     void ButtonBaseMouseUp();
     void BackgroundScrollBoxClick();
+    void TextMoverMouseAction(int action);
+    void TextSizerEndSize();
+    void ShowSelectionOnRulers(TGraphicControl *control);
+    void UpdateInspectorFromObjectAdjustment(TGraphicControl &control);
+    // Keys released on the canvas: Esc, Shift+Esc, Delete and the arrows.
+    void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+    // Tag 0 both ways, 1 horizontally, 2 vertically.
+    void CenterAll1Click(int tag);
+    TControlSizer *TextSizer() const { return FTextSizer; }
+    TGraphicRuler *HGraphicRuler() const { return FHGraphicRuler; }
+    TGraphicRuler *VGraphicRuler() const { return FVGraphicRuler; }
     void InsertCaptionPopClick();
     void InsertImagePopClick();
     void InsertLineBtnClick();
@@ -286,6 +303,8 @@ private:
     TObjectContext ObjectContext() const;
     // The selection: the sizer's and the mover's control.
     void SetSelection(TGraphicControl *sizer, TGraphicControl *mover);
+    void CreateCanvasTools();
+    bool CanvasKeyEvent(QKeyEvent *event);
     void SyncFrameTreeToSelection();
     void SelectTopRowOfControl(TGraphicControl &control);
     void UpdateSizeStatus(const TGraphicControl &control);
@@ -299,6 +318,11 @@ private:
     TGraphicHost *FBackgroundScrollBox = nullptr;
     TGraphicControl *FTextSizerControl = nullptr;
     TGraphicControl *FTextMoverControl = nullptr;
+    TControlSizer *FTextSizer = nullptr;
+    TMove *FTextMover = nullptr;
+    TGraphicRuler *FHGraphicRuler = nullptr;
+    TGraphicRuler *FVGraphicRuler = nullptr;
+    TRect FSizeAtPress{};
     bool FSyncingFrameTree = false;
     bool FChangingPage = false; // pages shown by program, not by the user
     int FStartingFrameIndexMaxValue = 0;

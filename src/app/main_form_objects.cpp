@@ -1,6 +1,8 @@
 #include "app/main_form.h"
 
 #include "compose/frame_format.h"
+#include "editor/control_sizer.h"
+#include "editor/move_control.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
@@ -213,6 +215,8 @@ void TForm1::SetSelection(TGraphicControl *sizer, TGraphicControl *mover)
 {
     FTextSizerControl = sizer;
     FTextMoverControl = mover;
+    FTextSizer->SetControl(sizer, FBackgroundScrollBox);
+    FTextMover->SetControl(mover, FBackgroundScrollBox);
 }
 
 bool TForm1::IsFrameObject(const TGraphicControl *control) const
@@ -259,18 +263,31 @@ void TForm1::SelectTopRowOfControl(TGraphicControl &control)
         grid->Tree()->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
-void TForm1::ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TForm1::ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton button,
+                                   Qt::KeyboardModifiers shift, int x, int y)
 {
     FBackgroundScrollBox->setFocus();
-    // Until the mover and the sizer come, both simply hold the selected object.
     SetSelection(&control, &control);
+    FTextMover->Move = mwControl;
+    FTextMover->MaxLeft = FBackgroundScrollBox->width() - 10;
+    FTextMover->MaxTop = FBackgroundScrollBox->height() - 10;
     UpdateSizeStatus(control);
+    ShowSelectionOnRulers(&control);
     SelectTopRowOfControl(control);
     SetEnabledStatus();
+    // Every button selects (a right click before the pop-up opens); only the left one drags.
+    FTextMover->MouseDown(button, shift, x, y);
+    FTextSizer->SetVisible(false);
 }
 
-void TForm1::ButtonObjectMouseUp(TGraphicControl &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TForm1::ButtonObjectMouseUp(TGraphicControl &, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                 int x, int y)
 {
+    FTextMover->MouseUp(button, shift, x, y);
+    if (TextSizerControl()) {
+        FTextSizer->RepositionHandles();
+        FTextSizer->SetVisible(true);
+    }
     FBackgroundScrollBox->setFocus();
     SyncFrameTreeToSelection();
 }
@@ -278,7 +295,8 @@ void TForm1::ButtonObjectMouseUp(TGraphicControl &, Qt::MouseButton, Qt::Keyboar
 void TForm1::ButtonBaseMouseUp()
 {
     SetSelection(FButtonBase, nullptr);
-    UpdateSizeStatus(*FButtonBase);
+    FTextSizer->SetVisible(true);
+    ShowSelectionOnRulers(FButtonBase);
     FBackgroundScrollBox->setFocus();
     SetEnabledStatus();
 }
