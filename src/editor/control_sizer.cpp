@@ -53,7 +53,6 @@ TGrabHandle::TGrabHandle(int position, QWidget *parent) : QWidget(parent), FPosi
 {
     setFixedSize(GrabHandleSize, GrabHandleSize);
     setCursor(HandleCursors[position]);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
 }
 
@@ -89,12 +88,16 @@ void TGrabHandle::Place(const TRect &bounds)
 
 void TGrabHandle::UpdateVisible()
 {
-    setVisible(FShown && FAttached);
+    // The held handle stays a window, only unpainted: a hidden widget would lose the mouse, and
+    // with it the moves and the release of its own drag.
+    setVisible((FShown || FDragging) && FAttached);
+    update();
 }
 
 void TGrabHandle::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), ToQColor(Color()));
+    if (FShown)
+        QPainter(this).fillRect(rect(), ToQColor(Color()));
 }
 
 void TGrabHandle::mousePressEvent(QMouseEvent *event)
@@ -121,6 +124,7 @@ void TGrabHandle::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !FDragging)
         return;
     FDragging = false;
+    UpdateVisible();
     const QPoint g = event->globalPosition().toPoint();
     if (OnEnd)
         OnEnd(*this, g.x(), g.y());

@@ -98,7 +98,7 @@ TEST_F(CanvasTest, DraggingMovesTheObjectAndItsRowsAndShowsItOnTheRulers)
     const TRect b = Label->BoundsRect();
     const QPoint grab(b.Left + 2, b.Top + 2);
     Mouse(QEvent::MouseButtonPress, grab);
-    EXPECT_FALSE(Form->TextSizer()->Handle(0).isVisibleTo(Form->BackgroundScrollBox()));
+    EXPECT_FALSE(Form->TextSizer()->Handle(0).Shown());
     Mouse(QEvent::MouseMove, grab + QPoint(7, 3));
     Mouse(QEvent::MouseButtonRelease, grab + QPoint(7, 3));
     EXPECT_EQ(Label->Left(), b.Left + 7);
@@ -106,6 +106,7 @@ TEST_F(CanvasTest, DraggingMovesTheObjectAndItsRowsAndShowsItOnTheRulers)
     EXPECT_EQ(Row("Button_Text_0_Position_Left"), QByteArray::number(b.Left + 7));
     EXPECT_EQ(Row("Button_Text_0_Position_Top"), QByteArray::number(b.Top + 3));
     EXPECT_TRUE(Form->TemplateModified());
+    EXPECT_TRUE(Form->TextSizer()->Handle(0).Shown());
     EXPECT_TRUE(Form->TextSizer()->Handle(0).isVisibleTo(Form->BackgroundScrollBox()));
     EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("%1:%2 / %3x%4")
                                                        .arg(Label->Left())

@@ -104,7 +104,8 @@ TEST_F(HostFixture, DraggingAHandleResizesOnceAtRelease)
 
     Send(left, QEvent::MouseButtonPress, {100, 70}, Qt::LeftButton);
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(left.isVisible()); // handles hide while one is held
+    EXPECT_FALSE(sizer.Handle(0).isVisible()); // handles hide while one is held
+    EXPECT_FALSE(left.Shown());                // the held one only unpainted, keeping the mouse
     ASSERT_NE(sizer.Band(), nullptr);
     Send(left, QEvent::MouseMove, {130, 70}, Qt::NoButton);
     EXPECT_EQ(control->BoundsRect(), Bounds(100, 50, 100, 40)); // nothing changes before release
