@@ -3,6 +3,7 @@
 #include "model/pick_lists.h"
 #include "model/prop_grid_rows.h"
 #include "platform/color.h"
+#include "platform/str_to_int.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,6 @@ class TPropGridModel;
 // How the text of a row becomes the value of a control property. Every conversion that fails
 // throws the class library's EConvertError with its message, which the handlers show.
 
-// The class library's integer conversion: optional sign, decimal or "$" hexadecimal, blanks around.
-int StrToInt(const QString &text);
 // A spin row's value.
 int RowInt(const QByteArray &text);
 // A colour row's value: a colour name in any case or a number.

@@ -74,6 +74,9 @@ public:
     void SetHint(const QString &v) { FHint = v; }
     QString Name() const { return FName; }
     void SetName(const QString &v) { FName = v; }
+    // A number the owner keeps with the control; the control itself never reads it.
+    int Tag() const { return FTag; }
+    void SetTag(int v) { FTag = v; }
 
     TGraphicControlList *Parent() const { return FParent; }
     // Joins the list on top of its siblings (nullptr leaves the current list).
@@ -123,6 +126,7 @@ private:
     int FHeight = 0;
     bool FVisible = true;
     bool FEnabled = true;
+    int FTag = 0;
     QString FHint;
     QString FName;
     TGraphicControlList *FParent = nullptr;

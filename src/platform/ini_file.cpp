@@ -412,9 +412,13 @@ struct TIniFile::Impl
 {
     QString FileName;
     std::optional<TIniText> Cache; // the file as last read or written
+    bool Updating = false;         // between BeginUpdate and EndUpdate
+    bool Changed = false;          // a write is waiting for EndUpdate
 
     TIniText &Load()
     {
+        if (Updating && Cache)
+            return *Cache;
         TIniText fresh;
         QFile file(FileName);
         const QFileInfo info(FileName);
@@ -452,14 +456,40 @@ struct TIniFile::Impl
             return false;
         if (!change(text))
             return true; // nothing to write: the file is left exactly as it is
-        const bool saved = Save(FileName, text.Bytes);
+        if (Updating) {
+            Changed = true;
+            return true;
+        }
+        return Flush();
+    }
+
+    bool Flush()
+    {
+        const bool saved = Save(FileName, Cache->Bytes);
         // After a failed save the file is what it was; past the size limit, a fresh read would find
         // it damaged. Either way the next access reads it anew.
-        if (!saved || text.Bytes.size() >= MaxIniFileSize)
+        if (!saved || Cache->Bytes.size() >= MaxIniFileSize)
             Cache.reset();
         return saved;
     }
 };
+
+void TIniFile::BeginUpdate()
+{
+    std::lock_guard guard(IniLock());
+    FImpl->Load();
+    FImpl->Updating = true;
+    FImpl->Changed = false;
+}
+
+bool TIniFile::EndUpdate()
+{
+    std::lock_guard guard(IniLock());
+    FImpl->Updating = false;
+    if (!std::exchange(FImpl->Changed, false) || !FImpl->Cache)
+        return true;
+    return FImpl->Flush();
+}
 
 TIniFile::TIniFile(const QString &fileName) : FImpl(std::make_unique<Impl>())
 {

@@ -28,6 +28,13 @@ public:
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
 
+    // Between these two, writes change the file's text in memory only and EndUpdate saves them at
+    // once: one save for a whole template instead of one per key (each save syncs the disk, about
+    // 8 ms, so a 70-key template took over half a second). Reads see the pending writes; other
+    // objects on the file do not until EndUpdate. False when that save fails.
+    void BeginUpdate();
+    bool EndUpdate();
+
     bool SectionExists(const QString &section) const; // true when it holds a key
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList ReadSection(const QString &section) const; // the keys, in file order
