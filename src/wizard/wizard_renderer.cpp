@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 namespace {
 
@@ -29,6 +30,16 @@ void SetDogEars(TManyShape &layer, int corners, int height)
     const int ear = DogEar(corners, height);
     layer.SetHorzDogEar(ear);
     layer.SetVertDogEar(ear);
+}
+
+// Automatic sizes follow the caption font, which a template may make of any size. Beyond this the
+// doubled picture would be no button anyone can use, and its bitmap one nobody can hold.
+constexpr int64_t MaxButtonSide = 16384;
+
+void CheckSize(int64_t side)
+{
+    if (side > MaxButtonSide)
+        throw std::length_error("The button would be too large to draw.");
 }
 
 } // namespace
@@ -101,7 +112,7 @@ void TWizardRenderer::UpdateCaptionInfo(const QString &caption)
     FLabel.SetAlignment(d.Justify == TCaptionJustify::cjLeft    ? TAlignment::taLeftJustify
                         : d.Justify == TCaptionJustify::cjRight ? TAlignment::taRightJustify
                                                                 : TAlignment::taCenter);
-    font.SetSize(size * 2);
+    font.SetSize(static_cast<int>(std::clamp<int64_t>(int64_t(size) * 2, INT_MIN, INT_MAX)));
     FLabel.SetFont(font);
     TCanvas &canvas = MeasureCanvas();
     canvas.SetFont(font);
@@ -229,20 +240,25 @@ void TWizardRenderer::DrawButtonImage(int index, bool mouseOver)
     const int ins = d.UseBase ? d.CapInset.Value() : 0;
     // 5. Width
     const QStringList parts = CaptionSizeParts(caption);
-    int width = d.ButtonWidth;
+    int64_t width = d.ButtonWidth;
     if (width == 0) {
         int text = 0;
         for (const QString &part : parts)
             text = std::max(text, MeasureCanvas().TextWidth(part) / 2);
-        width = text + ins + 8;
+        width = int64_t(text) + ins + 8;
     }
-    base.SetWidth(width);
+    CheckSize(width);
+    base.SetWidth(static_cast<int>(width));
     // 6. Height
     base.SetHeight(d.ButtonHeight);
     cap.SetHeight(d.ButtonHeight);
     cap.SetWidth(base.Width());
-    if (d.ButtonHeight == 0)
-        base.SetHeight(MeasureCanvas().TextHeight(QStringLiteral("w")) / 2 * int(parts.size()) + ins + 8);
+    if (d.ButtonHeight == 0) {
+        const int64_t height =
+            int64_t(MeasureCanvas().TextHeight(QStringLiteral("w")) / 2) * parts.size() + ins + 8;
+        CheckSize(height);
+        base.SetHeight(static_cast<int>(height));
+    }
     // 7. Shadow
     base.SetShadowDepth(2 * d.ShadowDepth);
     for (TManyShape *layer : {&base, &cap, &over}) {
