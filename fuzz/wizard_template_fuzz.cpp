@@ -44,8 +44,8 @@ QString Folder()
 void CheckRanges(const TWizardDesign &d)
 {
     for (const TRangedInt *v : {&d.ButtonWidth, &d.ButtonHeight, &d.CapInset, &d.GlassRefraction, &d.BevelDir,
-                                &d.ButtonBevel, &d.ShadowDirection, &d.ShadowDepth, &d.BaseCorners, &d.CapCorners,
-                                &d.MOLeftOffset, &d.MOTopOffset, &d.HShadow, &d.VShadow})
+                                &d.ButtonBevel, &d.ShadowDirection, &d.ShadowDepth, &d.BaseCorners,
+                                &d.CapCorners, &d.MOLeftOffset, &d.MOTopOffset, &d.HShadow, &d.VShadow})
         FUZZ_CHECK(v->Value() >= v->Min() && v->Value() <= v->Max());
     FUZZ_CHECK(d.BaseShapeIndex >= -1 && d.BaseShapeIndex < TWizardDesign::ShapeItemCount);
     FUZZ_CHECK(d.CapShapeIndex >= -1 && d.CapShapeIndex < TWizardDesign::ShapeItemCount);
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     a.Templates.LoadFormatFile(input); // nothing a template holds can fail the reading or the rendering
     CheckRanges(a.Design);
     const TBitmap &picture = a.Renderer.Preview();
-    FUZZ_CHECK(picture.Width() >= 1 && picture.Width() <= 1001 && picture.Height() >= 1 && picture.Height() <= 251);
+    FUZZ_CHECK(picture.Width() >= 1 && picture.Width() <= 1001 && picture.Height() >= 1 &&
+               picture.Height() <= 251);
 
     const QString copy = Folder() + QStringLiteral("/copy.3db");
     QFile::remove(copy);
@@ -88,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TWizard b;
     b.Templates.LoadFormatFile(copy);
     const TWizardDesign &x = a.Design, &y = b.Design;
-    FUZZ_CHECK(y.ButtonWidth.Value() == x.ButtonWidth.Value() && y.ButtonHeight.Value() == x.ButtonHeight.Value());
-    FUZZ_CHECK(y.BaseCorners.Value() == x.BaseCorners.Value() && y.CapCorners.Value() == x.CapCorners.Value());
+    FUZZ_CHECK(y.ButtonWidth.Value() == x.ButtonWidth.Value() &&
+               y.ButtonHeight.Value() == x.ButtonHeight.Value());
+    FUZZ_CHECK(y.BaseCorners.Value() == x.BaseCorners.Value() &&
+               y.CapCorners.Value() == x.CapCorners.Value());
     FUZZ_CHECK(y.BaseShapeIndex == x.BaseShapeIndex && y.CapShapeIndex == x.CapShapeIndex);
     FUZZ_CHECK(y.Captions == x.Captions);
     FUZZ_CHECK(y.FontName == x.FontName && y.FontSizeText == x.FontSizeText);
