@@ -1,31 +1,28 @@
 #include "animation/afx_image_file.h"
 
+#include "image/px_bitmap.h"
+#include "imageio/pictor_io.h"
 #include "platform/bitmap.h"
 
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <exception>
 
 namespace {
 
-// Decodes with the given reader format, refusing sizes the bitmap would not take before any
-// pixel memory is spent on them.
-int LoadWithReader(const QString &fileName, const char *format, std::unique_ptr<TBitmap> &picture)
+// Decodes through the program's own readers; a file they refuse leaves no picture.
+int LoadWithReader(const QString &fileName, void (TPictorIO::*load)(const QString &),
+                   std::unique_ptr<TBitmap> &picture)
 {
     picture.reset();
     try {
-        QImageReader reader(fileName, format);
-        reader.setAutoDetectImageFormat(false);
-        const QSize size = reader.size();
-        if (!size.isValid() || int64_t(size.width()) * size.height() > TBitmap::MaxPixels)
-            return 1;
-        QImage image;
-        if (!reader.read(&image) || image.isNull())
+        TPictorIO io;
+        (io.*load)(fileName);
+        TPxBitmap *decoded = io.PxBitmap();
+        if (io.Aborting() || !decoded || decoded->Width() <= 0 || decoded->Height() <= 0)
             return 1;
         auto bitmap = std::make_unique<TBitmap>();
-        bitmap->FromImage(image);
+        decoded->CopyToTBitmap(*bitmap);
         picture = std::move(bitmap);
         return 0;
     } catch (const std::exception &) {
@@ -38,14 +35,12 @@ int LoadWithReader(const QString &fileName, const char *format, std::unique_ptr<
 
 int LoadBitmapFromFile(const QString &fileName, std::unique_ptr<TBitmap> &picture)
 {
-    return LoadWithReader(fileName, "BMP", picture);
+    return LoadWithReader(fileName, &TPictorIO::LoadFromFileBMP, picture);
 }
 
-int LoadJpegFromFile(const QString &, std::unique_ptr<TBitmap> &picture)
+int LoadJpegFromFile(const QString &fileName, std::unique_ptr<TBitmap> &picture)
 {
-    // Bound to the JPEG reader once that lands; until then every JPEG file fails to load.
-    picture.reset();
-    return 1;
+    return LoadWithReader(fileName, &TPictorIO::LoadFromFileJpeg, picture);
 }
 
 const std::array<TAFXPictureLoaderRow, 4> AFXPictureLoaders = {{

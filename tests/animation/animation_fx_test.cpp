@@ -253,6 +253,16 @@ TEST_F(AnimationFXTest, ImageFileLoadsByExtension)
     EXPECT_EQ(FindPictureLoader("b.jpeg.bmp"), LoadBitmapFromFile);
     EXPECT_EQ(FindPictureLoader("b.jp"), nullptr);
 
+    // A JPEG made elsewhere goes through our own reader.
+    const QString jpeg = dir.filePath("pic.JPEG");
+    ASSERT_TRUE(image.save(jpeg, "JPEG", 95));
+    fx.SetImageFile(jpeg);
+    EXPECT_EQ(fx.ImageFile(), jpeg);
+    EXPECT_EQ(fx.Bitmap().Width(), 30);
+    EXPECT_EQ(fx.Bitmap().Height(), 20);
+    EXPECT_TRUE(messages.empty());
+    fx.SetImageFile(bmp);
+
     const QString gif = dir.filePath("pic.gif");
     ASSERT_TRUE(image.save(gif, "BMP")); // a good picture, but not a name the control takes
     fx.SetImageFile(gif);
