@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,13 @@ public:
 
     TIOProgressEvent OnProgress;
     std::function<void(TPictorIO *Sender)> OnFinishWork;
+    // Called first by DoPreviews; setting handled skips the dialog and counts as confirmed.
+    std::function<void(TPictorIO *Sender, bool &handled)> OnDoPreviews;
+
+    // The parameters dialog on pages (TIOPreviewsPage values) for the current picture, the one
+    // installed with SetIOParamsDialog (io_previews.h). True when the user confirmed it; false
+    // without a picture, without pages to show or without an installed dialog.
+    bool DoPreviews(uint16_t pages);
 
     // By extension (the file entries) or by format number (the stream entries and *Format).
     void LoadFromFile(const QString &fileName);
