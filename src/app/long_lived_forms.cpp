@@ -9,11 +9,6 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
 }
 } // namespace
 
-TTemplateForm::TTemplateForm(TEditorServices &editor, QWidget *parent) : QDialog(parent), FEditor(editor)
-{
-    Setup(this, "TemplateForm", tr("Generate Button Group"), 277, 366);
-}
-
 TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent)
     : QDialog(parent), FEditor(editor)
 {

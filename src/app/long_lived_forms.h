@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/template_form.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -9,21 +11,6 @@ class TEditorServices;
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
 // that placement, visibility and the start-up order already work.
-
-// The button-group generator (shown modally by its command).
-class TTemplateForm : public QDialog
-{
-    Q_OBJECT
-public:
-    TTemplateForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-    QStringList CaptionLines; // the captions list, loaded from the captions file
-    QString ImagePath;        // the image folder field
-    int ImageTypeIndex = 0;   // the image-type choice
-
-private:
-    TEditorServices &FEditor;
-};
 
 class TPixelEditorForm : public QDialog
 {

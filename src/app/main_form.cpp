@@ -371,6 +371,7 @@ void TForm1::BuildMenus()
     QMenu *properties = menuBar()->addMenu(QStringLiteral("&Properties"));
     properties->setObjectName("Properties1");
     BuildFrameCommands(properties, ToolBar("FrameToolBar"), ToolBar("ObjectToolBar"));
+    BuildExportCommands(file, properties, general);
     AddAction(options, "FontSmoothingMenu", QStringLiteral("Font Smoothing"), true, true);
     QAction *hints = AddAction(options, "ShowHintsMenu", QStringLiteral("Show Hints"), true, true);
     connect(hints, &QAction::toggled, this, [this](bool on) { FShowHints = on; });

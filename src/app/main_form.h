@@ -40,6 +40,7 @@ class TviArrowEx;
 class TOrvelHelper;
 class TPictorIO;
 class TTipsDlg;
+class TControlSurface;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
 // itself, so that it is handled after the grid has taken the chosen item. Its number is the old
@@ -114,7 +115,7 @@ public:
     TPropGrid *ButtonBaseInspector() const { return FButtonBaseInspector; }
     TTipsDlg *TipsDlg1() const { return FTipsDlg1; }
     TOrvelHelper *OrvelHelper1() const { return FOrvelHelper1; }
-    TManyShape &ButtonBase() { return *FButtonBase; }
+    TManyShape &ButtonBase() override { return *FButtonBase; }
     // The edit canvas: it owns the base and every object control, the base lowest.
     TGraphicHost *BackgroundScrollBox() const { return FBackgroundScrollBox; }
     QTreeWidget *FrameTV() const { return FFrameTV; }
@@ -270,6 +271,25 @@ public:
     void ButtonBaseInspectorDblClick(TPropGrid &grid);
     void InspectorMouseUp(TPropGrid &grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // Export, Image Properties, Copy and the button-group generator (main_form_export.cpp).
+    TControlSurface &CanvasSurface() override;
+    bool DrawfinalImage(uint8_t mode) override;
+    bool SaveFinalImage(const QString &fileName) override;
+    // The composed final picture, until the preview view holds it.
+    TBitmap &FinalPicture() { return FFinalPicture; }
+    // The preview's background: a GIF's transparent colour can be taken from it.
+    TColor Pictor1Background() const { return FPictor1Background; }
+    // The picture file name the export dialog offers next.
+    QString ExportFileName() const { return FExportFileName; }
+    // Tag 1 composes with the mouse-over colours.
+    void ExportAsMenuClick(int tag = 0);
+    void ModifyImgPropClick(int tag);
+    void ModifyImageSettings(uint16_t pages);
+    void ShowImageSettings(uint16_t pages);
+    void Copytoclipboard1Click();
+    void GenerateButtonGroupMenuClick();
+    static QString StandardizeFilename(const QString &s);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -353,4 +373,13 @@ private:
     bool FShowHints = true;
     QString FProjectFileName;
     std::optional<QStringList> FImageMapLines;
+
+    // Export (main_form_export.cpp).
+    void BuildExportCommands(QMenu *file, QMenu *properties, QToolBar *general);
+    void ShowExportError(const QString &text);
+    std::unique_ptr<TManyShape> FManyShape2;
+    std::unique_ptr<TManyShape> FTiledBackgroundShape;
+    TBitmap FFinalPicture;
+    TColor FPictor1Background = clWhite;
+    QString FExportFileName;
 };

@@ -5,9 +5,11 @@
 #include "platform/paths.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -41,6 +43,7 @@ TTessarineIniContext TForm1::IniContext() const
 {
     TTessarineIniContext context;
     context.ProgramFolder = ProgramFolder();
+    context.HomeFolder = QDir::homePath() + QLatin1Char('/');
     const auto sizeOf = [](const QWidget *window) { return window ? window->size() : QSize(); };
     const QSize object = sizeOf(Forms.ObjectOptionsForm);
     const QSize position = sizeOf(Forms.ObjectPositionForm);
@@ -79,10 +82,11 @@ void TForm1::ReadINI()
     if (Forms.TemplateForm && captionsInfo.isFile() && captionsInfo.size() <= MaxCaptionsFileSize) {
         QFile captions(Ini.CaptionsFile);
         if (captions.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            Forms.TemplateForm->CaptionLines.clear();
+            QStringList lines;
             QTextStream in(&captions);
             while (!in.atEnd())
-                Forms.TemplateForm->CaptionLines << in.readLine();
+                lines << in.readLine();
+            Forms.TemplateForm->SetCaptionLines(lines);
         }
     }
 
@@ -102,8 +106,8 @@ void TForm1::ReadINI()
     Action("AdvancedModeMenu")->setChecked(Ini.AdvancedMode);
     FSavedFirstTemplate = Ini.SavedFirstTemplate;
     if (Forms.TemplateForm) {
-        Forms.TemplateForm->ImagePath = Ini.ExportDir;
-        Forms.TemplateForm->ImageTypeIndex = Ini.DefaultImageType;
+        Forms.TemplateForm->ImagePath()->setText(Ini.ExportDir);
+        Forms.TemplateForm->SetImageTypeIndex(Ini.DefaultImageType);
     }
 
     for (const TBarSwitch &s : BarSwitches)
@@ -169,8 +173,8 @@ QStringList TForm1::SaveINI()
         Ini.GroupLeft = Forms.TemplateForm->x();
         Ini.GroupWidth = Forms.TemplateForm->width();
         Ini.GroupHeight = Forms.TemplateForm->height();
-        Ini.ExportDir = Forms.TemplateForm->ImagePath;
-        Ini.DefaultImageType = Forms.TemplateForm->ImageTypeIndex;
+        Ini.ExportDir = Forms.TemplateForm->ImagePath()->text();
+        Ini.DefaultImageType = Forms.TemplateForm->ImageTypeIndex();
     }
     if (Forms.ObjectOptionsForm) {
         Ini.ObjectWindowTop = Forms.ObjectOptionsForm->y();

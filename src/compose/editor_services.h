@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 class TBitmap;
+class TControlSurface;
+class TManyShape;
 class TDesign;
 class TDesignPage;
 class TPropGridModel;
@@ -43,4 +47,15 @@ public:
     // The settings the tool windows read, and the colour dialog's custom colours they share.
     virtual const TGlobalSettings &Settings() const = 0;
     virtual QStringList &CustomColors() = 0;
+
+    // Export and the button-group generator.
+    // The edit canvas: the base and the active frame's object controls, found by component name.
+    virtual TControlSurface &CanvasSurface() = 0;
+    virtual TManyShape &ButtonBase() = 0;
+    // Composes the active page into the final picture (cmNormal, cmUp or cmDown) and rebuilds the
+    // image-map lines; false when the base has no area. Throws what the renderers throw.
+    virtual bool DrawfinalImage(uint8_t mode) = 0;
+    // Saves the final picture through the export component, with the export parameters as they
+    // stand; the extension chooses the format. False when nothing or not all was written.
+    virtual bool SaveFinalImage(const QString &fileName) = 0;
 };

@@ -214,7 +214,7 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     s.ReplaceMode = r.Int(kDefaults, QStringLiteral("ReplaceMode"), 1, 0, ReplaceModeCount - 1);
     s.AnimationSpeed = r.Int(kDefaults, QStringLiteral("AnimationSpeed"), 25, 0, MaxAnimationSpeed);
     s.BitmapSize = r.Int(kDefaults, QStringLiteral("BitmapSize"), 32, 1, MaxBitmapSize);
-    s.ExportDir = r.String(kDefaults, QStringLiteral("ExportDir"), context.ProgramFolder);
+    s.ExportDir = r.String(kDefaults, QStringLiteral("ExportDir"), context.HomeFolder);
     s.DefaultImageType = r.Int(kDefaults, QStringLiteral("DefaultImageType"), 0, 0, ImageTypeCount - 1);
 
     s.ObjectToolbar = r.Bool(kDefaults, QStringLiteral("ObjectToolbar"), true);

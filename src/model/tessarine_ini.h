@@ -82,6 +82,9 @@ struct TTessarineIni : TGlobalSettings
 struct TTessarineIniContext
 {
     QString ProgramFolder; // with its trailing "/"
+    // Where the button-group generator saves by default: the user's own folder, since the program's
+    // folder is read-only. With its trailing "/".
+    QString HomeFolder;
     int ObjectWindowWidth = 0;
     int ObjectWindowHeight = 0;
     int PositionWindowWidth = 0;

@@ -52,6 +52,15 @@ protected:
         return *Form;
     }
 
+    // Starts with every question answered Yes and the design unmodified.
+    TForm1 &StartAnsweringYes()
+    {
+        Answer = [](const QString &) { return QMessageBox::Yes; };
+        Start();
+        Form->SetTemplateModified(false);
+        return *Form;
+    }
+
     QString IniPath() const { return SettingsFile("tessarine.ini"); }
 
     QTemporaryDir FConfig;

@@ -339,7 +339,7 @@ TEST_F(MainFormTest, CaptionsFileIsLoadedUnlessItIsFarTooLarge)
         }
         TForm1 &form = Start();
         ASSERT_NE(Form->Forms.TemplateForm, nullptr);
-        EXPECT_EQ(Form->Forms.TemplateForm->CaptionLines, expected) << file.toStdString();
+        EXPECT_EQ(Form->Forms.TemplateForm->CaptionLines(), expected) << file.toStdString();
         form.SetTemplateModified(false);
         Form.reset();
     }

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         Context.ProgramFolder = "/opt/quillora/";
+        Context.HomeFolder = "/home/u/";
         Context.ObjectWindowHeight = 300;
         Context.PositionWindowHeight = 120;
         Context.GeneralToolbarPos = {2, 11};
@@ -62,7 +63,7 @@ TEST_F(TessarineIniTest, MissingFileGivesTheDefaults)
     EXPECT_TRUE(s.PositionWindowVisible);
     EXPECT_TRUE(s.PreviewWindowVisible);
     EXPECT_EQ(s.CaptionsFile, "/opt/quillora/captions.txt");
-    EXPECT_EQ(s.ExportDir, "/opt/quillora/");
+    EXPECT_EQ(s.ExportDir, "/home/u/");
     EXPECT_TRUE(s.ShowTips);
     EXPECT_EQ(s.ImageExportFilter, 2);
     EXPECT_TRUE(s.AutoAddAnimProp);
