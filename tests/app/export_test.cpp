@@ -269,6 +269,11 @@ TEST_F(ExportTest, HostileMapNameStaysInsideItsAttributes)
     EXPECT_EQ(xpath("string(//img/@src)"), "hostile.gif\n");
     EXPECT_EQ(xpath("string(//img/@border)"), "0\n");
     EXPECT_EQ(xpath("count(//area)"), "2\n");
+    // Warnings only (the page is a piece to paste into another): no error.
+    QProcess tidy;
+    tidy.start("tidy", {"-q", "-e", page});
+    ASSERT_TRUE(tidy.waitForFinished(20000));
+    EXPECT_LT(tidy.exitCode(), 2) << tidy.readAllStandardError().toStdString();
 }
 
 TEST_F(ExportTest, ImagePropertiesGifWithFourColours)
