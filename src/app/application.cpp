@@ -5,9 +5,11 @@
 #include "app/main_form.h"
 #include "app/options_form.h"
 #include "app/splash_form.h"
+#include "editor/edit_canvas.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QThread>
 #include <QTime>
@@ -28,7 +30,14 @@ void CreateLongLivedForms(TForm1 *mainForm)
     // The Options... command makes a dialog of its own each time; this one only keeps the order.
     new TOptionsForm(mainForm->G, mainForm);
     forms.ObjectOptionsForm = new TObjectOptionsForm(editor, mainForm);
-    forms.ObjectPositionForm = new TObjectPositionForm(editor, mainForm);
+    forms.ObjectPositionForm = new TObjectPositionForm(
+        mainForm->EditCanvas(),
+        [mainForm] {
+            if (QAction *refresh = mainForm->Action(QStringLiteral("RefreshBtn")))
+                refresh->trigger();
+        },
+        mainForm);
+    mainForm->EditCanvas().SetPositionForm(forms.ObjectPositionForm);
     forms.PreviewImageForm = new TPreviewImageForm(editor, mainForm);
 }
 

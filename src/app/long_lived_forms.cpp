@@ -38,12 +38,6 @@ TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
     Setup(this, "ObjectOptionsForm", tr("Object Options"), 220, 300);
 }
 
-TObjectPositionForm::TObjectPositionForm(TEditorServices &editor, QWidget *parent)
-    : QWidget(parent, Qt::Tool), FEditor(editor)
-{
-    Setup(this, "ObjectPositionForm", tr("Size and Location"), 180, 120);
-}
-
 TPreviewImageForm::TPreviewImageForm(TEditorServices &editor, QWidget *parent)
     : QWidget(parent, Qt::Tool), FEditor(editor)
 {

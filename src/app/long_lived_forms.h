@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/object_position_form.h"
 #include "web/template_form.h"
 
 #include <QDialog>
@@ -62,18 +63,6 @@ class TObjectOptionsForm : public QWidget
     Q_OBJECT
 public:
     TObjectOptionsForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-
-private:
-    TEditorServices &FEditor;
-};
-
-// The size-and-location tool window.
-class TObjectPositionForm : public QWidget
-{
-    Q_OBJECT
-public:
-    TObjectPositionForm(TEditorServices &editor, QWidget *parent = nullptr);
     TEditorServices &Editor() const { return FEditor; }
 
 private:

@@ -2,7 +2,9 @@
 
 #include "editor/control_sizer.h"
 #include "editor/custom_ruler.h"
+#include "editor/edit_canvas.h"
 #include "editor/move_control.h"
+#include "editor/my_status.h"
 
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
@@ -30,9 +32,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -105,6 +107,7 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     BuildHandlers();
     BuildLayout();
     BuildMenus();
+    CreateCanvasTools();
     // Hints of everything in this window follow the Show Hints command.
     qApp->installEventFilter(this);
     FormCreate(params);
@@ -114,7 +117,8 @@ TForm1::~TForm1()
 {
     // The canvas is told of nothing once the window goes; the grids watch the design's rows, let
     // them go before the design does.
-    FTextSizerControl = FTextMoverControl = nullptr;
+    if (FEditCanvas)
+        FEditCanvas->SetSelection(nullptr, nullptr);
     if (FPageControl1) {
         for (TPropGrid *grid : FPageControl1->findChildren<TPropGrid *>())
             grid->SetModel(nullptr);
@@ -211,20 +215,6 @@ void TForm1::BuildLayout()
     workLayout->addWidget(ruled, 1);
     FButtonBase = FBackgroundScrollBox->Surface().Add(std::make_unique<TManyShape>());
     FButtonBase->SetName(QStringLiteral("ButtonBase"));
-    FBackgroundScrollBox->OnControlMouseDown = [this](TGraphicControl &c, Qt::MouseButton b,
-                                                      Qt::KeyboardModifiers s, int x, int y) {
-        if (&c != FButtonBase)
-            ButtonObjectMouseDown(c, b, s, x, y);
-    };
-    FBackgroundScrollBox->OnControlMouseUp = [this](TGraphicControl &c, Qt::MouseButton b,
-                                                    Qt::KeyboardModifiers s, int x, int y) {
-        if (&c == FButtonBase)
-            ButtonBaseMouseUp();
-        else
-            ButtonObjectMouseUp(c, b, s, x, y);
-    };
-    FBackgroundScrollBox->OnClick = [this] { BackgroundScrollBoxClick(); };
-    CreateCanvasTools();
     FImageScrollBox = new QScrollArea(work);
     FImageScrollBox->setObjectName("ImageScrollBox");
     FImageScrollBox->setFixedWidth(48);
@@ -246,9 +236,15 @@ void TForm1::BuildLayout()
     outer->addWidget(FAnimatedCellScrollBox);
     setCentralWidget(central);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName("myStatusBar1");
-    setStatusBar(status);
+    // Panels by index: the selection's geometry in 1, hints and progress in 2.
+    FMyStatusBar1 = new TmyStatusBar(this);
+    FMyStatusBar1->setObjectName("myStatusBar1");
+    for (int width : {50, 75, 50})
+        FMyStatusBar1->AddPanel(width);
+    auto *statusButton = new QPushButton(FMyStatusBar1);
+    statusButton->setObjectName("StatusBarButton");
+    statusButton->hide();
+    setStatusBar(FMyStatusBar1);
 
     FInspectorPopup = new QMenu(this);
     FInspectorPopup->setObjectName("InspectorPopup");
@@ -508,9 +504,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ToolTip && !FShowHints && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this)
         return true;
-    if (watched == FBackgroundScrollBox &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return CanvasKeyEvent(static_cast<QKeyEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -657,6 +650,7 @@ void TForm1::FormatFrameObjects(bool mouseOver)
 {
     // Every object of the page is formatted even when one of them cannot be; the first error is
     // shown once all are back on the canvas.
+    FMouseOverShown = mouseOver;
     ::FormatFrameObjects(ActivePageIndex() > 0 ? ActiveGrid() : nullptr, FBackgroundScrollBox->Surface(),
                          mouseOver);
 }

@@ -33,7 +33,8 @@ class TGraphicHost;
 class TControlSizer;
 class TMove;
 class TGraphicRuler;
-class QKeyEvent;
+class TEditCanvas;
+class TmyStatusBar;
 class TImage;
 class TManyShape;
 class TviArrowEx;
@@ -135,7 +136,7 @@ public:
     QStringList *ImageMapLines() { return FImageMapLines ? &*FImageMapLines : nullptr; }
     // The image component whose parameters are the export settings kept in "quillora.prm".
     TPictorIO &PictorIO1() { return *FPictorIO1; }
-    bool ShowHints() const { return FShowHints; }
+    bool ShowHints() const override { return FShowHints; }
 
     // Form events.
     void FormCreate(const QStringList &params);
@@ -201,7 +202,8 @@ public:
     void CopyImageFromTImageToInspectorRow(TImage &image);
     void LoadImagePopClick(TPropGridTextRow &row);
 
-    // The canvas: selection, insertion, deletion and stacking.
+    // The canvas: selection, insertion, deletion and stacking. The handlers are the edit canvas's.
+    TEditCanvas &EditCanvas() const { return *FEditCanvas; }
     TGraphicControl *TextSizerControl() const;
     TGraphicControl *TextMoverControl() const;
     bool IsFrameObject(const TGraphicControl *control) const;
@@ -222,9 +224,14 @@ public:
     void FormKeyUp(int key, Qt::KeyboardModifiers shift);
     // Tag 0 both ways, 1 horizontally, 2 vertically.
     void CenterAll1Click(int tag);
-    TControlSizer *TextSizer() const { return FTextSizer; }
+    void AutoAdjustObjectPopClick();
+    TControlSizer *TextSizer() const;
     TGraphicRuler *HGraphicRuler() const { return FHGraphicRuler; }
     TGraphicRuler *VGraphicRuler() const { return FVGraphicRuler; }
+    TmyStatusBar *myStatusBar1() const { return FMyStatusBar1; }
+    // The text colour box of the object tool bar: a colour chosen there colours the selected text.
+    QComboBox *CaptionColorCBx() const { return FCaptionColorCBx; }
+    void CaptionColorCBxChange(TColor color);
     void InsertCaptionPopClick();
     void InsertImagePopClick();
     void InsertLineBtnClick();
@@ -243,7 +250,17 @@ public:
     void PreviewWindowMenuClick();
     void PositionWindowMenuClick();
     void ApplyAdvancedMode();
-    void SetEnabledStatus();
+    void SetEnabledStatus() override;
+
+    // Editor services of the edit canvas (main_form_canvas.cpp).
+    bool AdvancedMode() const override;
+    void ShowObjectOptions(TObjectOptionsPage page, bool show) override;
+    TPropGridTextRow *FocusedRow() override;
+    void ShowRowAtTop(TPropGridTextRow &row) override;
+    void UpdateActiveFrameTreeNode() override;
+    void SelectFrameTreeObject(int visibleOrdinal) override;
+    std::optional<TColor> CaptionColor() const override;
+    bool MouseOverShown() const override { return FMouseOverShown; }
 
     // The edit road.
     void GeneralInspectorEdited(TPropGrid &grid);
@@ -324,10 +341,9 @@ private:
     // The selection: the sizer's and the mover's control.
     void SetSelection(TGraphicControl *sizer, TGraphicControl *mover);
     void CreateCanvasTools();
-    bool CanvasKeyEvent(QKeyEvent *event);
-    void SyncFrameTreeToSelection();
-    void SelectTopRowOfControl(TGraphicControl &control);
-    void UpdateSizeStatus(const TGraphicControl &control);
+    // The canvas's commands follow the selection: Auto Adjust for text, centring for any object, and
+    // the text colour box shows the colour of the text the mover holds.
+    void ApplyCanvasCommandStates();
     void ShowFormatError(const std::exception &error);
     void InsertObject(TFrameObjectKind kind);
     // The composition into the preview, when the preview is shown, under the hourglass.
@@ -336,13 +352,13 @@ private:
     std::unique_ptr<TDesign> FDesign;
     TManyShape *FButtonBase = nullptr; // owned by the canvas
     TGraphicHost *FBackgroundScrollBox = nullptr;
-    TGraphicControl *FTextSizerControl = nullptr;
-    TGraphicControl *FTextMoverControl = nullptr;
-    TControlSizer *FTextSizer = nullptr;
-    TMove *FTextMover = nullptr;
+    // Edit canvas.
+    TEditCanvas *FEditCanvas = nullptr;
     TGraphicRuler *FHGraphicRuler = nullptr;
     TGraphicRuler *FVGraphicRuler = nullptr;
-    TRect FSizeAtPress{};
+    TmyStatusBar *FMyStatusBar1 = nullptr;
+    QComboBox *FCaptionColorCBx = nullptr;
+    bool FMouseOverShown = false; // the last format of the frame objects was the mouse-over one
     bool FSyncingFrameTree = false;
     bool FChangingPage = false; // pages shown by program, not by the user
     int FStartingFrameIndexMaxValue = 0;

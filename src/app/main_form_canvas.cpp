@@ -1,203 +1,256 @@
-// The edit canvas's direct manipulation: the grab handles and the mover on the selected control, the
-// rulers' markers, the keys, and the write-back of what changed into the object's rows.
+// The main form's side of the edit canvas: its handlers are the canvas's, and the canvas reaches the
+// form through the editor services implemented here.
 #include "app/main_form.h"
 
-#include "editor/canvas_rules.h"
-#include "editor/control_sizer.h"
-#include "editor/custom_ruler.h"
-#include "editor/move_control.h"
-#include "platform/image.h"
+#include "editor/edit_canvas.h"
+#include "editor/my_status.h"
+#include "model/frame_objects.h"
 #include "render/ez_label.h"
-#include "render/many_shape.h"
-#include "render/vi_arrow.h"
 #include "widgets/graphic_host.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QStatusBar>
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
 
 void TForm1::CreateCanvasTools()
 {
-    FTextSizer = new TControlSizer(this);
-    FTextSizer->OnStartSize = [this] {
-        if (TGraphicControl *c = TextSizerControl())
-            FSizeAtPress = c->BoundsRect();
+    FEditCanvas = new TEditCanvas(*this, *this, *FBackgroundScrollBox, *FButtonBase, *FHGraphicRuler,
+                                  *FVGraphicRuler, *FMyStatusBar1);
+    FEditCanvas->KeyboardModifiers = [this] {
+        return KeyboardModifiers ? KeyboardModifiers() : QGuiApplication::keyboardModifiers();
     };
-    FTextSizer->OnEndSize = [this] { TextSizerEndSize(); };
-    FTextMover = new TMove(this);
-    FTextMover->OnMouseAction = [this](TMove &, int action) { TextMoverMouseAction(action); };
-    FBackgroundScrollBox->OnControlMouseMove = [this](TGraphicControl &c, Qt::MouseButton,
-                                                      Qt::KeyboardModifiers s, int x, int y) {
-        if (&c != FButtonBase)
-            ButtonObjectMouseMove(c, s, x, y);
-    };
-    FBackgroundScrollBox->installEventFilter(this);
+    // The canvas pop-up opens with the text frame's fitting and the centring.
+    if (FObjectPopup && !FObjectPopup->findChild<QAction *>("AutoAdjustObjectPop")) {
+        QAction *first = FObjectPopup->actions().value(0);
+        auto *autoAdjust = new QAction(QStringLiteral("Auto Adjust Text Object Frame"), FObjectPopup);
+        autoAdjust->setObjectName("AutoAdjustObjectPop");
+        connect(autoAdjust, &QAction::triggered, this, &TForm1::AutoAdjustObjectPopClick);
+        FObjectPopup->insertAction(first, autoAdjust);
+        auto *center = new QMenu(QStringLiteral("Center object"), FObjectPopup);
+        center->setObjectName("CenterObjectPop");
+        const struct
+        {
+            const char *Name, *Caption;
+            int Tag;
+        } centring[] = {{"CenterAll1", "Center All", 0},
+                        {"CenterHorizontally1", "Center Horizontally", 1},
+                        {"CenterVertically1", "Center Vertically", 2}};
+        for (const auto &c : centring) {
+            QAction *item = AddAction(center, QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption));
+            connect(item, &QAction::triggered, this, [this, tag = c.Tag] { CenterAll1Click(tag); });
+        }
+        FObjectPopup->insertMenu(first, center);
+    }
+    if (!FCaptionColorCBx) {
+        FCaptionColorCBx = new QComboBox(this);
+        FCaptionColorCBx->setObjectName("CaptionColorCBx");
+        FCaptionColorCBx->setToolTip(QStringLiteral("Text color"));
+        FCaptionColorCBx->setMinimumWidth(90);
+        if (QToolBar *bar = ToolBar("ObjectOptionsToolbar"))
+            bar->addWidget(FCaptionColorCBx);
+        connect(FCaptionColorCBx, &QComboBox::activated, this, [this](int index) {
+            bool ok = false;
+            const TColor color = FCaptionColorCBx->itemData(index).toUInt(&ok);
+            if (ok)
+                CaptionColorCBxChange(color);
+        });
+    }
 }
 
-void TForm1::ButtonObjectMouseMove(TGraphicControl &, Qt::KeyboardModifiers shift, int x, int y)
+// --- Handlers: the canvas's ---
+
+TGraphicControl *TForm1::TextSizerControl() const
 {
-    FTextMover->MouseMove(shift, x, y);
+    return FEditCanvas->TextSizerControl();
+}
+
+TGraphicControl *TForm1::TextMoverControl() const
+{
+    return FEditCanvas->TextMoverControl();
+}
+
+TControlSizer *TForm1::TextSizer() const
+{
+    return FEditCanvas->TextSizer();
+}
+
+void TForm1::SetSelection(TGraphicControl *sizer, TGraphicControl *mover)
+{
+    FEditCanvas->SetSelection(sizer, mover);
+}
+
+bool TForm1::IsFrameObject(const TGraphicControl *control) const
+{
+    return FEditCanvas->IsFrameObject(control);
+}
+
+int TForm1::VisibleObjectOrdinal(const TGraphicControl *control) const
+{
+    return FEditCanvas->VisibleObjectOrdinal(control);
+}
+
+void TForm1::SelectObject(TGraphicControl *control)
+{
+    FEditCanvas->SelectObject(control);
+}
+
+void TForm1::ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton button,
+                                   Qt::KeyboardModifiers shift, int x, int y)
+{
+    FEditCanvas->ButtonObjectMouseDown(control, button, shift, x, y);
+}
+
+void TForm1::ButtonObjectMouseUp(TGraphicControl &control, Qt::MouseButton button,
+                                 Qt::KeyboardModifiers shift, int x, int y)
+{
+    FEditCanvas->ButtonObjectMouseUp(control, button, shift, x, y);
+}
+
+void TForm1::ButtonObjectMouseMove(TGraphicControl &control, Qt::KeyboardModifiers shift, int x, int y)
+{
+    FEditCanvas->ButtonObjectMouseMove(control, shift, x, y);
+}
+
+void TForm1::ButtonBaseMouseUp()
+{
+    FEditCanvas->ButtonBaseMouseUp();
+}
+
+void TForm1::BackgroundScrollBoxClick()
+{
+    FEditCanvas->BackgroundScrollBoxClick();
 }
 
 void TForm1::TextMoverMouseAction(int action)
 {
-    TGraphicControl *control = TextMoverControl();
-    if (!control)
-        return;
-    if (action == 1) {
-        ShowSelectionOnRulers(control);
-    } else if (action == 3) {
-        UpdateInspectorFromObjectAdjustment(*control);
-        ShowSelectionOnRulers(control);
-        FTemplateModified = true;
-    }
-}
-
-void TForm1::ShowSelectionOnRulers(TGraphicControl *control)
-{
-    if (control) {
-        FHGraphicRuler->SetMarker(0, control->Left(), clRed, 1, 10);
-        FHGraphicRuler->SetMarker(1, control->Left() + control->Width(), clRed, 1, 10);
-        FVGraphicRuler->SetMarker(0, control->Top(), clRed, 1, 10);
-        FVGraphicRuler->SetMarker(1, control->Top() + control->Height(), clRed, 1, 10);
-        UpdateSizeStatus(*control);
-    }
-    FBackgroundScrollBox->setFocus();
-}
-
-void TForm1::UpdateInspectorFromObjectAdjustment(TGraphicControl &control)
-{
-    auto write = [](TPropGridModel *grid, const QString &name, int value) {
-        if (TPropGridTextRow *row = grid ? grid->RowByName(name) : nullptr)
-            row->SetText(QByteArray::number(value));
-    };
-    if (&control == FButtonBase) {
-        TPropGridModel *base = FButtonBaseInspector->Model();
-        write(base, QStringLiteral("Btn_Width"), control.Width());
-        write(base, QStringLiteral("Btn_Height"), control.Height());
-        FTextSizer->RepositionHandles();
-        return;
-    }
-    TPropGrid *grid = GetActiveObjectInspector();
-    TPropGridModel *model = grid ? grid->Model() : nullptr;
-    const QString prefix = RowNameFromControlName(control.Name());
-    const bool text = dynamic_cast<TEZLabel *>(&control) != nullptr;
-    const QString place = text ? QStringLiteral("_Position") : QString();
-    write(model, prefix + place + QStringLiteral("_Top"), control.Top());
-    write(model, prefix + place + QStringLiteral("_Left"), control.Left());
-    if (auto *image = dynamic_cast<TImage *>(&control)) {
-        if (TPropGridTextRow *row =
-                model ? model->RowByName(prefix + QStringLiteral("_Transparent")) : nullptr)
-            row->SetText(image->Transparent() ? "True" : "False");
-        return;
-    }
-    write(model, prefix + place + QStringLiteral("_Width"), control.Width());
-    write(model, prefix + place + QStringLiteral("_Height"), control.Height());
+    FEditCanvas->TextMoverMouseAction(action);
 }
 
 void TForm1::TextSizerEndSize()
 {
-    TGraphicControl *control = TextSizerControl();
-    if (!control)
-        return;
-    if (auto *image = dynamic_cast<TImage *>(control)) {
-        // An image object always has its picture's size.
-        image->SetBounds(image->Left(), image->Top(), image->Picture().Width(), image->Picture().Height());
-    } else if (control == FButtonBase) {
-        int width = control->Width(), height = control->Height();
-        const TPropGridTextRow *style = FButtonBaseInspector->Model()
-                                            ? FButtonBaseInspector->Model()->RowByName("Btn_Fill_Style")
-                                            : nullptr;
-        if (style && style->Text() == "Graphic" &&
-            (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
-            width = SnappedBaseExtent(width, FButtonBase->Image().Width());
-            height = SnappedBaseExtent(height, FButtonBase->Image().Height());
-        }
-        // The base keeps sizes its rows accept, and its place.
-        control->SetBounds(0, 0, AcceptedBaseExtent(width), AcceptedBaseExtent(height));
-    } else {
-        const TRect r = AtLeastOnePixel(control->BoundsRect());
-        control->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    }
-    const TRect before = control->BoundsRect();
-    FTextSizer->RepositionHandles();
-    ShowSelectionOnRulers(control);
-    FButtonBase->Invalidate();
-    UpdateInspectorFromObjectAdjustment(*control);
-    // A resize changes rows: without the flag the change would be lost at exit unasked.
-    if (before != FSizeAtPress)
-        FTemplateModified = true;
+    FEditCanvas->TextSizerEndSize();
 }
 
-bool TForm1::CanvasKeyEvent(QKeyEvent *event)
+void TForm1::ShowSelectionOnRulers(TGraphicControl *control)
 {
-    const int key = event->key();
-    const bool arrow =
-        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (event->type() == QEvent::KeyPress)
-        return arrow; // arrows move objects, never the scroll area
-    if (event->isAutoRepeat())
-        return arrow;
-    FormKeyUp(key, event->modifiers());
-    return arrow || key == Qt::Key_Escape || key == Qt::Key_Delete;
+    FEditCanvas->ShowSelectionOnRulers(control);
+}
+
+void TForm1::UpdateInspectorFromObjectAdjustment(TGraphicControl &control)
+{
+    FEditCanvas->UpdateInspectorFromObjectAdjustment(control);
 }
 
 void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    TGraphicControl *c = TextSizerControl();
-    if (!c)
-        return;
-    const bool object = IsFrameObject(c);
-    if (key == Qt::Key_Escape) {
-        if (shift & Qt::ShiftModifier)
-            SelectObject(NextVisibleObject(c));
-        else if (object)
-            SelectObject(PreviousVisibleObject(c));
-        return;
-    }
-    if (key == Qt::Key_Delete) {
-        if (object)
-            DeleteSelectedObjectPopClick();
-        return;
-    }
-    TCanvasKey k;
-    switch (key) {
-    case Qt::Key_Up:
-        k = TCanvasKey::Up;
-        break;
-    case Qt::Key_Down:
-        k = TCanvasKey::Down;
-        break;
-    case Qt::Key_Left:
-        k = TCanvasKey::Left;
-        break;
-    case Qt::Key_Right:
-        k = TCanvasKey::Right;
-        break;
-    default:
-        return;
-    }
-    if (object) {
-        const TRect r = SteppedBounds(c->BoundsRect(), k, shift & Qt::ControlModifier,
-                                      shift & Qt::ShiftModifier, FButtonBase->Width(), FButtonBase->Height());
-        c->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    }
-    FTextSizer->RepositionHandles();
-    UpdateInspectorFromObjectAdjustment(*c);
-    ShowSelectionOnRulers(c);
-    FTemplateModified = true;
-    statusBar()->showMessage(PlaceStatusText(c->BoundsRect()));
+    FEditCanvas->FormKeyUp(key, shift);
 }
 
 void TForm1::CenterAll1Click(int tag)
 {
-    TGraphicControl *c = TextSizerControl();
-    if (!c)
+    FEditCanvas->CenterAll1Click(tag);
+}
+
+void TForm1::AutoAdjustObjectPopClick()
+{
+    FEditCanvas->AutoAdjustObjectPopClick();
+}
+
+void TForm1::DeleteSelectedObjectPopClick()
+{
+    FEditCanvas->DeleteSelectedObjectPopClick();
+}
+
+void TForm1::BringtoFrontPopClick()
+{
+    FEditCanvas->BringtoFrontPopClick();
+}
+
+void TForm1::SendtoBackPopClick()
+{
+    FEditCanvas->SendtoBackPopClick();
+}
+
+void TForm1::CaptionColorCBxChange(TColor color)
+{
+    auto *label = dynamic_cast<TEZLabel *>(TextMoverControl());
+    if (!label)
         return;
-    const TRect r = CenteredBounds(c->BoundsRect(), tag, FButtonBase->Width(), FButtonBase->Height());
-    c->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    ShowSelectionOnRulers(c);
-    FTextSizer->RepositionHandles();
-    UpdateInspectorFromObjectAdjustment(*c);
-    FTemplateModified = true;
+    TFont font = label->Font();
+    font.SetColor(color);
+    label->SetFont(font);
+    ApplyCanvasCommandStates();
+    FEditCanvas->UpdateInspectorFromObjectAdjustment(*label, true);
+}
+
+void TForm1::ApplyCanvasCommandStates()
+{
+    const TGraphicControl *selected = TextSizerControl();
+    if (QAction *autoAdjust = Action("AutoAdjustObjectPop"))
+        autoAdjust->setEnabled(dynamic_cast<const TEZLabel *>(selected) != nullptr);
+    if (QMenu *center = findChild<QMenu *>("CenterObjectPop"))
+        center->setEnabled(IsFrameObject(selected));
+    auto *label = dynamic_cast<TEZLabel *>(TextMoverControl());
+    FCaptionColorCBx->setEnabled(label != nullptr);
+    if (!label)
+        return;
+    const TColor color = label->Font().Color();
+    const TColor rgb = ColorToRGB(color);
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    FCaptionColorCBx->clear();
+    FCaptionColorCBx->addItem(QIcon(swatch), ColorToString(color), QVariant::fromValue(uint(color)));
+}
+
+// --- Services the canvas asks for ---
+
+bool TForm1::AdvancedMode() const
+{
+    const QAction *advanced = Action("AdvancedModeMenu");
+    return advanced && advanced->isChecked();
+}
+
+void TForm1::ShowObjectOptions(TObjectOptionsPage page, bool show)
+{
+    QWidget *options = Forms.ObjectOptionsForm;
+    if (!options)
+        return;
+    if (page == TObjectOptionsPage::opBanner)
+        options->setWindowTitle(QStringLiteral("Button Options"));
+    if (show)
+        options->show();
+}
+
+TPropGridTextRow *TForm1::FocusedRow()
+{
+    TPropGrid *grid = GetActiveObjectInspector();
+    return grid ? grid->FocusedNode() : nullptr;
+}
+
+void TForm1::ShowRowAtTop(TPropGridTextRow &row)
+{
+    TPropGrid *grid = GetActiveObjectInspector();
+    if (!grid)
+        return;
+    grid->ExpandRow(&row);
+    grid->ScrollRowToTop(&row);
+    grid->SetFocusedNode(&row);
+}
+
+void TForm1::UpdateActiveFrameTreeNode()
+{
+    UpdateFrameTreeNode(ActiveGrid(), ActivePageIndex());
+}
+
+std::optional<TColor> TForm1::CaptionColor() const
+{
+    bool ok = false;
+    const TColor color = FCaptionColorCBx ? FCaptionColorCBx->currentData().toUInt(&ok) : 0;
+    return ok ? std::optional<TColor>(color) : std::nullopt;
 }

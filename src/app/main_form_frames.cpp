@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "editor/edit_canvas.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
 #include "render/many_shape.h"
@@ -555,12 +556,12 @@ void TForm1::ObjectTreePopupMenuPopup()
         del->setEnabled(IsFrameObject(TextSizerControl()));
 }
 
-void TForm1::SyncFrameTreeToSelection()
+void TForm1::SelectFrameTreeObject(int visibleOrdinal)
 {
     QTreeWidgetItem *frame = FFrameTV->topLevelItem(ActivePageIndex() - 1);
     if (!frame || frame->childCount() == 0)
         return;
-    QTreeWidgetItem *child = frame->child(frame->childCount() - VisibleObjectOrdinal(TextSizerControl()));
+    QTreeWidgetItem *child = frame->child(frame->childCount() - visibleOrdinal);
     if (!child)
         return;
     const bool wasSyncing = std::exchange(FSyncingFrameTree, true);
@@ -599,16 +600,8 @@ void TForm1::SetEnabledStatus()
         front = top > 0;
     }
     if (page > 0 && selected) {
-        const auto &controls = FBackgroundScrollBox->Surface().Controls();
-        const TGraphicControl *lowest = nullptr, *topmost = nullptr;
-        for (TGraphicControl *c : controls)
-            if (c->Visible() && IsFrameObject(c)) {
-                if (!lowest)
-                    lowest = c;
-                topmost = c;
-            }
-        back = object && selected != lowest;
-        front = object && selected != topmost;
+        back = object && !FEditCanvas->IsFirstVisibleObject(selected);
+        front = object && !FEditCanvas->IsLastVisibleObject(selected);
     }
     for (const char *name : {"BringtoFrontMenu", "BringtoFrontPop", "BringToFrontBtn", "BringtoFrontObjPop"})
         enable(name, front);
@@ -628,4 +621,5 @@ void TForm1::SetEnabledStatus()
     const bool noAnimation = insert && !HasAnimationProperites(ActiveGrid(), animation);
     enable("AddAnimationPropertiesMenu", noAnimation);
     enable("AddAnimationPropertiesPop", noAnimation);
+    ApplyCanvasCommandStates();
 }

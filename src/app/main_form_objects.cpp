@@ -1,8 +1,7 @@
 #include "app/main_form.h"
 
 #include "compose/frame_format.h"
-#include "editor/control_sizer.h"
-#include "editor/move_control.h"
+#include "editor/edit_canvas.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
@@ -54,7 +53,7 @@ void TForm1::AddImageParametersToInspector(TPropGridModel &inspector, bool fromP
 {
     Added(::AddImageParametersToInspector(inspector, ObjectContext(), name));
     TImage *image = CreateButtonImage(name);
-    FTextMoverControl = image;
+    FEditCanvas->SetTextMoverControl(image);
     if (fromPreloaded) {
         LoadImageFromPreloadedImage(*image);
     } else {
@@ -132,14 +131,14 @@ TImage *TForm1::CreateButtonImage(const QString &controlName)
 TviArrowEx *TForm1::CreateButtonLine(TPropGridModel &inspector, const QString &controlName)
 {
     TviArrowEx *line = ::CreateButtonLine(FBackgroundScrollBox->Surface(), inspector, controlName);
-    FTextMoverControl = line;
+    FEditCanvas->SetTextMoverControl(line);
     return line;
 }
 
 TManyShape *TForm1::CreateButtonShape(TPropGridModel &inspector, const QString &controlName)
 {
     TManyShape *shape = ::CreateButtonShape(FBackgroundScrollBox->Surface(), inspector, controlName);
-    FTextMoverControl = shape;
+    FEditCanvas->SetTextMoverControl(shape);
     return shape;
 }
 
@@ -199,127 +198,6 @@ void TForm1::LoadImagePopClick(TPropGridTextRow &row)
     RefreshFrameMenuClick();
 }
 
-// --- Selection ---
-
-TGraphicControl *TForm1::TextSizerControl() const
-{
-    return FBackgroundScrollBox->Surface().Owns(FTextSizerControl) ? FTextSizerControl : nullptr;
-}
-
-TGraphicControl *TForm1::TextMoverControl() const
-{
-    return FBackgroundScrollBox->Surface().Owns(FTextMoverControl) ? FTextMoverControl : nullptr;
-}
-
-void TForm1::SetSelection(TGraphicControl *sizer, TGraphicControl *mover)
-{
-    FTextSizerControl = sizer;
-    FTextMoverControl = mover;
-    FTextSizer->SetControl(sizer, FBackgroundScrollBox);
-    FTextMover->SetControl(mover, FBackgroundScrollBox);
-}
-
-bool TForm1::IsFrameObject(const TGraphicControl *control) const
-{
-    if (!control || control == FButtonBase || !FBackgroundScrollBox->Surface().Owns(control))
-        return false;
-    return dynamic_cast<const TviArrowEx *>(control) || dynamic_cast<const TEZLabel *>(control) ||
-           dynamic_cast<const TImage *>(control) || dynamic_cast<const TManyShape *>(control);
-}
-
-int TForm1::VisibleObjectOrdinal(const TGraphicControl *control) const
-{
-    if (!control || control->Parent() != &FBackgroundScrollBox->Surface())
-        return -1;
-    int ordinal = 0;
-    for (const TGraphicControl *c : FBackgroundScrollBox->Surface().Controls()) {
-        if (c->Visible() && IsFrameObject(c))
-            ++ordinal;
-        if (c == control)
-            break;
-    }
-    return ordinal;
-}
-
-void TForm1::UpdateSizeStatus(const TGraphicControl &control)
-{
-    statusBar()->showMessage(QStringLiteral("%1:%2 / %3x%4")
-                                 .arg(control.Left())
-                                 .arg(control.Top())
-                                 .arg(control.Width())
-                                 .arg(control.Height()));
-}
-
-void TForm1::SelectTopRowOfControl(TGraphicControl &control)
-{
-    TPropGrid *grid = GetActiveObjectInspector();
-    TPropGridTextRow *row =
-        grid && grid->Model() ? grid->Model()->RowByName(RowNameFromControlName(control.Name())) : nullptr;
-    if (!row || row->Parent())
-        return;
-    row->SetExpanded(true);
-    grid->SetFocusedNode(row);
-    if (QTreeWidgetItem *item = grid->ItemOfRow(row))
-        grid->Tree()->scrollToItem(item, QAbstractItemView::PositionAtTop);
-}
-
-void TForm1::ButtonObjectMouseDown(TGraphicControl &control, Qt::MouseButton button,
-                                   Qt::KeyboardModifiers shift, int x, int y)
-{
-    FBackgroundScrollBox->setFocus();
-    SetSelection(&control, &control);
-    FTextMover->Move = mwControl;
-    FTextMover->MaxLeft = FBackgroundScrollBox->width() - 10;
-    FTextMover->MaxTop = FBackgroundScrollBox->height() - 10;
-    UpdateSizeStatus(control);
-    ShowSelectionOnRulers(&control);
-    SelectTopRowOfControl(control);
-    SetEnabledStatus();
-    // Every button selects (a right click before the pop-up opens); only the left one drags.
-    FTextMover->MouseDown(button, shift, x, y);
-    FTextSizer->SetVisible(false);
-}
-
-void TForm1::ButtonObjectMouseUp(TGraphicControl &, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                 int x, int y)
-{
-    FTextMover->MouseUp(button, shift, x, y);
-    if (TextSizerControl()) {
-        FTextSizer->RepositionHandles();
-        FTextSizer->SetVisible(true);
-    }
-    FBackgroundScrollBox->setFocus();
-    SyncFrameTreeToSelection();
-}
-
-void TForm1::ButtonBaseMouseUp()
-{
-    SetSelection(FButtonBase, nullptr);
-    FTextSizer->SetVisible(true);
-    ShowSelectionOnRulers(FButtonBase);
-    FBackgroundScrollBox->setFocus();
-    SetEnabledStatus();
-}
-
-void TForm1::BackgroundScrollBoxClick()
-{
-    SetSelection(nullptr, nullptr);
-    FButtonBase->Invalidate();
-    SetEnabledStatus();
-}
-
-void TForm1::SelectObject(TGraphicControl *control)
-{
-    if (!control)
-        return;
-    if (IsFrameObject(control)) {
-        ButtonObjectMouseDown(*control, Qt::LeftButton, {}, control->Left(), control->Top());
-        ButtonObjectMouseUp(*control, Qt::LeftButton, {}, control->Left(), control->Top());
-    } else if (control == FButtonBase) {
-        ButtonBaseMouseUp();
-    }
-}
-
 // --- Commands ---
 
 void TForm1::InsertObject(TFrameObjectKind kind)
@@ -377,60 +255,6 @@ void TForm1::AddAnimationPropertiesMenuClick()
         return;
     AddAnimationOptionsToCurrentFrame(page);
     SetEnabledStatus();
-}
-
-void TForm1::DeleteSelectedObjectPopClick()
-{
-    TGraphicControl *control = TextSizerControl();
-    if (!IsFrameObject(control))
-        return;
-    if (TDialogRunner::Message(this, QMessageBox::Question, ApplicationTitle(),
-                               QStringLiteral("Delete the selected object?"),
-                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const QString category = RowNameFromControlName(control->Name());
-    SetSelection(nullptr, nullptr);
-    FBackgroundScrollBox->Surface().Free(control);
-    if (TPropGridModel *grid = ActiveGrid())
-        if (TPropGridTextRow *row = grid->RowByName(category); row && !row->Parent())
-            grid->RemoveRow(row);
-    UpdateFrameTreeNode(ActiveGrid(), ActivePageIndex());
-    SetEnabledStatus();
-    FTemplateModified = true;
-}
-
-void TForm1::BringtoFrontPopClick()
-{
-    TPropGrid *grid = GetActiveObjectInspector();
-    TPropGridTextRow *row = grid ? grid->FocusedNode() : nullptr;
-    if (ActivePageIndex() < 1 || !row || row->Parent() || !grid->Model())
-        return;
-    grid->Model()->MoveRow(row, nullptr, 0);
-    if (TGraphicControl *control =
-            FBackgroundScrollBox->Surface().FindComponent(ControlNameFromRowName(row->Name()))) {
-        control->BringToFront();
-        SetEnabledStatus();
-        UpdateFrameTreeNode(grid->Model(), ActivePageIndex());
-    }
-    // The order of the objects is part of the design.
-    FTemplateModified = true;
-}
-
-void TForm1::SendtoBackPopClick()
-{
-    TPropGrid *grid = GetActiveObjectInspector();
-    TPropGridTextRow *row = grid ? grid->FocusedNode() : nullptr;
-    if (ActivePageIndex() < 1 || !row || row->Parent() || !grid->Model())
-        return;
-    grid->Model()->MoveRow(row, nullptr, grid->Model()->TopCount());
-    if (TGraphicControl *control =
-            FBackgroundScrollBox->Surface().FindComponent(ControlNameFromRowName(row->Name()))) {
-        control->SendToBack();
-        FButtonBase->SendToBack();
-        SetEnabledStatus();
-        UpdateFrameTreeNode(grid->Model(), ActivePageIndex());
-    }
-    FTemplateModified = true;
 }
 
 void TForm1::ShowFormatError(const std::exception &error)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/color.h"
+
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class TBitmap;
 class TControlSurface;
@@ -10,7 +13,11 @@ class TManyShape;
 class TDesign;
 class TDesignPage;
 class TPropGridModel;
+class TPropGridTextRow;
 struct TGlobalSettings;
+
+// What the object options window is loaded with: the base's options or one kind of object.
+enum class TObjectOptionsPage { opBanner, opText, opImage, opLine, opShape };
 
 // What the windows and tools of the program may ask of the editor. The main form implements it and
 // hands it to every window it creates; nothing else reaches the main form. Keep it narrow: add a
@@ -58,4 +65,28 @@ public:
     // Saves the final picture through the export component, with the export parameters as they
     // stand; the extension chooses the format. False when nothing or not all was written.
     virtual bool SaveFinalImage(const QString &fileName) = 0;
+
+    // What the edit canvas asks of the form around it.
+    // Recomputes the enabled, down and checked states of the commands from the selection and pages.
+    virtual void SetEnabledStatus() = 0;
+    // The Advanced Mode command's check mark: in simple mode the object options window follows the
+    // selection.
+    virtual bool AdvancedMode() const = 0;
+    virtual bool ShowHints() const = 0;
+    // Loads the object options window with the rows of the selected kind; the base's options also
+    // turn it to its first page, captioned "Button Options". show: the window is shown as well.
+    virtual void ShowObjectOptions(TObjectOptionsPage page, bool show) = 0;
+    // The focused row of the active grid; nullptr when none.
+    virtual TPropGridTextRow *FocusedRow() = 0;
+    // Makes a row of the active grid the focused one, expanded one level and the top visible row.
+    virtual void ShowRowAtTop(TPropGridTextRow &row) = 0;
+    // The frame tree: the active frame's node rebuilt from its grid; the active frame's object at
+    // that place among the visible objects (1 the lowest) selected without the tree's change
+    // handler acting on it.
+    virtual void UpdateActiveFrameTreeNode() = 0;
+    virtual void SelectFrameTreeObject(int visibleOrdinal) = 0;
+    // The colour the text colour box of the object tool bar shows; none when it shows none.
+    virtual std::optional<TColor> CaptionColor() const = 0;
+    // Whether the canvas controls show the mouse-over variant (the last format asked for it).
+    virtual bool MouseOverShown() const = 0;
 };

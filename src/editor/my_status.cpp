@@ -4,8 +4,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
-TmyStatusBar::TmyStatusBar(QWidget *parent) : QWidget(parent)
+TmyStatusBar::TmyStatusBar(QWidget *parent) : QStatusBar(parent)
 {
+    setSizeGripEnabled(false);
     setFixedHeight(19);
 }
 

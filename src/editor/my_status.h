@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QStatusBar>
 #include <QString>
-#include <QWidget>
 
 #include <vector>
 
 // A status bar of indexed panels that may also hold other widgets (a button, a progress bar) as its
-// children. With SimplePanel set it shows one panel of SimpleText across its width instead.
-class TmyStatusBar : public QWidget
+// children. With SimplePanel set it shows one panel of SimpleText across its width instead. It is the
+// window's status bar, so that nothing asking the window for one makes a second bar; the temporary
+// messages of that interface are not shown.
+class TmyStatusBar : public QStatusBar
 {
     Q_OBJECT
 public:

@@ -321,6 +321,21 @@ QTreeWidgetItem *TPropGrid::ItemOfRow(TPropGridTextRow *row) const
     return row ? FItemOfRow.value(row) : nullptr;
 }
 
+void TPropGrid::ExpandRow(TPropGridTextRow *row)
+{
+    if (!row)
+        return;
+    row->SetExpanded(true);
+    if (QTreeWidgetItem *item = ItemOfRow(row))
+        item->setExpanded(true);
+}
+
+void TPropGrid::ScrollRowToTop(TPropGridTextRow *row)
+{
+    if (QTreeWidgetItem *item = ItemOfRow(row))
+        FTree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
 TPropGridTextRow *TPropGrid::FocusedNode() const
 {
     return RowOfItem(FTree->currentItem());

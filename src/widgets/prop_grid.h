@@ -66,6 +66,11 @@ public:
     void Rebuild();
     void UpdateRow(TPropGridTextRow *row);
 
+    // Expands a row one level: its children show, theirs stay as they were.
+    void ExpandRow(TPropGridTextRow *row);
+    // Scrolls the grid so that the row is its top visible row, as far as the grid scrolls.
+    void ScrollRowToTop(TPropGridTextRow *row);
+
     TPropGridTextRow *FocusedNode() const;
     void SetFocusedNode(TPropGridTextRow *row);
     // The row shown at Point (grid coordinates); nullptr over empty space.

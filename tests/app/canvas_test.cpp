@@ -1,15 +1,24 @@
 #include "main_form_fixture.h"
 
 #include "editor/control_sizer.h"
+#include "editor/custom_ruler.h"
+#include "editor/edit_canvas.h"
+#include "editor/my_status.h"
+#include "editor/object_position_form.h"
+#include "model/frame_objects.h"
 #include "platform/control_surface.h"
+#include "platform/image.h"
 #include "render/ez_label.h"
 #include "render/many_shape.h"
 #include "widgets/graphic_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QStatusBar>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -24,6 +33,12 @@ protected:
         Form->SetTemplateModified(false);
         Label = Canvas().FindComponentAs<TEZLabel>("Button_Caption_0");
         ASSERT_TRUE(Label);
+    }
+    void TearDown() override
+    {
+        // A key event leaves its modifiers as the application's; the next test starts with none.
+        Key(Qt::Key_F24);
+        MainFormTest::TearDown();
     }
     TControlSurface &Canvas() { return Form->BackgroundScrollBox()->Surface(); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -43,6 +58,22 @@ protected:
         QApplication::sendEvent(host, &e);
     }
     QByteArray Row(const char *name) { return Form->Design().FindRow(name)->Text(); }
+    void SetRow(const char *name, const QByteArray &text) { Form->Design().FindRow(name)->SetText(text); }
+    // Presses handle `position` of the selection at `from` and releases it at `to` (host coordinates).
+    void DragHandle(int position, QPoint from, QPoint to)
+    {
+        TGrabHandle &handle = Form->TextSizer()->Handle(position);
+        QWidget *host = Form->BackgroundScrollBox();
+        auto send = [&](QEvent::Type type, QPoint at) {
+            const QPointF g = host->mapToGlobal(QPointF(at));
+            QMouseEvent e(type, handle.mapFromGlobal(g), g, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&handle, &e);
+        };
+        send(QEvent::MouseButtonPress, from);
+        send(QEvent::MouseMove, to);
+        send(QEvent::MouseButtonRelease, to);
+    }
 
     TEZLabel *Label = nullptr;
 };
@@ -79,7 +110,7 @@ TEST_F(CanvasTest, ArrowsMoveAndSizeTheSelectionAndItsRows)
     EXPECT_EQ(Row("Button_Text_0_Position_Left"), QByteArray::number(b.Left + 5));
     EXPECT_EQ(Row("Button_Text_0_Position_Width"), QByteArray::number(Label->Width()));
     EXPECT_TRUE(Form->TemplateModified());
-    EXPECT_EQ(Form->statusBar()->currentMessage(),
+    EXPECT_EQ(Form->myStatusBar1()->PanelText(1),
               QStringLiteral("%1:%2").arg(Label->Left()).arg(Label->Top()));
 
     // The corner stays on the base.
@@ -108,11 +139,11 @@ TEST_F(CanvasTest, DraggingMovesTheObjectAndItsRowsAndShowsItOnTheRulers)
     EXPECT_TRUE(Form->TemplateModified());
     EXPECT_TRUE(Form->TextSizer()->Handle(0).Shown());
     EXPECT_TRUE(Form->TextSizer()->Handle(0).isVisibleTo(Form->BackgroundScrollBox()));
-    EXPECT_EQ(Form->statusBar()->currentMessage(), QStringLiteral("%1:%2 / %3x%4")
-                                                       .arg(Label->Left())
-                                                       .arg(Label->Top())
-                                                       .arg(Label->Width())
-                                                       .arg(Label->Height()));
+    EXPECT_EQ(Form->myStatusBar1()->PanelText(1), QStringLiteral("%1:%2 / %3x%4")
+                                                      .arg(Label->Left())
+                                                      .arg(Label->Top())
+                                                      .arg(Label->Width())
+                                                      .arg(Label->Height()));
 
     // A right click selects without dragging.
     Form->SetTemplateModified(false);
@@ -136,24 +167,233 @@ TEST_F(CanvasTest, AfterAnEmptyClickDeleteDoesNothing)
 TEST_F(CanvasTest, HandleResizeWritesRowsAndMarksTheChange)
 {
     Form->SelectObject(Label);
-    TGrabHandle &right = Form->TextSizer()->Handle(3);
-    QWidget *host = Form->BackgroundScrollBox();
     const TRect b = Label->BoundsRect();
-    auto send = [&](QEvent::Type type, QPoint at) {
-        const QPointF g = host->mapToGlobal(QPointF(at));
-        QMouseEvent e(type, right.mapFromGlobal(g), g, Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&right, &e);
-    };
-    send(QEvent::MouseButtonPress, QPoint(b.Right, b.Top + 2));
-    send(QEvent::MouseButtonRelease, QPoint(b.Right + 20, b.Top + 2));
+    DragHandle(3, QPoint(b.Right, b.Top + 2), QPoint(b.Right + 20, b.Top + 2));
     EXPECT_EQ(Label->Width(), b.Right - b.Left + 20);
     EXPECT_EQ(Row("Button_Text_0_Position_Width"), QByteArray::number(Label->Width()));
     EXPECT_TRUE(Form->TemplateModified());
     // Released on the opposite edge: still one pixel wide.
-    send(QEvent::MouseButtonPress, QPoint(Label->Left() + Label->Width(), b.Top + 2));
-    send(QEvent::MouseButtonRelease, QPoint(Label->Left(), b.Top + 2));
+    DragHandle(3, QPoint(Label->Left() + Label->Width(), b.Top + 2), QPoint(Label->Left(), b.Top + 2));
     EXPECT_EQ(Label->Width(), 1);
+}
+
+TEST_F(CanvasTest, ImageHandleDragEndsAtPictureSize)
+{
+    Form->BackgroundScrollBox()->resize(800, 400);
+    Form->PreloadedImage() = TBitmap(12, 9);
+    QString name;
+    Form->AddImageToCurrentFrame(Form->ActivePageIndex(), true, name);
+    auto *image = Canvas().FindComponentAs<TImage>(name);
+    ASSERT_TRUE(image);
+    Form->SelectObject(image);
+    const TRect b = image->BoundsRect();
+    DragHandle(4, QPoint(b.Right, b.Bottom), QPoint(b.Right + 30, b.Bottom + 20));
+    EXPECT_EQ(image->Width(), 12);
+    EXPECT_EQ(image->Height(), 9);
+    DragHandle(0, QPoint(b.Left, b.Top), QPoint(b.Left + 5, b.Top + 4));
+    EXPECT_EQ(image->Width(), 12);
+    const QString prefix = RowNameFromControlName(name);
+    EXPECT_EQ(Row((prefix + "_Left").toLatin1()), QByteArray::number(image->Left()));
+    EXPECT_EQ(Row((prefix + "_Top").toLatin1()), QByteArray::number(image->Top()));
+}
+
+TEST_F(CanvasTest, BaseResizeSnapsToItsFillPictureWithCtrlAndStaysComposable)
+{
+    Form->BackgroundScrollBox()->resize(800, 400);
+    SetRow("Btn_Fill_Style", "Graphic");
+    Form->ButtonBase().Image() = TBitmap(30, 20);
+    Qt::KeyboardModifiers held;
+    Form->KeyboardModifiers = [&] { return held; };
+    const struct
+    {
+        Qt::KeyboardModifiers Held;
+        int DragW, DragH, W, H;
+    } cases[] = {
+        {Qt::ControlModifier, 100, 50, 90, 40},
+        {Qt::ControlModifier, 20, 10, 30, 20},
+        {Qt::NoModifier, 100, 50, 100, 50},
+        // The rows take no smaller base; the largest is the position window's case.
+        {Qt::NoModifier, 3, 2, 5, 5},
+    };
+    for (const auto &c : cases) {
+        Form->ButtonBaseMouseUp();
+        held = c.Held;
+        TManyShape &base = Form->ButtonBase();
+        DragHandle(4, QPoint(base.Width(), base.Height()), QPoint(c.DragW, c.DragH));
+        EXPECT_EQ(base.Width(), c.W) << c.DragW;
+        EXPECT_EQ(base.Height(), c.H) << c.DragH;
+        EXPECT_EQ(Row("Btn_Width"), QByteArray::number(c.W));
+        EXPECT_EQ(Row("Btn_Height"), QByteArray::number(c.H));
+        EXPECT_EQ(base.Left(), 0);
+    }
+}
+
+TEST_F(CanvasTest, WriteBackCarriesTheTextToolState)
+{
+    Form->SelectObject(Label);
+    TFont font = Label->Font();
+    font.SetStyle(fsBold | fsItalic | fsStrikeOut);
+    Label->SetFont(font);
+    Label->SetAlignment(TAlignment::taRightJustify);
+    Label->SetAStyle3D(T3DEffect::Raised3d);
+    Form->UpdateInspectorFromObjectAdjustment(*Label);
+    EXPECT_EQ(Row("Button_Text_0_Font_Style_Bold"), "True");
+    EXPECT_EQ(Row("Button_Text_0_Font_Style_Italics"), "True");
+    EXPECT_EQ(Row("Button_Text_0_Font_Style_Underline"), "False");
+    auto item = [&](const char *row, int i) {
+        // A pick row's own list.
+        return dynamic_cast<TPropGridTextPickRow *>(Form->Design().FindRow(row))->Items().value(i).toUtf8();
+    };
+    EXPECT_EQ(Row("Button_Text_0_Alignment"), item("Button_Text_0_Alignment", 2));
+    EXPECT_EQ(Row("Button_Text_0_Attributes_Style"), item("Button_Text_0_Attributes_Style", 2));
+    Label->SetAlignment(TAlignment::taLeftJustify);
+    Form->UpdateInspectorFromObjectAdjustment(*Label);
+    EXPECT_EQ(Row("Button_Text_0_Alignment"), item("Button_Text_0_Alignment", 0));
+
+    // The colour box follows the selected text and colours it.
+    EXPECT_EQ(Form->CaptionColor(), Label->Font().Color());
+    Form->CaptionColorCBxChange(clRed);
+    EXPECT_EQ(Label->Font().Color(), clRed);
+    EXPECT_EQ(Row("Button_Text_0_Font_Color"), "clRed");
+    EXPECT_EQ(Form->CaptionColor(), clRed);
+}
+
+TEST_F(CanvasTest, MouseOverColourNeverBecomesTheTextColourByAMove)
+{
+    SetRow("Button_Text_0_Font_Color", "clNavy");
+    SetRow("Button_Text_0_Font_MouseOverColor", "clLime");
+    Form->RefreshFrameMenuClick(1);
+    Form->SelectObject(Label);
+    EXPECT_EQ(Label->Font().Color(), clLime);
+    EXPECT_EQ(Form->CaptionColor(), clLime); // the box shows what the label shows
+    Key(Qt::Key_Right);
+    Form->CenterAll1Click(0);
+    EXPECT_EQ(Row("Button_Text_0_Font_Color"), "clNavy");
+    EXPECT_EQ(Row("Button_Text_0_Position_Left"), QByteArray::number(Label->Left()));
+    // A colour chosen in the box is an edit of the text colour.
+    Form->CaptionColorCBxChange(clRed);
+    EXPECT_EQ(Row("Button_Text_0_Font_Color"), "clRed");
+    // Back on the plain variant a move writes the box's colour again.
+    Form->RefreshFrameMenuClick(0);
+    Form->SelectObject(Label);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Row("Button_Text_0_Font_Color"), "clRed");
+}
+
+TEST_F(CanvasTest, AutoAdjustFitsTheFrameToTheTextAndMarksTheChange)
+{
+    Label->SetCaption(QStringLiteral("Buy\r\nNow"));
+    Label->SetBounds(3, 4, 200, 90);
+    Form->SelectObject(Label);
+    Form->AutoAdjustObjectPopClick();
+    TBitmap scratch(1, 1);
+    scratch.Canvas().SetFont(Label->Font());
+    EXPECT_EQ(Label->Height(), 2 * scratch.Canvas().TextHeight("Wy") + 1);
+    EXPECT_LT(Label->Width(), 200);
+    EXPECT_GT(Label->Width(), scratch.Canvas().TextWidth("Buy"));
+    EXPECT_EQ(Row("Button_Text_0_Position_Width"), QByteArray::number(Label->Width()));
+    EXPECT_EQ(Row("Button_Text_0_Position_Height"), QByteArray::number(Label->Height()));
+    EXPECT_TRUE(Form->TemplateModified());
+
+    Label->SetAFitDirection(TFitDirection::fdTopdown);
+    const int along = Label->Width();
+    Form->AutoAdjustObjectPopClick();
+    EXPECT_EQ(Label->Height(), along); // turned text: the frame turns too
+}
+
+TEST_F(CanvasTest, PositionWindowUpdateWritesRowsSetsTheFlagAndRefreshes)
+{
+    int refreshes = 0;
+    Form->OnRefreshFrame = [&] { ++refreshes; };
+    TObjectPositionForm *position = Form->Forms.ObjectPositionForm;
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->windowTitle(), "Size & Location");
+    EXPECT_EQ(position->OkBtn()->text(), "&Update");
+    Form->SelectObject(Label);
+    EXPECT_EQ(position->LeftSE()->value(), Label->Left());
+    EXPECT_EQ(position->WidthSE()->value(), Label->Width());
+    EXPECT_TRUE(position->LeftSE()->isEnabled());
+
+    const TRect before = Label->BoundsRect();
+    position->LeftSE()->setValue(30);
+    position->TopSE()->setValue(7);
+    position->WidthSE()->setValue(0); // objects keep a pixel
+    position->HeightSE()->setValue(25);
+    EXPECT_EQ(Label->BoundsRect(), before); // typing alone changes nothing
+    position->OkBtn()->click();
+    EXPECT_EQ(Label->BoundsRect(), (TRect{30, 7, 31, 32}));
+    EXPECT_EQ(Row("Button_Text_0_Position_Left"), "30");
+    EXPECT_EQ(Row("Button_Text_0_Position_Top"), "7");
+    EXPECT_EQ(Row("Button_Text_0_Position_Width"), "1");
+    EXPECT_TRUE(Form->TemplateModified());
+    EXPECT_EQ(refreshes, 1);
+
+    // Enter released in a field applies it too; other keys do not.
+    position->HeightSE()->setValue(40);
+    QTest::keyClick(position->HeightSE(), Qt::Key_A);
+    EXPECT_EQ(Label->Height(), 25);
+    QTest::keyClick(position->HeightSE(), Qt::Key_Return);
+    EXPECT_EQ(Label->Height(), 40);
+    EXPECT_EQ(refreshes, 2);
+
+    // The base: no place fields, and no size its rows refuse.
+    Form->ButtonBaseMouseUp();
+    EXPECT_FALSE(position->LeftSE()->isEnabled());
+    position->WidthSE()->setValue(100000);
+    position->OkBtn()->click();
+    EXPECT_EQ(Form->ButtonBase().Width(), 8192);
+    EXPECT_EQ(Row("Btn_Width"), "8192");
+    EXPECT_EQ(Form->ButtonBase().Left(), 0);
+}
+
+TEST_F(CanvasTest, PressOpensTheOptionsWindowUnlessAdvancedAndShowsTheObjectsRow)
+{
+    QWidget *options = Form->Forms.ObjectOptionsForm;
+    ASSERT_TRUE(options);
+    Form->Action("AdvancedModeMenu")->setChecked(true);
+    options->hide();
+    const TRect b = Label->BoundsRect();
+    Mouse(QEvent::MouseButtonPress, QPoint(b.Left + 1, b.Top + 1));
+    Mouse(QEvent::MouseButtonRelease, QPoint(b.Left + 1, b.Top + 1));
+    EXPECT_TRUE(options->isHidden());
+    TPropGrid *grid = Form->GetActiveObjectInspector();
+    TPropGridTextRow *category = grid->Model()->RowByName("Button_Text_0");
+    EXPECT_EQ(grid->FocusedNode(), category);
+    EXPECT_TRUE(category->Expanded());
+    EXPECT_EQ(grid->Tree()->itemAt(QPoint(2, 2)), grid->ItemOfRow(category));
+
+    Form->Action("AdvancedModeMenu")->setChecked(false);
+    Mouse(QEvent::MouseButtonPress, QPoint(b.Left + 1, b.Top + 1));
+    Mouse(QEvent::MouseButtonRelease, QPoint(b.Left + 1, b.Top + 1));
+    EXPECT_TRUE(options->isVisible());
+    Form->ButtonBaseMouseUp();
+    EXPECT_EQ(options->windowTitle(), "Button Options");
+}
+
+TEST_F(CanvasTest, StatusBarPanelsAndRulerMarkers)
+{
+    TmyStatusBar *bar = Form->myStatusBar1();
+    ASSERT_EQ(bar, Form->statusBar()); // one status bar, whoever asks
+    ASSERT_EQ(bar->PanelCount(), 3);
+    EXPECT_EQ(bar->PanelWidth(0), 50);
+    EXPECT_EQ(bar->PanelWidth(1), 75);
+    EXPECT_EQ(bar->PanelWidth(2), 50);
+    auto *button = bar->findChild<QPushButton *>();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isHidden());
+
+    Form->SelectObject(Label);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    // The markers stand at the selection's edges, from the ruler's edge inwards.
+    const QImage h = Form->HGraphicRuler()->grab().toImage();
+    const QImage v = Form->VGraphicRuler()->grab().toImage();
+    ASSERT_GT(h.width(), Label->Left() + Label->Width());
+    EXPECT_EQ(h.pixelColor(Label->Left(), 10), QColor(Qt::red));
+    EXPECT_EQ(h.pixelColor(Label->Left() + Label->Width(), 10), QColor(Qt::red));
+    EXPECT_NE(h.pixelColor(Label->Left() - 10, 10), QColor(Qt::red)); // it moved from where it was
+    ASSERT_GT(v.height(), Label->Top() + Label->Height());
+    EXPECT_EQ(v.pixelColor(10, Label->Top() + Label->Height()), QColor(Qt::red));
 }
 
 } // namespace

@@ -821,3 +821,40 @@ TEST_F(PropGridTest, PictureToolBarOpensUnderTheRowWithFullCaptions)
     Grid.SetFocusedNode(Text);
     EXPECT_TRUE(!bar || !bar->isVisible());
 }
+
+namespace {
+
+TEST(PropGridScrolling, ExpandsOneLevelAndScrollsARowToTheTop)
+{
+    TPropGridModel model{"Objects"};
+    std::vector<TPropGridTextRow *> categories;
+    for (int i = 0; i < 30; ++i) {
+        auto category = std::make_unique<TPropGridTextRow>();
+        category->SetName(QStringLiteral("Object_%1").arg(i));
+        category->SetIsCategory(true);
+        TPropGridTextRow *c = model.Add(std::move(category));
+        auto group = std::make_unique<TPropGridTextRow>();
+        group->SetName(QStringLiteral("Object_%1_Font").arg(i));
+        group->SetIsCategory(true);
+        TPropGridTextRow *g = model.Add(std::move(group), c);
+        auto leaf = std::make_unique<TPropGridTextRow>();
+        leaf->SetName(QStringLiteral("Object_%1_Font_Size").arg(i));
+        model.Add(std::move(leaf), g);
+        categories.push_back(c);
+    }
+    TPropGrid grid;
+    grid.SetModel(&model);
+    grid.resize(300, 150);
+    grid.show();
+    TPropGridTextRow *row = categories[20];
+    grid.ExpandRow(row);
+    grid.ScrollRowToTop(row);
+    EXPECT_TRUE(row->Expanded());
+    EXPECT_TRUE(grid.ItemOfRow(row)->isExpanded());
+    EXPECT_FALSE(row->Child(0)->Expanded()); // one level only
+    EXPECT_EQ(grid.Tree()->itemAt(QPoint(5, 2)), grid.ItemOfRow(row));
+    grid.ScrollRowToTop(nullptr); // no row: nothing to do
+    grid.SetModel(nullptr);
+}
+
+} // namespace
