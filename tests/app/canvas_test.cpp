@@ -396,4 +396,27 @@ TEST_F(CanvasTest, StatusBarPanelsAndRulerMarkers)
     EXPECT_EQ(v.pixelColor(10, Label->Top() + Label->Height()), QColor(Qt::red));
 }
 
+TEST_F(CanvasTest, StackingActsOnAFocusedObjectRowOnly)
+{
+    Form->InsertLineBtnClick(); // on top of the text
+    Form->SetTemplateModified(false);
+    TPropGrid *grid = Form->GetActiveObjectInspector();
+    TPropGridTextRow *text = grid->Model()->RowByName("Button_Text_0");
+    const auto order = [&] { return Canvas().Controls(); };
+    const auto before = order();
+    grid->SetFocusedNode(text->Child(0));
+    Form->BringtoFrontPopClick();
+    EXPECT_EQ(order(), before);
+    EXPECT_FALSE(Form->TemplateModified());
+    grid->SetFocusedNode(text);
+    Form->BringtoFrontPopClick();
+    EXPECT_EQ(order().back(), Label);
+    EXPECT_EQ(grid->Model()->IndexOfTop(text), 0);
+    EXPECT_TRUE(Form->TemplateModified());
+    Form->SendtoBackPopClick();
+    EXPECT_EQ(order()[0], &Form->ButtonBase());
+    EXPECT_EQ(order()[1], Label);
+    EXPECT_EQ(Form->VisibleObjectOrdinal(Label), 1);
+}
+
 } // namespace
