@@ -255,6 +255,11 @@ void TEditCanvas::SelectObject(TGraphicControl *control)
 
 // --- Selection display ---
 
+void TEditCanvas::SetPositionForm(TObjectPositionForm *form)
+{
+    FPositionForm = form;
+}
+
 void TEditCanvas::UpdateSizeStatus(const TGraphicControl &control)
 {
     FStatus.SetPanelText(kGeometryPanel, SizeStatusText(control.BoundsRect()));

@@ -92,7 +92,7 @@ public:
     void UpdatePositionDialog();
     void ShowSelectionOnRulers(TGraphicControl *control);
 
-    void SetPositionForm(TObjectPositionForm *form) { FPositionForm = form; }
+    void SetPositionForm(TObjectPositionForm *form);
     // The modifiers held now; tests replace it.
     std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
 
