@@ -419,6 +419,115 @@ void TCanvas::DrawPath(const TPath &path)
     DrawFigures(PathFigures(path), TFillMode::fmAlternate, true, false);
 }
 
+namespace {
+
+// Marks the pixels a shape covers with its number in a map of the device limit, for shapes taken
+// from the topmost down: a pixel keeps the first number it gets, the one of the shape that would
+// have painted it last. The bounds are those the shape's own mask would have, so the rasterizer
+// sees exactly what a drawing call gives it. Each row remembers one stretch it knows to be wholly
+// marked, so that a stack of nested shapes costs the rings between them, not their areas.
+class TLayerSink final : public TPixelSink
+{
+public:
+    TLayerSink(std::vector<uint16_t> &map, const TRect &limit)
+        : FMap(map), FLimit(limit), FLeft(size_t(limit.Height()), 0), FRight(size_t(limit.Height()), 0)
+    {
+    }
+    void Next(const TRect &bounds, uint16_t layer)
+    {
+        FBounds = bounds;
+        FLayer = layer;
+    }
+    void Set(int x, int y) override { SetSpan(y, x, int64_t(x) + 1); }
+    void SetSpan(int y, int64_t x1, int64_t x2) override
+    {
+        if (!ClipSpan(y, x1, x2))
+            return;
+        const size_t r = size_t(y - FLimit.Top);
+        uint16_t *row = FMap.data() + r * size_t(FLimit.Width());
+        int &left = FLeft[r], &right = FRight[r];
+        const auto mark = [&](int64_t from, int64_t to) {
+            for (int64_t x = from; x < to; ++x)
+                if (uint16_t &pixel = row[x - FLimit.Left]; !pixel)
+                    pixel = FLayer;
+        };
+        if (left >= right || x2 < left || x1 > right) {
+            mark(x1, x2);
+            if (x2 - x1 > right - left)
+                left = int(x1), right = int(x2);
+            return;
+        }
+        // Touching or overlapping the marked stretch: only what lies outside it is new.
+        mark(x1, left);
+        mark(right, x2);
+        left = int(std::min<int64_t>(left, x1));
+        right = int(std::max<int64_t>(right, x2));
+    }
+
+private:
+    std::vector<uint16_t> &FMap;
+    TRect FLimit;
+    std::vector<int> FLeft, FRight; // per row: [left, right) is wholly marked
+    uint16_t FLayer = 0;
+};
+
+} // namespace
+
+void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor> colors)
+{
+    const size_t count = std::min(boxes.size(), colors.size());
+    if (count == 0)
+        return;
+    const TBrushStyle style = FBrush.Style();
+    if (FBrush.HasPattern() || count >= UINT16_MAX) {
+        // A pattern's raster operation may depend on what lies below, so each ellipse is drawn.
+        const TPenStyle pen = FPen.Style();
+        FPen.SetStyle(TPenStyle::psClear);
+        for (size_t i = 0; i < count; ++i) {
+            FBrush.SetColor(colors[i]);
+            Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right, boxes[i].Bottom);
+        }
+        FPen.SetStyle(pen);
+        return;
+    }
+    FBrush.SetColor(colors[count - 1]);
+    const TRect limit = DeviceLimit();
+    if (limit.IsEmpty() || style == TBrushStyle::bsClear)
+        return;
+    // Which ellipse paints each pixel last: 0 for none, else its number plus one.
+    std::vector<uint16_t> map(size_t(limit.Width()) * size_t(limit.Height()), 0);
+    TLayerSink layers(map, limit);
+    for (size_t i = count; i-- > 0;) {
+        const TRect &b = boxes[i];
+        const std::vector<TFigure> figures = EllipseFigures(b.Left, b.Top, b.Right, b.Bottom);
+        if (figures.empty())
+            continue;
+        layers.Next(IntersectRect(limit, ToDevice(FiguresBounds(figures, 0), FOrigin)), uint16_t(i + 1));
+        TOffsetSink sink(layers, FOrigin.X, FOrigin.Y);
+        RasterArea(figures, TFillMode::fmAlternate, sink);
+    }
+    std::vector<int32_t> rgb(count);
+    for (size_t i = 0; i < count; ++i)
+        rgb[i] = Resolve(colors[i]);
+    for (int y = limit.Top; y < limit.Bottom; ++y) {
+        const uint16_t *row = map.data() + size_t(y - limit.Top) * size_t(limit.Width());
+        const auto paint = [&](int from, int to) {
+            for (int x = std::max(from, limit.Left); x < std::min(to, limit.Right); ++x) {
+                const uint16_t layer = row[x - limit.Left];
+                if (layer && (style == TBrushStyle::bsSolid || HatchBit(style, x, y)))
+                    FBitmap.SetPixel(x, y, rgb[layer - 1]);
+            }
+        };
+        if (!FClip) {
+            paint(limit.Left, limit.Right);
+            continue;
+        }
+        for (const TRegion::TRun &run : FClip->RowRuns(y))
+            paint(run.Left, run.Right);
+    }
+    FBitmap.Changed();
+}
+
 void TCanvas::FillRect(const TRect &r)
 {
     if (r.IsEmpty())

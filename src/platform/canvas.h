@@ -259,6 +259,11 @@ public:
     void Polygon(const std::vector<TPoint> &points, TFillMode mode = TFillMode::fmAlternate);
     void Polyline(const std::vector<TPoint> &points);
     void DrawPath(const TPath &path);
+    // Ellipses i = 0, 1, ... filled in colours[i] with no outline, each over the ones before: the
+    // pixels of Ellipse calls made in turn with a clear pen and a solid brush of each colour, but
+    // every pixel is painted once (a gradient of nested ellipses would otherwise paint its centre
+    // a hundred times over). Other brushes take the Ellipse calls themselves.
+    void FillEllipses(std::span<const TRect> boxes, std::span<const TColor> colors);
     // Brush only, no outline.
     void FillRect(const TRect &r);
     void FillRegion(const TRegion &region);

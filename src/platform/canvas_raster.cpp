@@ -85,6 +85,10 @@ void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TP
     const TRect &bounds = sink.Bounds();
     if (bounds.IsEmpty())
         return;
+    // Every pixel of the segment lies in the box of its ends.
+    if (std::max(a.X, b.X) < bounds.Left || std::min(a.X, b.X) >= bounds.Right ||
+        std::max(a.Y, b.Y) < bounds.Top || std::min(a.Y, b.Y) >= bounds.Bottom)
+        return;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     // Limit k to the steps whose major coordinate lies in the mask.
     const int64_t start = xMajor ? a.X : a.Y;
@@ -312,6 +316,10 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
     if (bounds.IsEmpty())
         return;
     std::vector<TEdge> edges;
+    size_t points = 0;
+    for (const TFigure &f : figures)
+        points += size_t(f.Points.size());
+    edges.reserve(points);
     for (const TFigure &f : figures) {
         const int n = int(f.Points.size());
         for (int i = 0; i < n; ++i) {
@@ -329,14 +337,44 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
     }
     if (edges.empty())
         return;
-    // Rows are swept downward with the edges that span them, so a row costs what crosses it,
-    // not every edge of the outline.
-    std::sort(edges.begin(), edges.end(), [](const TEdge &a, const TEdge &b) { return a.Lo() < b.Lo(); });
-    double maxY = edges.front().Hi();
-    for (const TEdge &e : edges)
+    double minY = edges.front().Lo(), maxY = edges.front().Hi();
+    for (const TEdge &e : edges) {
+        minY = std::min(minY, e.Lo());
         maxY = std::max(maxY, e.Hi());
-    const int yFirst = int(std::max<int64_t>(bounds.Top, int64_t(std::ceil(edges.front().Lo() - 0.5))));
+    }
+    const int yFirst = int(std::max<int64_t>(bounds.Top, int64_t(std::ceil(minY - 0.5))));
     const int yEnd = int(std::min<int64_t>(bounds.Bottom, int64_t(std::ceil(maxY - 0.5))));
+    // Rows are swept downward with the edges that span them, so a row costs what crosses it,
+    // not every edge of the outline. The sweep takes the edges in the order of the first row
+    // whose centre they reach; when the rows are not many more than the edges, that order comes
+    // from counting them per row rather than from a sort (an ellipse has an edge per pixel of its
+    // outline, and sorting them cost more than the rest of the fill).
+    if (yFirst < yEnd && int64_t(yEnd) - yFirst <= 4 * int64_t(edges.size()) + 4096) {
+        const auto firstRow = [&](const TEdge &e) {
+            // The first row y with Lo <= y + 0.5, checked exactly: y + 0.5 is exact where
+            // Lo - 0.5 may round.
+            int64_t y = std::clamp<int64_t>(int64_t(std::ceil(e.Lo() - 0.5)), yFirst - 1, yEnd);
+            while (y > yFirst && e.Lo() <= double(y - 1) + 0.5)
+                --y;
+            while (y < yEnd && !(e.Lo() <= double(y) + 0.5))
+                ++y;
+            return size_t(std::max<int64_t>(y, yFirst) - yFirst);
+        };
+        std::vector<uint32_t> start(size_t(yEnd - yFirst) + 2, 0);
+        std::vector<uint32_t> rowOf(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i) {
+            rowOf[i] = uint32_t(firstRow(edges[i]));
+            ++start[rowOf[i] + 1];
+        }
+        for (size_t r = 1; r < start.size(); ++r)
+            start[r] += start[r - 1];
+        std::vector<TEdge> ordered(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i)
+            ordered[start[rowOf[i]]++] = edges[i];
+        edges.swap(ordered);
+    } else {
+        std::sort(edges.begin(), edges.end(), [](const TEdge &a, const TEdge &b) { return a.Lo() < b.Lo(); });
+    }
     std::vector<const TEdge *> active;
     size_t next = 0;
     std::vector<std::pair<double, int>> crossings;
@@ -486,6 +524,7 @@ std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset
     TFigure f;
     // Four quarter arcs so that the extreme points are exact vertices and the outline is symmetric.
     const int steps = ArcSteps(rx, ry);
+    f.Points.reserve(4 * steps);
     const double pi = std::numbers::pi;
     for (int q = 0; q < 4; ++q) {
         for (int i = 0; i < steps; ++i) {

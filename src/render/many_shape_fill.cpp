@@ -7,6 +7,7 @@
 #include "platform/pascal_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -240,11 +241,14 @@ void TManyShape::PaintGradient()
         c.Pen().SetStyle(TPenStyle::psClear);
         double x1 = -W / 4.0, y1 = -H / 4.0, x2 = W + W / 4.0 + 4, y2 = H + H / 4.0 + 4;
         const double dx = (W / 4.0 + W / 2.0) / 155, dy = (H / 4.0 + H / 2.0) / 155;
+        std::array<TRect, 156> boxes;
+        std::array<TColor, 156> colors;
         for (int i = 0; i <= 155; ++i) {
             x1 += dx, y1 += dy, x2 -= dx, y2 -= dy;
-            c.Brush().SetColor(StepColor(start, end, i, 155));
-            c.Ellipse(TruncInt(x1), TruncInt(y1), TruncInt(x2), TruncInt(y2));
+            boxes[size_t(i)] = Rect(TruncInt(x1), TruncInt(y1), TruncInt(x2), TruncInt(y2));
+            colors[size_t(i)] = StepColor(start, end, i, 155);
         }
+        c.FillEllipses(boxes, colors);
         break;
     }
     case gdRectangle: {

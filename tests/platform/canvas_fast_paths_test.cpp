@@ -1,0 +1,80 @@
+// The short ways the drawing layer takes must land on the pixels of the long ways: FillEllipses
+// (each pixel painted once, from a map of which ellipse covers it last) against Ellipse calls in
+// turn, and the fill's edge order by counting rows against its order by sorting.
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/canvas_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <vector>
+
+TEST(FillEllipses, PaintsWhatEllipseCallsInTurnPaint)
+{
+    // Boxes that nest, cross, run back to front, collapse to a line or reach far past the
+    // bitmap, on canvases with and without an origin and a clip, with solid and hatch brushes.
+    const std::vector<TRect> boxes = {Rect(-40, -30, 90, 70), Rect(5, 5, 45, 35),   Rect(30, 2, 2, 30),
+                                      Rect(10, 10, 10, 40),   Rect(12, 8, 50, 9),   Rect(-5000, 20, 5000, 25),
+                                      Rect(20, 15, 23, 19),   Rect(21, 16, 22, 17), Rect(0, 0, 48, 38)};
+    std::vector<TColor> colors;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        colors.push_back(RGB(uint8_t(25 * i), uint8_t(255 - 20 * i), uint8_t(7 * i)));
+    const TRegion clips[] = {TRegion(), TRegion::FromEllipse(Rect(3, 2, 40, 33)),
+                             TRegion::FromPolygon({{0, 0}, {44, 5}, {10, 30}}, TFillMode::fmAlternate)};
+    for (const TBrushStyle brush : {TBrushStyle::bsSolid, TBrushStyle::bsDiagCross, TBrushStyle::bsClear})
+        for (const TPoint origin : {TPoint{0, 0}, TPoint{-7, 4}})
+            for (size_t clip = 0; clip < std::size(clips); ++clip)
+                for (const TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf8bit}) {
+                    SCOPED_TRACE(testing::Message() << int(brush) << " origin " << origin.X << " clip "
+                                                    << clip << " format " << int(format));
+                    TBitmap expected = WhiteBitmap(48, 38), painted = WhiteBitmap(48, 38);
+                    expected.SetPixelFormat(format);
+                    painted.SetPixelFormat(format);
+                    for (TBitmap *b : {&expected, &painted}) {
+                        TCanvas &c = b->Canvas();
+                        c.SetOrigin(origin.X, origin.Y);
+                        c.SetClipRegion(clip ? &clips[clip] : nullptr);
+                        c.Brush().SetStyle(brush);
+                        c.Pen().SetStyle(TPenStyle::psClear);
+                    }
+                    for (size_t i = 0; i < boxes.size(); ++i) {
+                        expected.Canvas().Brush().SetColor(colors[i]);
+                        expected.Canvas().Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right,
+                                                  boxes[i].Bottom);
+                    }
+                    painted.Canvas().FillEllipses(boxes, colors);
+                    for (int y = 0; y < 38; ++y)
+                        for (int x = 0; x < 48; ++x)
+                            ASSERT_EQ(painted.GetPixel(x, y), expected.GetPixel(x, y)) << x << ", " << y;
+                    EXPECT_EQ(painted.Canvas().Brush().Color(), colors.back());
+                }
+}
+
+TEST(FillRows, CountedEdgeOrderFillsAsTheSortedOne)
+{
+    // An outline 6000 rows tall sorts its edges; the same outline cut to 50 rows counts them
+    // per row. Both must give those 50 rows alike, for either fill rule.
+    std::mt19937 random(20261212);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<TPoint> points(size_t(pick(3, 40)));
+        for (TPoint &p : points)
+            p = TPoint{pick(-400, 400), pick(-3000, 3000)};
+        const TFillMode mode = round % 2 ? TFillMode::fmWinding : TFillMode::fmAlternate;
+        const int top = pick(-200, 150);
+        const TRect band = Rect(TRegion::Everywhere.Left, top, TRegion::Everywhere.Right, top + 50);
+        const TRegion whole = TRegion::FromPolygon(points, mode);
+        const TRegion cut = TRegion::FromPolygon(points, mode, band);
+        for (int y = band.Top; y < band.Bottom; ++y) {
+            const auto a = whole.RowRuns(y), b = cut.RowRuns(y);
+            ASSERT_EQ(a.size(), b.size()) << round << " row " << y;
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].Left, b[i].Left);
+                EXPECT_EQ(a[i].Right, b[i].Right);
+            }
+        }
+    }
+}
