@@ -499,23 +499,37 @@ void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor>
     TLayerSink layers(map, limit);
     for (size_t i = count; i-- > 0;) {
         const TRect &b = boxes[i];
-        const std::vector<TFigure> figures = EllipseFigures(b.Left, b.Top, b.Right, b.Bottom);
-        if (figures.empty())
+        const TRect bounds =
+            IntersectRect(limit, ToDevice(EllipseBounds(b.Left, b.Top, b.Right, b.Bottom), FOrigin));
+        if (bounds.IsEmpty())
             continue;
-        layers.Next(IntersectRect(limit, ToDevice(FiguresBounds(figures, 0), FOrigin)), uint16_t(i + 1));
+        // The outer ellipses of a gradient reach far above and below the limit; only the
+        // points near its rows are computed.
+        layers.Next(bounds, uint16_t(i + 1));
         TOffsetSink sink(layers, FOrigin.X, FOrigin.Y);
-        RasterArea(figures, TFillMode::fmAlternate, sink);
+        RasterArea(
+            EllipseFiguresInRows(b.Left, b.Top, b.Right, b.Bottom, sink.Bounds().Top, sink.Bounds().Bottom),
+            TFillMode::fmAlternate, sink);
     }
     std::vector<int32_t> rgb(count);
     for (size_t i = 0; i < count; ++i)
         rgb[i] = Resolve(colors[i]);
+    const bool direct = FBitmap.PixelFormat() == TPixelFormat::pf24bit;
     for (int y = limit.Top; y < limit.Bottom; ++y) {
         const uint16_t *row = map.data() + size_t(y - limit.Top) * size_t(limit.Width());
+        uint8_t *line = direct ? FBitmap.ScanLine(y) : nullptr;
         const auto paint = [&](int from, int to) {
             for (int x = std::max(from, limit.Left); x < std::min(to, limit.Right); ++x) {
                 const uint16_t layer = row[x - limit.Left];
-                if (layer && (style == TBrushStyle::bsSolid || HatchBit(style, x, y)))
-                    FBitmap.SetPixel(x, y, rgb[layer - 1]);
+                if (!layer || !(style == TBrushStyle::bsSolid || HatchBit(style, x, y)))
+                    continue;
+                const int32_t c = rgb[layer - 1];
+                if (line) {
+                    uint8_t *px = line + 3 * size_t(x); // blue, green, red
+                    px[0] = uint8_t(c >> 16), px[1] = uint8_t(c >> 8), px[2] = uint8_t(c);
+                } else {
+                    FBitmap.SetPixel(x, y, c);
+                }
             }
         };
         if (!FClip) {

@@ -21,9 +21,23 @@ double ClampCoord(double v)
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
+// floor and ceil of a value within the coordinate limit. Without SSE4.1 the library calls cost
+// as much as the rest of rasterizing a curve's edge; truncation and one comparison give the same.
+int64_t FloorOf(double v)
+{
+    const int64_t t = int64_t(v);
+    return double(t) > v ? t - 1 : t;
+}
+
+int64_t CeilOf(double v)
+{
+    const int64_t t = int64_t(v);
+    return double(t) < v ? t + 1 : t;
+}
+
 int64_t PixelOf(double v)
 {
-    return int64_t(std::floor(ClampCoord(v)));
+    return FloorOf(ClampCoord(v));
 }
 
 int ClampInt(int64_t v)
@@ -85,6 +99,13 @@ void ThinSegment(TIPoint a, TIPoint b, const TDashState &dash, int64_t count, TP
     const TRect &bounds = sink.Bounds();
     if (bounds.IsEmpty())
         return;
+    if (steps == 1) {
+        // One pixel: the start (most segments of a flattened curve).
+        if (a.X >= bounds.Left && a.X < bounds.Right && a.Y >= bounds.Top && a.Y < bounds.Bottom &&
+            dash.On(count))
+            sink.Set(ClampInt(a.X), ClampInt(a.Y));
+        return;
+    }
     // Every pixel of the segment lies in the box of its ends.
     if (std::max(a.X, b.X) < bounds.Left || std::min(a.X, b.X) >= bounds.Right ||
         std::max(a.Y, b.Y) < bounds.Top || std::min(a.Y, b.Y) >= bounds.Bottom)
@@ -309,6 +330,7 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
     {
         double X0, Y0, X1, Y1;
         int Dir;
+        int64_t FirstRow; // the first row whose centre y + 0.5 the edge reaches (Lo <= y + 0.5)
         double Lo() const { return std::min(Y0, Y1); }
         double Hi() const { return std::max(Y0, Y1); }
     };
@@ -328,10 +350,21 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
             const double py = ClampCoord(p.y()), qy = ClampCoord(q.y());
             if (py == qy)
                 continue;
-            const TEdge e{ClampCoord(p.x()), py, ClampCoord(q.x()), qy, qy > py ? 1 : -1};
+            TEdge e{ClampCoord(p.x()), py, ClampCoord(q.x()), qy, qy > py ? 1 : -1, 0};
             // Edges wholly above or below the sink never cross a row of it.
             if (e.Hi() <= bounds.Top + 0.5 || e.Lo() >= bounds.Bottom + 0.5)
                 continue;
+            // Nor does an edge between two row centres (most edges of a flattened curve): the
+            // sweep would take it in and drop it on the same row. y + 0.5 is exact where
+            // Lo - 0.5 may round, so the row is checked on it.
+            int64_t y = CeilOf(e.Lo() - 0.5);
+            while (e.Lo() <= double(y - 1) + 0.5)
+                --y;
+            while (!(e.Lo() <= double(y) + 0.5))
+                ++y;
+            if (!(double(y) + 0.5 < e.Hi()))
+                continue;
+            e.FirstRow = y;
             edges.push_back(e);
         }
     }
@@ -351,14 +384,7 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
     // outline, and sorting them cost more than the rest of the fill).
     if (yFirst < yEnd && int64_t(yEnd) - yFirst <= 4 * int64_t(edges.size()) + 4096) {
         const auto firstRow = [&](const TEdge &e) {
-            // The first row y with Lo <= y + 0.5, checked exactly: y + 0.5 is exact where
-            // Lo - 0.5 may round.
-            int64_t y = std::clamp<int64_t>(int64_t(std::ceil(e.Lo() - 0.5)), yFirst - 1, yEnd);
-            while (y > yFirst && e.Lo() <= double(y - 1) + 0.5)
-                --y;
-            while (y < yEnd && !(e.Lo() <= double(y) + 0.5))
-                ++y;
-            return size_t(std::max<int64_t>(y, yFirst) - yFirst);
+            return size_t(std::clamp<int64_t>(e.FirstRow, yFirst, yEnd) - yFirst);
         };
         std::vector<uint32_t> start(size_t(yEnd - yFirst) + 2, 0);
         std::vector<uint32_t> rowOf(edges.size());
@@ -389,9 +415,7 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
             crossings.emplace_back(e->X0 + (sy - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0), e->Dir);
         std::sort(crossings.begin(), crossings.end());
         // A pixel is inside when its centre is: the span [xa, xb) holds centres i + 0.5.
-        auto span = [&](double xa, double xb) {
-            sink.SetSpan(y, int64_t(std::ceil(xa - 0.5)), int64_t(std::ceil(xb - 0.5)));
-        };
+        auto span = [&](double xa, double xb) { sink.SetSpan(y, CeilOf(xa - 0.5), CeilOf(xb - 0.5)); };
         if (mode == TFillMode::fmAlternate) {
             for (size_t i = 0; i + 1 < crossings.size(); i += 2)
                 span(crossings[i].first, crossings[i + 1].first);
@@ -515,28 +539,124 @@ std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset)
     return {f};
 }
 
+namespace {
+
+// The outline of an ellipse: four quarter arcs of Steps points each, so that the extreme points
+// are exact vertices and the outline is symmetric. Point k is computed alone, so that an outline
+// cut to some rows holds exactly the points of the whole one.
+struct TEllipseArcs
+{
+    double Cx = 0, Cy = 0, Rx = 0, Ry = 0;
+    int Steps = 0;
+    bool Valid = false;
+
+    TEllipseArcs(int x1, int y1, int x2, int y2, double inset)
+    {
+        const TCentreBox b = CentreBox(x1, y1, x2, y2, inset);
+        if (!b.Valid)
+            return;
+        Cx = (b.L + b.R) / 2, Cy = (b.T + b.B) / 2, Rx = (b.R - b.L) / 2, Ry = (b.B - b.T) / 2;
+        Steps = ArcSteps(Rx, Ry);
+        Valid = true;
+    }
+    int Count() const { return 4 * Steps; }
+    QPointF Point(int k) const { return Point(k / Steps, k % Steps); }
+    // Point i of quarter q.
+    QPointF Point(int q, int i) const
+    {
+        const double pi = std::numbers::pi;
+        const double a = q * pi / 2 + (pi / 2) * i / Steps;
+        double c, s;
+        if (i == 0) {
+            c = (q == 0) ? 1 : (q == 2 ? -1 : 0);
+            s = (q == 1) ? 1 : (q == 3 ? -1 : 0);
+        } else {
+            c = std::cos(a), s = std::sin(a);
+        }
+        return QPointF(Cx + Rx * c, Cy + Ry * s);
+    }
+};
+
+} // namespace
+
 std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset)
 {
-    const TCentreBox b = CentreBox(x1, y1, x2, y2, inset);
-    if (!b.Valid)
+    const TEllipseArcs arcs(x1, y1, x2, y2, inset);
+    if (!arcs.Valid)
         return {};
-    const double cx = (b.L + b.R) / 2, cy = (b.T + b.B) / 2, rx = (b.R - b.L) / 2, ry = (b.B - b.T) / 2;
     TFigure f;
-    // Four quarter arcs so that the extreme points are exact vertices and the outline is symmetric.
-    const int steps = ArcSteps(rx, ry);
-    f.Points.reserve(4 * steps);
-    const double pi = std::numbers::pi;
+    f.Points.resize(arcs.Count());
+    QPointF *point = f.Points.data();
+    for (int k = 0; k < arcs.Count(); ++k)
+        *point++ = arcs.Point(k);
+    return {f};
+}
+
+TRect EllipseBounds(int x1, int y1, int x2, int y2)
+{
+    const TEllipseArcs arcs(x1, y1, x2, y2, 0);
+    if (!arcs.Valid)
+        return TRect{};
+    // A cosine or sine never leaves [-1, 1] and rounding keeps order, so no point of the arcs
+    // lies beyond the four exact extremes.
+    TFigure extremes;
+    for (int q = 0; q < 4; ++q)
+        extremes.Points << arcs.Point(q * arcs.Steps);
+    return FiguresBounds({extremes}, 0);
+}
+
+std::vector<TFigure> EllipseFiguresInRows(int x1, int y1, int x2, int y2, int top, int bottom)
+{
+    const TEllipseArcs arcs(x1, y1, x2, y2, 0);
+    if (!arcs.Valid)
+        return {};
+    // Each point is above the rows by more than a pixel (-1), below them by more than a pixel
+    // (+1) or near them (0). Within a quarter y only rises or only falls, so the classes change
+    // at two places at most, found by halving; only those few points are computed here.
+    const auto classOf = [&](double y) { return y < top - 1.0 ? -1 : (y > bottom + 1.0 ? 1 : 0); };
+    const int steps = arcs.Steps;
+    int firstNear[4], firstBelow[4]; // per quarter, in the order of rising y
     for (int q = 0; q < 4; ++q) {
-        for (int i = 0; i < steps; ++i) {
-            const double a = q * pi / 2 + (pi / 2) * i / steps;
-            double c = std::cos(a), s = std::sin(a);
-            if (i == 0) {
-                c = (q == 0) ? 1 : (q == 2 ? -1 : 0);
-                s = (q == 1) ? 1 : (q == 3 ? -1 : 0);
+        const bool rising = q == 0 || q == 3;
+        const auto rank = [&](int i) {
+            const int c = classOf(arcs.Point(q, i).y());
+            return rising ? c : -c;
+        };
+        const auto first = [&](int atLeast) {
+            int lo = 0, hi = steps;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (rank(mid) >= atLeast)
+                    hi = mid;
+                else
+                    lo = mid + 1;
             }
-            f.Points << QPointF(cx + rx * c, cy + ry * s);
-        }
+            return lo;
+        };
+        firstNear[q] = first(0);
+        firstBelow[q] = first(1);
     }
+    const int n = arcs.Count();
+    std::vector<int8_t> classes(static_cast<size_t>(n));
+    for (int q = 0; q < 4; ++q) {
+        const int8_t sign = (q == 0 || q == 3) ? 1 : -1;
+        int8_t *c = classes.data() + size_t(q) * size_t(steps);
+        std::fill(c, c + firstNear[q], int8_t(-sign));
+        std::fill(c + firstNear[q], c + firstBelow[q], int8_t(0));
+        std::fill(c + firstBelow[q], c + steps, sign);
+    }
+    // A point goes when it and both its neighbours lie on the same far side: the chord that
+    // then joins the points kept around it stays on that side too, so it neither crosses a row
+    // centre of the rows nor puts a pixel of the stroke on them.
+    TFigure f;
+    f.Points.reserve(n);
+    for (int q = 0, k = 0; q < 4; ++q)
+        for (int i = 0; i < steps; ++i, ++k) {
+            const int8_t c = classes[size_t(k)];
+            if (c != 0 && classes[size_t((k + n - 1) % n)] == c && classes[size_t((k + 1) % n)] == c)
+                continue;
+            f.Points << arcs.Point(q, i);
+        }
     return {f};
 }
 

@@ -139,6 +139,11 @@ void RasterArea(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
 // Outlines of the canvas shapes, in centre space, from logical box coordinates plus an offset.
 std::vector<TFigure> BoxFigures(int x1, int y1, int x2, int y2, double inset = 0);
 std::vector<TFigure> EllipseFigures(int x1, int y1, int x2, int y2, double inset = 0);
+// FiguresBounds(EllipseFigures(x1, y1, x2, y2), 0), without computing the whole outline.
+TRect EllipseBounds(int x1, int y1, int x2, int y2);
+// An outline that fills and strokes rows [top, bottom) exactly as EllipseFigures does, leaving
+// out the points far above or below them: a large ellipse seen through a few rows costs those.
+std::vector<TFigure> EllipseFiguresInRows(int x1, int y1, int x2, int y2, int top, int bottom);
 std::vector<TFigure> RoundRectFigures(int x1, int y1, int x2, int y2, int ew, int eh, double inset = 0);
 std::vector<TFigure> PolygonFigures(const std::vector<TPoint> &points, bool closed);
 std::vector<TFigure> PathFigures(const TPath &path);
