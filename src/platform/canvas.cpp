@@ -271,14 +271,29 @@ bool TCanvas::Writable(int dx, int dy) const
     return !FClip || FClip->Contains(dx, dy);
 }
 
+// Calls paint(x, y) for every pixel of the mask that this canvas may write: on the bitmap and
+// inside the clip. Rows are walked along the clip's runs, so a pixel costs no region look-up.
+template <class F> void TCanvas::ForEachWritable(const TMask &mask, F &&paint) const
+{
+    const TRect b = IntersectRect(mask.Bounds(), TRect{0, 0, FBitmap.Width(), FBitmap.Height()});
+    if (b.IsEmpty())
+        return;
+    const TRegion::TRun whole{b.Left, b.Right};
+    for (int y = b.Top; y < b.Bottom; ++y) {
+        const uint8_t *bits = mask.Row(y);
+        const int left = mask.Bounds().Left;
+        const std::span<const TRegion::TRun> runs = FClip ? FClip->RowRuns(y) : std::span(&whole, 1);
+        for (const TRegion::TRun &run : runs)
+            for (int x = std::max(run.Left, b.Left), end = std::min(run.Right, b.Right); x < end; ++x)
+                if (bits[x - left])
+                    paint(x, y);
+    }
+}
+
 void TCanvas::PaintMaskWithColor(const TMask &mask, TColor color)
 {
     const int32_t rgb = Resolve(color);
-    const TRect &b = mask.Bounds();
-    for (int y = b.Top; y < b.Bottom; ++y)
-        for (int x = b.Left; x < b.Right; ++x)
-            if (mask.Test(x, y) && Writable(x, y))
-                FBitmap.SetPixel(x, y, rgb);
+    ForEachWritable(mask, [&](int x, int y) { FBitmap.SetPixel(x, y, rgb); });
     FBitmap.Changed();
 }
 
@@ -291,35 +306,31 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
     const int32_t rgb = Resolve(FBrush.Color());
     const uint8_t *bits = FBrush.Pattern();
     const TRasterOp op = FBrush.PatternOp();
-    const TRect &b = mask.Bounds();
-    for (int y = b.Top; y < b.Bottom; ++y)
-        for (int x = b.Left; x < b.Right; ++x) {
-            if (!mask.Test(x, y) || !Writable(x, y))
-                continue;
-            if (pattern) {
-                // Pattern anchored at the device origin: bit 7 of row byte (y mod 8) is column 0.
-                if (!((bits[y & 7] >> (7 - (x & 7))) & 1))
-                    continue;
-                const int32_t old = FBitmap.GetPixel(x, y);
-                int32_t v = rgb;
-                switch (op) {
-                case TRasterOp::ropCopy:
-                    break;
-                case TRasterOp::ropAnd:
-                    v = old & rgb;
-                    break;
-                case TRasterOp::ropOr:
-                    v = old | rgb;
-                    break;
-                case TRasterOp::ropXor:
-                    v = old ^ rgb;
-                    break;
-                }
-                FBitmap.SetPixel(x, y, v);
-            } else if (style == TBrushStyle::bsSolid || HatchBit(style, x, y)) {
-                FBitmap.SetPixel(x, y, rgb);
+    ForEachWritable(mask, [&](int x, int y) {
+        if (pattern) {
+            // Pattern anchored at the device origin: bit 7 of row byte (y mod 8) is column 0.
+            if (!((bits[y & 7] >> (7 - (x & 7))) & 1))
+                return;
+            const int32_t old = FBitmap.GetPixel(x, y);
+            int32_t v = rgb;
+            switch (op) {
+            case TRasterOp::ropCopy:
+                break;
+            case TRasterOp::ropAnd:
+                v = old & rgb;
+                break;
+            case TRasterOp::ropOr:
+                v = old | rgb;
+                break;
+            case TRasterOp::ropXor:
+                v = old ^ rgb;
+                break;
             }
+            FBitmap.SetPixel(x, y, v);
+        } else if (style == TBrushStyle::bsSolid || HatchBit(style, x, y)) {
+            FBitmap.SetPixel(x, y, rgb);
         }
+    });
     FBitmap.Changed();
 }
 

@@ -295,6 +295,7 @@ private:
     // What a mask is painted with: the brush (solid, hatch, pattern) or one plain colour.
     void PaintMaskWithBrush(const TMask &mask);
     void PaintMaskWithColor(const TMask &mask, TColor color);
+    template <class F> void ForEachWritable(const TMask &mask, F &&paint) const;
     TRect DeviceLimit() const; // bitmap rect cut by the clip's bounds
     bool Writable(int dx, int dy) const;
     // key >= 0: source pixels of that colour ($00BBGGRR) take the brush.

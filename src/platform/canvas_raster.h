@@ -78,6 +78,11 @@ public:
             FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 1;
     }
     void SetSpan(int y, int64_t x1, int64_t x2) override;
+    // The bytes of row y (within the bounds) from column Bounds().Left on.
+    const uint8_t *Row(int y) const
+    {
+        return FBits.data() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
+    }
 
 private:
     std::vector<uint8_t> FBits;
