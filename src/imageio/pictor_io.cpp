@@ -576,6 +576,8 @@ struct TPictorIO::Impl
         for (int i = 0;; ++i) {
             stream.seek(start);
             params.GIFImageIndex = i;
+            // Every pass reads the whole file and with it all its comments; they are kept once.
+            params.GIFComments.clear();
             TPxBitmap frame;
             TIOReadContext frameCtx;
             frameCtx.Size = ctx.Size;

@@ -636,4 +636,19 @@ TEST(GifCodec, SavesAndLoadsThroughTheImageComponent)
     EXPECT_EQ(loaded.GetAlpha(4, 2), 255);
 }
 
+// The image component reads a frame by reading the file once per frame up to it; the file's
+// comments are still there once each.
+TEST(GifCodec, ImageComponentKeepsTheCommentsOnceWhateverTheFrame)
+{
+    for (const int frame : {0, 2, 4}) {
+        TPictorIO io;
+        io.Params().GIFImageIndex = frame;
+        io.LoadFromFile(CorpusFolder() + "gb_five_frames.gif");
+        ASSERT_FALSE(io.Aborting()) << frame;
+        EXPECT_EQ(io.Params().GIFImageCount, 5);
+        EXPECT_EQ(io.Params().GIFComments, (QList<QByteArray>{"first comment", "comment of frame 2"}))
+            << frame;
+    }
+}
+
 } // namespace
