@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 int RgbLuminance(const TRgbRecord &rgb)
@@ -225,25 +224,30 @@ std::unique_ptr<TPxBitmap> ConvertToTwoColorBitmap(TPxBitmap &source, TRgbRecord
         return nullptr;
     auto result = std::make_unique<TPxBitmap>();
     result->Allocate(w, h, TPxPixelFormat::px1g);
-    std::unordered_set<uint32_t> colors;
-    auto key = [](const TRgbRecord &c) { return uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue; };
+    const TPxAccessScope reading(source, paRead);
+    // Two slots hold the distinct colours in the order they appear; a third one ends the scan
+    // after its row. The writers call this for every image, so no set is kept per pixel.
+    int colors = 0;
     std::vector<uint8_t> bits(size_t(result->RowLen()));
-    for (int y = 0; y < h && colors.size() <= 2; ++y) {
+    for (int y = 0; y < h && colors <= 2; ++y) {
         std::fill(bits.begin(), bits.end(), 0);
         for (int x = 0; x < w; ++x) {
             const TRgbRecord c = source.GetRgbPixel(x, y);
-            if (colors.insert(key(c)).second) {
-                if (colors.size() == 1)
-                    color1 = c;
-                else if (colors.size() == 2)
-                    color2 = c;
+            if (colors == 0) {
+                color1 = c;
+                colors = 1;
+            } else if (!(c == color1) && colors == 1) {
+                color2 = c;
+                colors = 2;
+            } else if (!(c == color1) && !(c == color2)) {
+                colors = 3;
             }
             if (!(c == color1))
                 SetRowBit(bits.data(), x, 1);
         }
         std::memcpy(result->ScanLine(y), bits.data(), bits.size());
     }
-    if (colors.size() != 2)
+    if (colors != 2)
         return nullptr;
     auto brightness = [](const TRgbRecord &c) {
         return Round((c.Red * 21 + c.Green * 71 + c.Blue * 8) / 100.0);

@@ -1,6 +1,7 @@
 #include "imageio/gif_codec.h"
 
 #include "image/px_bitmap.h"
+#include "image/px_color_ops.h"
 #include "image/px_mask.h"
 #include "image/px_quantizer.h"
 #include "imageio/gif_lzw.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -318,60 +318,6 @@ void DecodeGifStream(QIODevice &stream, TPxBitmap *bitmap, int &imageCount, bool
 
 namespace {
 
-// Index of the first of the first count entries nearest to the colour (sum of the absolute
-// differences); 0 for no entries.
-int NearestColorIndex(const TRgbRecord *palette, int count, const TRgbRecord &color)
-{
-    int best = 1000, index = 0;
-    for (int i = 0; i < count; ++i) {
-        const int d = std::abs(palette[i].Red - color.Red) + std::abs(palette[i].Green - color.Green) +
-                      std::abs(palette[i].Blue - color.Blue);
-        if (d < best) {
-            best = d;
-            index = i;
-        }
-    }
-    return index;
-}
-
-// For an image of exactly two colours, a px1g copy in which the darker colour has bit 0.
-std::unique_ptr<TPxBitmap> TwoColorBitmap(TPxBitmap &source)
-{
-    const int w = source.Width(), h = source.Height();
-    TRgbRecord first{}, second{};
-    int found = 0;
-    auto result = std::make_unique<TPxBitmap>();
-    result->SetLocation(TPxLocation::pxMemory);
-    result->Allocate(w, h, TPxPixelFormat::px1g);
-    const TPxAccessScope reading(source, paRead);
-    std::vector<uint8_t> bits(size_t(result->RowLen()));
-    for (int y = 0; y < h; ++y) {
-        std::fill(bits.begin(), bits.end(), 0);
-        for (int x = 0; x < w; ++x) {
-            const TRgbRecord c = source.GetRgbPixel(x, y);
-            if (found == 0 || (!(c == first) && found == 1)) {
-                (found == 0 ? first : second) = c;
-                ++found;
-            } else if (!(c == first) && !(c == second)) {
-                return nullptr;
-            }
-            if (!(c == first))
-                bits[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
-        }
-        std::memcpy(result->ScanLine(y), bits.data(), bits.size());
-    }
-    if (found != 2)
-        return nullptr;
-    auto luminance = [](const TRgbRecord &c) { return c.Red * 21 + c.Green * 71 + c.Blue * 8; };
-    if (luminance(second) < luminance(first))
-        for (int y = 0; y < h; ++y) {
-            uint8_t *row = result->ScanLine(y);
-            for (int i = 0; i < result->RowLen(); ++i)
-                row[i] = uint8_t(~row[i]);
-        }
-    return result;
-}
-
 void PutLE16(QByteArray &out, int value)
 {
     const int v = std::clamp(value, 0, 65535);
@@ -411,7 +357,8 @@ void EncodeGifStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params
     const TPxPixelFormat format = bitmap.PixelFormat();
     if (bits == 1) {
         if (format != TPxPixelFormat::px1g) {
-            copy = TwoColorBitmap(bitmap);
+            TRgbRecord darker, lighter;
+            copy = ConvertToTwoColorBitmap(bitmap, darker, lighter);
             if (copy)
                 work = copy.get();
             else
@@ -452,7 +399,7 @@ void EncodeGifStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params
             for (int i = 0; i < 256; ++i) {
                 TRgbRecord c{};
                 work->GetPaletteColor(i, c);
-                remap[i] = uint8_t(i < colors ? i : NearestColorIndex(palette.data(), colors, c));
+                remap[i] = uint8_t(i < colors ? i : FindNearestColorIndex(palette.data(), colors, c));
             }
         }
         std::vector<uint8_t> alphaRow;
@@ -495,7 +442,7 @@ void EncodeGifStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params
             const int index = quantizer->ColorIndex(color);
             return index < 0 ? 255 : index;
         }
-        return NearestColorIndex(palette.data(), colors, color);
+        return FindNearestColorIndex(palette.data(), colors, color);
     };
     const int background = indexOf(params.GIFBackground);
     const int transparent = hasAlpha ? colors : indexOf(params.GIFTranspColor);

@@ -1,6 +1,7 @@
 #include "imageio/png_codec.h"
 
 #include "image/px_bitmap.h"
+#include "image/px_color_ops.h"
 #include "image/px_mask.h"
 #include "image/px_quantizer.h"
 #include "imageio/io_codec.h"
@@ -217,67 +218,6 @@ bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask
     return PngGuarded(png, [&] { png_read_end(png, nullptr); });
 }
 
-// For an image of exactly two colours, a 1-bit copy with the darker colour black (0) and the
-// lighter white (1); null for any other number of colours.
-std::unique_ptr<TPxBitmap> ConvertToTwoColorBitmap(TPxBitmap &source, TRgbRecord &first, TRgbRecord &second)
-{
-    std::unique_ptr<TPxBitmap> copy;
-    TPxBitmap *image = &source;
-    if (source.PixelFormat() != TPxPixelFormat::px24RGB) {
-        copy = std::make_unique<TPxBitmap>();
-        copy->Assign(source);
-        copy->SetPixelFormat(TPxPixelFormat::px24RGB);
-        image = copy.get();
-    }
-    const int width = image->Width(), height = image->Height();
-    std::array<TRgbRecord, 2> colours{};
-    int count = 0;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t *row = image->ScanLine(y);
-        for (int x = 0; x < width; ++x, row += 3) {
-            const TRgbRecord c{row[0], row[1], row[2]};
-            if ((count > 0 && c == colours[0]) || (count > 1 && c == colours[1]))
-                continue;
-            if (count == 2)
-                return nullptr;
-            colours[size_t(count++)] = c;
-        }
-    }
-    if (count != 2)
-        return nullptr;
-    const auto luminance = [](const TRgbRecord &c) { return c.Red * 21 + c.Green * 71 + c.Blue * 8; };
-    if (luminance(colours[1]) < luminance(colours[0]))
-        std::swap(colours[0], colours[1]);
-    first = colours[0];
-    second = colours[1];
-    auto result = std::make_unique<TPxBitmap>();
-    result->Allocate(width, height, TPxPixelFormat::px1g);
-    std::vector<uint8_t> bits(size_t(width + 7) / 8);
-    for (int y = 0; y < height; ++y) {
-        std::fill(bits.begin(), bits.end(), 0);
-        const uint8_t *row = image->ScanLine(y);
-        for (int x = 0; x < width; ++x, row += 3)
-            if (TRgbRecord{row[0], row[1], row[2]} == second)
-                bits[size_t(x) >> 3] |= uint8_t(0x80 >> (x & 7));
-        std::copy(bits.begin(), bits.end(), result->ScanLine(y));
-    }
-    return result;
-}
-
-int NearestIndex(const TRgbRecord *palette, int count, const TRgbRecord &colour)
-{
-    int best = 0, bestDistance = 1000;
-    for (int i = 0; i < count; ++i) {
-        const int d = std::abs(palette[i].Blue - colour.Blue) + std::abs(palette[i].Green - colour.Green) +
-                      std::abs(palette[i].Red - colour.Red);
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 // How the file is laid out.
 enum class TPngLayout {
     Gray1,        // 1-bit grey, the rows as a 1-bit image stores them
@@ -430,7 +370,7 @@ void Plan(TPngPlan &plan, TPxBitmap &bitmap, TIOParamsVals &params, const TPxMas
                     work->GetPaletteColor(i, plan.Palette[size_t(i)]);
             const int index = plan.Quantizer->ColorIndex(background);
             plan.Background.index = png_byte(
-                index >= 0 ? index : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
+                index >= 0 ? index : FindNearestColorIndex(plan.Palette.data(), plan.PaletteCount, background));
         }
     } else if (oneSample && (bits == 2 || bits == 4)) {
         plan.Layout = TPngLayout::Packed;
@@ -443,7 +383,7 @@ void Plan(TPngPlan &plan, TPxBitmap &bitmap, TIOParamsVals &params, const TPxMas
         plan.Background.index =
             png_byte(index >= 0 && index < plan.PaletteCount
                          ? index
-                         : NearestIndex(plan.Palette.data(), plan.PaletteCount, background));
+                         : FindNearestColorIndex(plan.Palette.data(), plan.PaletteCount, background));
     } else {
         plan.Layout = TPngLayout::Truecolour;
         plan.BitDepth = 8;
