@@ -45,6 +45,30 @@ void GIFError(const QString &message)
     throw GIFException(message);
 }
 
+namespace {
+
+// A file is written through a temporary one that replaces it only when whole; a save that fails
+// or throws leaves the old file as it was.
+template <class F> void SaveThroughFile(const QString &fileName, F &&save)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        GIFError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+    save(file);
+    if (!file.commit())
+        GIFError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+}
+
+template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        GIFError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    load(file);
+}
+
+} // namespace
+
 void ReadCheck(QIODevice &stream, void *buffer, int64_t count)
 {
     if (count <= 0)
@@ -360,20 +384,12 @@ void TGIFItem::Warning(int severity, const QString &message) const
 
 void TGIFItem::SaveToFile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        GIFError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
-    SaveToStream(file);
-    if (!file.commit())
-        GIFError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+    SaveThroughFile(fileName, [this](QIODevice &file) { SaveToStream(file); });
 }
 
 void TGIFItem::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        GIFError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    LoadFromStream(file);
+    LoadFromOpenedFile(fileName, [this](QIODevice &file) { LoadFromStream(file); });
 }
 
 TGIFHeader::TGIFHeader(TGIFImage *image) : TGIFItem(image), FColorMap(*this) {}
@@ -1337,20 +1353,12 @@ void TGIFImage::LoadFromStream(QIODevice &source)
 
 void TGIFImage::SaveToFile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        GIFError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
-    SaveToStream(file);
-    if (!file.commit())
-        GIFError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+    SaveThroughFile(fileName, [this](QIODevice &file) { SaveToStream(file); });
 }
 
 void TGIFImage::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        GIFError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    LoadFromStream(file);
+    LoadFromOpenedFile(fileName, [this](QIODevice &file) { LoadFromStream(file); });
 }
 
 void TGIFImage::Assign(const TGIFImage *source)

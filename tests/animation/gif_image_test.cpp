@@ -1,5 +1,7 @@
 #include "gif_test_util.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <random>
@@ -95,6 +97,46 @@ TEST(GIFImage, RoundTripKeepsFramesExtensionsAndBytes)
     int exit = -1;
     RunTool("/usr/bin/gifsicle", {"--info", path}, &exit);
     EXPECT_EQ(exit, 0);
+}
+
+TEST(GIFImage, FilesAreReplacedOnlyByWholeSaves)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/gif_file_saves/");
+    QDir().mkpath(folder);
+    const QString path = folder + "kept.gif";
+    QFile::remove(path);
+    auto image = MakeAnimation();
+    image->SaveToFile(path);
+    const auto bytesOf = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytesOf(path);
+    EXPECT_EQ(saved, SaveGif(*image));
+
+    // A save that fails half-way (an empty image has no version to write) keeps the old file.
+    TGIFImage empty;
+    EXPECT_THROW(empty.SaveToFile(path), GIFException);
+    EXPECT_EQ(bytesOf(path), saved);
+    try {
+        image->SaveToFile(folder + "no such folder/a.gif");
+        ADD_FAILURE();
+    } catch (const GIFException &e) {
+        EXPECT_TRUE(e.Message().startsWith("Cannot create file")) << e.Message().toStdString();
+    }
+
+    TGIFImage back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.Count(), 3);
+    EXPECT_THROW(back.LoadFromFile(folder + "missing.gif"), GIFException);
+
+    // A single block goes through the same file handling.
+    const QString comment = folder + "comment.bin";
+    image->Images(2).Extensions().front()->SaveToFile(comment);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image->Images(2).Extensions().front()->SaveToStream(buffer);
+    EXPECT_EQ(bytesOf(comment), buffer.data());
 }
 
 TEST(GIFImage, VersionFollowsWhatTheFramesNeed)
