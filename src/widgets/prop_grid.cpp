@@ -1,5 +1,6 @@
 #include "widgets/prop_grid.h"
 
+#include "imageio/picture_row.h"
 #include "model/prop_grid_model.h"
 #include "platform/application_title.h"
 #include "widgets/dialog_runner.h"
@@ -454,8 +455,8 @@ bool TPropGrid::DividerMouseEvent(QMouseEvent *event)
 QPixmap TPropGrid::PictureThumbnail(const QByteArray &bytes) const
 {
     // The rows hold bitmap files; anything else stays a text, as the clipboard treats it.
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes, "BMP") || image.isNull())
+    const QImage image = PictureRowImage(bytes);
+    if (image.isNull())
         return QPixmap();
     const int height = std::max(fontMetrics().height(), 8);
     // A long strip would push the text out of the cell.
@@ -764,8 +765,8 @@ bool TPropGrid::PictureCopy()
     TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
     if (!row || row->Kind() != TRowKind::rkGraphic || row->Text().isEmpty())
         return false;
-    QImage image;
-    if (!image.loadFromData(row->Text(), "BMP")) {
+    const QImage image = PictureRowImage(row->Text());
+    if (image.isNull()) {
         // Otherwise a later paste would quietly bring back whatever the clipboard held before.
         ShowError(tr("The picture cannot be copied: it is not a bitmap this program can read."));
         return false;

@@ -1,0 +1,29 @@
+#include "imageio/picture_row.h"
+
+#include "image/px_bitmap.h"
+#include "imageio/bmp_codec.h"
+#include "platform/bitmap.h"
+#include "platform/picture_reader.h"
+
+QImage PictureRowImage(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    TBmpFileInfo info;
+    TPxBitmap pixels;
+    pixels.SetLocation(TPxLocation::pxMemory);
+    if (!ReadBmpFile(bytes, bytes.size(), &pixels, false, true, info).Ok || info.Width <= 0 ||
+        info.Height <= 0 || int64_t(info.Width) * info.Height > MaxPicturePixels)
+        return QImage();
+    if (!ReadBmpFile(bytes, bytes.size(), &pixels, false, false, info).Ok)
+        return QImage();
+    TBitmap bitmap;
+    pixels.CopyToTBitmap(bitmap);
+    // A 1-bit file comes as black and white bits; its own two colours are in its palette.
+    if (pixels.PixelFormat() == TPxPixelFormat::px1g && info.ColorMap.size() >= 2)
+        for (size_t i = 0; i < 2; ++i) {
+            const TRgbRecord &c = info.ColorMap[i];
+            bitmap.Palette()[i] = TRGBQuad{c.Blue, c.Green, c.Red, 0};
+        }
+    return bitmap.ToImage();
+}
