@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class TEditorServices;
+class TPictor;
 
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
@@ -76,6 +77,8 @@ class TPreviewImageForm : public QWidget
 public:
     TPreviewImageForm(TEditorServices &editor, QWidget *parent = nullptr);
     TEditorServices &Editor() const { return FEditor; }
+    // A copy of the final image, put here by each composition while the window is shown.
+    TPictor *PreviewImage = nullptr;
 
 private:
     TEditorServices &FEditor;

@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/file_menu_handler.h"
 #include "widgets/graphic_host.h"
 #include "widgets/tips_dialog.h"
 
@@ -106,6 +107,8 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     FOrvelHelper1 = new TOrvelHelper(this);
     BuildHandlers();
     BuildLayout();
+    BuildProjectViews();
+    FFileMenuHandler->Params = params;
     BuildMenus();
     CreateCanvasTools();
     // Hints of everything in this window follow the Show Hints command.
@@ -301,11 +304,12 @@ void TForm1::BuildMenus()
     buttonOptions->addWidget(FStartingColorCBx);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction *saveAs = AddAction(file, "SaveAsMenu", QStringLiteral("Save As..."));
-    connect(saveAs, &QAction::triggered, this, [this] { SaveAsMenuClick(); });
+    BuildProjectCommands(file, general);
     file->addSeparator();
     QAction *exit = AddAction(file, "ExitMenu", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &TForm1::ExitMenuClick);
+    // The recent files follow the last command.
+    FFileMenuHandler->SetFileMenu(file);
     QAction *exitButton = general->addAction(QStringLiteral("Exit"));
     exitButton->setObjectName("ExitBtn");
     exitButton->setToolTip(QStringLiteral("Exit program"));
@@ -368,7 +372,8 @@ void TForm1::BuildMenus()
     properties->setObjectName("Properties1");
     BuildFrameCommands(properties, ToolBar("FrameToolBar"), ToolBar("ObjectToolBar"));
     BuildExportCommands(file, properties, general);
-    AddAction(options, "FontSmoothingMenu", QStringLiteral("Font Smoothing"), true, true);
+    // A checkable item turns its check mark over when clicked, which is all the command does.
+    AddAction(options, "AntiAliasingMenu", QStringLiteral("Font Smoothing"), true, true);
     QAction *hints = AddAction(options, "ShowHintsMenu", QStringLiteral("Show Hints"), true, true);
     connect(hints, &QAction::toggled, this, [this](bool on) { FShowHints = on; });
     QAction *advanced = AddAction(options, "AdvancedModeMenu", QStringLiteral("Advanced Mode"), true, true);
@@ -384,6 +389,9 @@ void TForm1::BuildMenus()
     options->addSeparator();
     connect(AddAction(options, "OptionsMenu", QStringLiteral("Options...")), &QAction::triggered, this,
             &TForm1::OptionsMenuClick);
+
+    connect(AddAction(FObjectPopup, "ConvertToImagePop", QStringLiteral("Convert To Image...")),
+            &QAction::triggered, this, &TForm1::ConvertTextToImage);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     connect(AddAction(help, "ShowTipsMenu", QStringLiteral("Show Tips...")), &QAction::triggered, this,
@@ -411,7 +419,7 @@ void TForm1::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
-        FormShow();
+        FFileMenuHandler->HookedShow();
         // Activation may not be reported on every platform; the first one runs once either way.
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
@@ -430,6 +438,7 @@ bool TForm1::event(QEvent *event)
 
 void TForm1::FormShow()
 {
+    FFileMenuHandler->SetIniFileName(QString::fromLatin1(TessarineIniName));
     FImageScrollBox->setVisible(true);
     FImageMapLines.emplace();
     TPropGridModel &base = *FDesign->BaseGrid();
@@ -517,7 +526,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     for (TPropGrid *grid : findChildren<TPropGrid *>())
         grid->PostEditor();
     bool canClose = true;
-    FormCloseQuery(canClose);
+    FFileMenuHandler->HookedCloseQuery(canClose);
     if (!canClose) {
         event->ignore();
         return;
@@ -565,6 +574,9 @@ void TForm1::FormClose()
     // anyone; writing it now as well finds out in time whether the file takes it.
     if (!FOrvelHelper1->INIFilename().isEmpty() && !FOrvelHelper1->WriteSettings())
         unsaved << FOrvelHelper1->INIFilename();
+    // The recent files go last, into the same file.
+    if (!FFileMenuHandler->WriteRecentFiles())
+        unsaved << FFileMenuHandler->IniFilePath();
     unsaved.removeDuplicates();
     // The program still ends; the user should know that the settings of this session are lost.
     if (!unsaved.isEmpty())
@@ -653,11 +665,6 @@ void TForm1::FormatFrameObjects(bool mouseOver)
     FMouseOverShown = mouseOver;
     ::FormatFrameObjects(ActivePageIndex() > 0 ? ActiveGrid() : nullptr, FBackgroundScrollBox->Surface(),
                          mouseOver);
-}
-
-bool TForm1::SaveAsMenuClick()
-{
-    return SaveAsHandler ? SaveAsHandler() : false;
 }
 
 void TForm1::OptionsMenuClick()

@@ -42,6 +42,9 @@ class TOrvelHelper;
 class TPictorIO;
 class TTipsDlg;
 class TControlSurface;
+class TFileMenuHandler;
+class TPictor;
+class QLabel;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
 // itself, so that it is handled after the grid has taken the chosen item. Its number is the old
@@ -290,10 +293,9 @@ public:
 
     // Export, Image Properties, Copy and the button-group generator (main_form_export.cpp).
     TControlSurface &CanvasSurface() override;
-    bool DrawfinalImage(uint8_t mode) override;
     bool SaveFinalImage(const QString &fileName) override;
-    // The composed final picture, until the preview view holds it.
-    TBitmap &FinalPicture() { return FFinalPicture; }
+    // The composed final picture: the picture of the preview view.
+    TBitmap &FinalPicture();
     // The preview's background: a GIF's transparent colour can be taken from it.
     TColor Pictor1Background() const { return FPictor1Background; }
     // The picture file name the export dialog offers next.
@@ -306,6 +308,34 @@ public:
     void Copytoclipboard1Click();
     void GenerateButtonGroupMenuClick();
     static QString StandardizeFilename(const QString &s);
+
+    // Project files, the final image and the recent files (main_form_project.cpp).
+    TFileMenuHandler *FileMenuHandler() const { return FFileMenuHandler; }
+    // The final image of the active frame, on the preview page of the preview notebook.
+    TPictor *Pictor1() const { return FPictor1; }
+    QTabWidget *PreviewNotebook() const { return FPreviewNotebook; }
+    QWidget *PreviewPage() const { return FPreviewPage; }
+    // The program's own folder file that New loads.
+    QString NewDesignFile() const;
+    void New1Click();
+    void OpenMenuClick();
+    void SaveMenuClick();
+    void File1Click();
+    bool FileMenuHandlerOpen(const QString &fileName);
+    bool FileMenuHandlerSave(const QString &fileName);
+    void SetCaptionFileName(const QString &name);
+    // True when both files were written; a failure is shown and leaves the old files whole.
+    bool SaveButtonToStream(const QString &fileName);
+    // True when the design was replaced; a file that cannot be read is reported and changes nothing.
+    bool LoadButtonFromStream(const QString &fileName);
+    // Composes the active frame into Pictor1 (and the preview window); false for a base without
+    // size ("Invalid Base Size..."), which leaves the previous picture where it was.
+    bool DrawfinalImage(uint8_t mode) override;
+    void AntiAliasingMenuClick();
+    void ConvertTextToImage();
+    // The status bar's panels 0 to 2.
+    QString StatusPanelText(int index) const;
+    void SetStatusPanelText(int index, const QString &text);
 
 protected:
     bool event(QEvent *event) override;
@@ -395,7 +425,19 @@ private:
     void ShowExportError(const QString &text);
     std::unique_ptr<TManyShape> FManyShape2;
     std::unique_ptr<TManyShape> FTiledBackgroundShape;
-    TBitmap FFinalPicture;
     TColor FPictor1Background = clWhite;
     QString FExportFileName;
+
+    // Project files, the final image and the recent files (main_form_project.cpp).
+    void BuildProjectViews();
+    void BuildProjectCommands(QMenu *file, QToolBar *general);
+    bool SaveProjectAs();
+    void SetProjectFileName(const QString &name);
+    // Frees the pages, grids and object controls of the open design and shows design instead.
+    void ReplaceDesign(std::unique_ptr<TDesign> design);
+    TFileMenuHandler *FFileMenuHandler = nullptr;
+    QTabWidget *FPreviewNotebook = nullptr;
+    QWidget *FPreviewPage = nullptr;
+    TPictor *FPictor1 = nullptr;
+    QLabel *FStatusPanels[3] = {};
 };

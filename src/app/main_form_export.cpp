@@ -90,33 +90,9 @@ TControlSurface &TForm1::CanvasSurface()
     return FBackgroundScrollBox->Surface();
 }
 
-// Until the preview view holds the final picture, the form keeps it and the export component is
-// attached to it.
-bool TForm1::DrawfinalImage(uint8_t mode)
-{
-    TComposition c;
-    c.ButtonBase = FButtonBase;
-    c.ManyShape2 = FManyShape2.get();
-    c.TiledBackgroundShape = FTiledBackgroundShape.get();
-    c.BaseRows = FDesign->BaseGrid();
-    c.Design = FDesign.get();
-    c.CanvasColor = FBackgroundColor;
-    const QAction *smoothing = Action("FontSmoothingMenu");
-    c.FontSmoothing = smoothing ? smoothing->isChecked() : Ini.AntiAlias;
-    c.Controls = CanvasSurface().Controls();
-    TFinalImage result;
-    if (!::DrawfinalImage(c, mode, result))
-        return false;
-    FFinalPicture = std::move(result.Picture);
-    if (!FImageMapLines)
-        FImageMapLines.emplace();
-    *FImageMapLines = result.MapLines;
-    return true;
-}
-
 bool TForm1::SaveFinalImage(const QString &fileName)
 {
-    PictorIO1().SetAttachedBitmap(&FFinalPicture);
+    PictorIO1().SetAttachedBitmap(&FinalPicture());
     PictorIO1().SaveToFile(fileName);
     return !PictorIO1().Aborting();
 }
@@ -168,8 +144,8 @@ void TForm1::ExportAsMenuClick(int tag)
             ShowExportError(QStringLiteral("Invalid Base Size..."));
             return;
         }
-        PictorIO1().SetAttachedBitmap(&FFinalPicture);
-        ApplyGifTransparency(*FDesign->BaseGrid(), FFinalPicture, FPictor1Background, PictorIO1().Params());
+        PictorIO1().SetAttachedBitmap(&FinalPicture());
+        ApplyGifTransparency(*FDesign->BaseGrid(), FinalPicture(), FPictor1Background, PictorIO1().Params());
     } catch (const std::exception &e) {
         ShowExportError(QString::fromUtf8(e.what()));
         return;
@@ -209,14 +185,14 @@ void TForm1::ModifyImageSettings(uint16_t pages)
         ShowExportError(QString::fromUtf8(e.what()));
         return;
     }
-    PictorIO1().SetAttachedBitmap(&FFinalPicture);
+    PictorIO1().SetAttachedBitmap(&FinalPicture());
     if (PictorIO1().DoPreviews(pages))
         ShowImageSettings(pages);
 }
 
 void TForm1::ShowImageSettings(uint16_t pages)
 {
-    PictorIO1().SetAttachedBitmap(&FFinalPicture);
+    PictorIO1().SetAttachedBitmap(&FinalPicture());
     if (!ShowImageSettingsRoundTrip(PictorIO1(), pages))
         ShowExportError(QStringLiteral("The picture could not be shown in that format."));
     FPictor1Background = FBackgroundColor;
@@ -232,7 +208,7 @@ void TForm1::Copytoclipboard1Click()
         ShowExportError(QString::fromUtf8(e.what()));
         return;
     }
-    QGuiApplication::clipboard()->setImage(FFinalPicture.ToImage());
+    QGuiApplication::clipboard()->setImage(FinalPicture().ToImage());
 }
 
 void TForm1::GenerateButtonGroupMenuClick()

@@ -3,6 +3,7 @@
 #include "editor/edit_canvas.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
+#include "render/ez_label.h"
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/graphic_host.h"
@@ -589,6 +590,7 @@ void TForm1::SetEnabledStatus()
     for (const char *name :
          {"DeleteSelectedObjectMenu", "DeleteSelectedObjectPop", "DeleteSelectedObjectBtn"})
         enable(name, object);
+    enable("ConvertToImagePop", dynamic_cast<TEZLabel *>(selected) != nullptr);
 
     // Stacking: by the focused top-level row of the frame grid, then by the selected object.
     bool front = false, back = false;

@@ -126,7 +126,7 @@ void TForm1::ReadINI()
     PageControl1()->resize(Ini.Splitter, PageControl1()->height());
     if (auto *cells = findChild<QScrollArea *>("AnimatedCellScrollBox"))
         cells->setFixedHeight(std::max(Ini.CellSplitter, 35));
-    Action("FontSmoothingMenu")->setChecked(Ini.AntiAlias);
+    Action("AntiAliasingMenu")->setChecked(Ini.AntiAlias);
     Action("ShowHintsMenu")->setChecked(Ini.ShowHints);
 
     // The start-up design: a project that cannot be had (missing or unreadable) gives a new design.
@@ -135,7 +135,7 @@ void TForm1::ReadINI()
     if (!startFile.isEmpty() && QFileInfo(startFile).isFile() && LoadProjectHandler)
         loaded = LoadProjectHandler(startFile);
     if (loaded)
-        FProjectFileName = startFile;
+        SetProjectFileName(startFile);
     else
         AddFrame(false);
 
@@ -193,7 +193,7 @@ QStringList TForm1::SaveINI()
     Ini.SavedFirstTemplate = FSavedFirstTemplate;
     if (auto *cells = findChild<QScrollArea *>("AnimatedCellScrollBox"))
         Ini.CellSplitter = cells->height();
-    Ini.AntiAlias = Action("FontSmoothingMenu")->isChecked();
+    Ini.AntiAlias = Action("AntiAliasingMenu")->isChecked();
     Ini.ShowHints = Action("ShowHintsMenu")->isChecked();
     Ini.LastOpened = FProjectFileName;
     for (const TBarSwitch &s : BarSwitches)

@@ -9,6 +9,7 @@
 #include "model/prop_grid_model.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
+#include "platform/on_exit.h"
 #include "platform/picture_reader.h"
 #include "render/many_shape.h"
 
@@ -31,19 +32,6 @@ void FillWith(TBitmap &bitmap, TColor color)
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     canvas.FillRect(TRect{0, 0, bitmap.Width(), bitmap.Height()});
 }
-
-// Runs on scope exit, also when an exception leaves the scope.
-template <class F> class TRestore
-{
-public:
-    explicit TRestore(F f) : FRestore(std::move(f)) {}
-    ~TRestore() { FRestore(); }
-    TRestore(const TRestore &) = delete;
-    TRestore &operator=(const TRestore &) = delete;
-
-private:
-    F FRestore;
-};
 
 // The background picture, read by a reader of its own so that composing never touches what the
 // export has attached; nothing when the file is missing or cannot be read.
@@ -131,7 +119,7 @@ TBitmap DrawSingleImage(TComposition &c, uint8_t mode)
 
     const int width = base.Width(), height = base.Height();
     std::optional<TBitmap> fill;
-    TRestore restore([&] {
+    TOnExit restore([&] {
         base.SetBlendBevel(false);
         base.SetShadowBlur(false);
         base.SetBounds(base.Left(), base.Top(), width, height);
@@ -188,7 +176,7 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
         FillWith(work, c.CanvasColor);
 
     {
-        TRestore blur([&] { shape2.SetShadowBlur(false); });
+        TOnExit blur([&] { shape2.SetShadowBlur(false); });
         shape2.SetShadowBlur(true);
         shape2.PaintTo(work.Canvas(), 0, 0);
     }

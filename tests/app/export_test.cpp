@@ -214,7 +214,7 @@ TEST_F(ExportTest, FailedSaveNamesTheFileAndWritesNoPage)
 TEST_F(ExportTest, LowerLeftPixelOverAnObjectIsTheTransparentColour)
 {
     // An opaque blue text object covers the lower-left corner of a plain base.
-    Form->Action("FontSmoothingMenu")->setChecked(false);
+    Form->Action("AntiAliasingMenu")->setChecked(false);
     SetBase("Btn_Outline_Draw", "False");
     SetBase("Btn_Shadow_Direction", "None");
     SetObject("Transparent", "False");
