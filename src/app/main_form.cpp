@@ -21,6 +21,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/file_menu_handler.h"
 #include "widgets/graphic_host.h"
+#include "widgets/pictor.h"
 #include "widgets/tips_dialog.h"
 
 #include <QApplication>
@@ -654,6 +655,9 @@ void TForm1::FormatButtonBase(bool mouseOver)
 {
     ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
     FBackgroundScrollBox->Surface().SetColor(FBackgroundColor);
+    // The preview shows the final image on the same colour as the canvas.
+    if (FPictor1)
+        FPictor1->SetBackground(FBackgroundColor);
     // Room around the base, for its shadow and for clicks beside it; larger bases scroll.
     FBackgroundScrollBox->setMinimumSize(FButtonBase->Width() + 20, FButtonBase->Height() + 20);
 }

@@ -404,7 +404,6 @@ bool TForm1::DrawfinalImage(uint8_t mode)
         return false;
 
     FPictor1->Assign(result.Picture);
-    FPictor1->SetBackground(FBackgroundColor);
     if (!FImageMapLines)
         FImageMapLines.emplace();
     *FImageMapLines = result.MapLines;
