@@ -44,7 +44,6 @@ class TTipsDlg;
 class TControlSurface;
 class TFileMenuHandler;
 class TPictor;
-class QLabel;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
 // itself, so that it is handled after the grid has taken the chosen item. Its number is the old
@@ -439,5 +438,4 @@ private:
     QTabWidget *FPreviewNotebook = nullptr;
     QWidget *FPreviewPage = nullptr;
     TPictor *FPictor1 = nullptr;
-    QLabel *FStatusPanels[3] = {};
 };

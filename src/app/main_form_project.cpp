@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 
 #include "compose/final_image.h"
+#include "editor/my_status.h"
 #include "imageio/pictor_io.h"
 #include "model/project_file.h"
 #include "platform/application_title.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -70,17 +70,6 @@ void TForm1::BuildProjectViews()
     const int preview = FPreviewNotebook->addTab(FPreviewPage, QStringLiteral("P&review"));
     FPreviewNotebook->tabBar()->setTabVisible(preview, false);
     connect(FPreviewNotebook, &QTabWidget::currentChanged, this, [this] { RefreshFrameMenuClick(); });
-
-    const int widths[] = {50, 75, 50};
-    for (int i = 0; i < 3; ++i) {
-        FStatusPanels[i] = new QLabel(statusBar());
-        FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (i < 2)
-            FStatusPanels[i]->setFixedWidth(widths[i]);
-        else
-            FStatusPanels[i]->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(FStatusPanels[i], i == 2 ? 1 : 0);
-    }
 
     PreviewShown = [this] {
         return FPreviewNotebook->currentWidget() == FPreviewPage ||
@@ -162,15 +151,14 @@ void TForm1::SetCaptionFileName(const QString &name)
 
 QString TForm1::StatusPanelText(int index) const
 {
-    return index >= 0 && index < 3 && FStatusPanels[index] ? FStatusPanels[index]->text() : QString();
+    return FMyStatusBar1->PanelText(index);
 }
 
 void TForm1::SetStatusPanelText(int index, const QString &text)
 {
-    if (index >= 0 && index < 3 && FStatusPanels[index]) {
-        FStatusPanels[index]->setText(text);
-        FStatusPanels[index]->repaint();
-    }
+    // Shown at once: the composition that follows keeps the event loop waiting.
+    FMyStatusBar1->SetPanelText(index, text);
+    FMyStatusBar1->repaint();
 }
 
 void TForm1::File1Click()
