@@ -3,6 +3,7 @@
 // waiting for playback threads, and the clipboard.
 
 #include "animation/gif_image.h"
+#include "animation/gif_progress.h"
 #include "animation/gif_reduce.h"
 
 #include "platform/pascal_math.h"
@@ -35,27 +36,6 @@ void RowProgress(const TGIFImage *image, int row, int height, const QString &mes
     if (image && row % 32 == 0 && height > 0)
         image->Progress(TProgressStage::psRunning, int(int64_t(row) * 100 / height), message);
 }
-
-class TProgressScope
-{
-public:
-    TProgressScope(const TGIFImage *image, const QString &message) : FImage(image), FMessage(message)
-    {
-        if (FImage)
-            FImage->Progress(TProgressStage::psStarting, 0, FMessage);
-    }
-    ~TProgressScope()
-    {
-        if (FImage)
-            FImage->Progress(TProgressStage::psEnding, std::uncaught_exceptions() > FExceptions ? 0 : 100,
-                             FMessage);
-    }
-
-private:
-    const TGIFImage *FImage;
-    QString FMessage;
-    int FExceptions = std::uncaught_exceptions();
-};
 
 bool MaskBit(const TBitmap &mask, int x, int y)
 {
@@ -115,7 +95,7 @@ void TGIFSubImage::Assign(const TBitmap &source)
     }
     AllocateData();
     const QString converting = QStringLiteral("Converting...");
-    TProgressScope progress(Image(), converting);
+    TGIFProgressScope progress(Image(), converting);
     TBitmap &bitmap = *FBitmap;
     const int width = FWidth;
     const int height = FHeight;
@@ -302,7 +282,7 @@ TBitmap *TGIFSubImage::GetBitmap()
     if (Empty())
         return nullptr;
     {
-        TProgressScope progress(Image(), QStringLiteral("Rendering..."));
+        TGIFProgressScope progress(Image(), QStringLiteral("Rendering..."));
         RenderBitmap();
     }
     if (Image() && Image()->PaletteModified)

@@ -1,4 +1,5 @@
 #include "animation/gif_image.h"
+#include "animation/gif_progress.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -1172,6 +1173,15 @@ int TGIFImage::Add(std::unique_ptr<TGIFSubImage> frame)
     return int(FImages.size()) - 1;
 }
 
+void TGIFImage::Delete(int i)
+{
+    if (i < 0 || i >= Count())
+        GIFError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    FImages.erase(FImages.begin() + i);
+    FreeBitmap();
+    Changed();
+}
+
 void TGIFImage::SetWidth(int value)
 {
     for (const auto &frame : FImages)
@@ -1252,34 +1262,10 @@ void TGIFImage::Changed()
         OnChange();
 }
 
-namespace {
-
-// Ends a progress run: 100 percent normally, 0 when an exception is passing.
-class TProgressRun
-{
-public:
-    TProgressRun(const TGIFImage &image, const QString &message) : FImage(image), FMessage(message)
-    {
-        FImage.Progress(TProgressStage::psStarting, 0, FMessage);
-    }
-    ~TProgressRun()
-    {
-        FImage.Progress(TProgressStage::psEnding, std::uncaught_exceptions() > FExceptions ? 0 : 100,
-                        FMessage);
-    }
-
-private:
-    const TGIFImage &FImage;
-    QString FMessage;
-    int FExceptions = std::uncaught_exceptions();
-};
-
-} // namespace
-
 void TGIFImage::SaveToStream(QIODevice &stream)
 {
     const QString saving = QStringLiteral("Saving...");
-    TProgressRun run(*this, saving);
+    TGIFProgressScope run(this, saving);
     const int version = Version();
     if (version == 0)
         GIFError(QStringLiteral("Unsupported GIF version"));
@@ -1304,7 +1290,7 @@ void TGIFImage::LoadFromStream(QIODevice &source)
     }
     QIODevice &stream = *device;
     const QString loading = QStringLiteral("Loading...");
-    TProgressRun run(*this, loading);
+    TGIFProgressScope run(this, loading);
     Clear();
     const qint64 start = stream.pos();
     try {
@@ -1374,7 +1360,7 @@ void TGIFImage::Assign(const TGIFImage *source)
     OnWarning = source->OnWarning;
     const QString copying = QStringLiteral("Copying...");
     {
-        TProgressRun run(*this, copying);
+        TGIFProgressScope run(this, copying);
         FHeader.Assign(source->FHeader);
         ThreadPriority = source->ThreadPriority;
         DrawBackgroundColor = source->DrawBackgroundColor;

@@ -397,6 +397,12 @@ public:
     bool CanMakeTransparent() const;
     int TransparentIndexForMerge();
 
+    // The optimizer's frame operations (gif_optimize.cpp). Crop cuts a transparent frame down to
+    // the rectangle of its visible pixels (cleared when none is left); Merge makes every pixel
+    // that shows the same colour as previous at that screen position transparent.
+    void Crop();
+    void Merge(TGIFSubImage *previous);
+
     // The coder: pixels to table-based image data and back.
     void Compress(QIODevice &stream);
     void Decompress(QIODevice &stream);
@@ -472,6 +478,18 @@ public:
     TGIFGlobalColorMap &GlobalColorMap() { return FHeader.ColorMap(); }
     const TGIFGlobalColorMap &GlobalColorMap() const { return FHeader.ColorMap(); }
     bool Empty() const { return FImages.empty(); }
+    // Removes and frees frame i.
+    void Delete(int i);
+
+    // The optimizer (gif_optimize.cpp). OptimizeColorMap merges all colour maps into one global
+    // map; Optimize works through the stages its option bits name.
+    static constexpr uint8_t OptimizeCrop = 0x01;
+    static constexpr uint8_t OptimizeMerge = 0x02;
+    static constexpr uint8_t OptimizeCleanup = 0x04;
+    static constexpr uint8_t OptimizeColorMaps = 0x08;
+    static constexpr uint8_t OptimizeReduceColors = 0x10;
+    void OptimizeColorMap();
+    void Optimize(uint8_t options, uint8_t colorReduction, uint8_t ditherMode, int reductionBits);
 
     int Width() const { return FHeader.Width(); }
     int Height() const { return FHeader.Height(); }
@@ -503,6 +521,8 @@ public:
     void SetPalette(TGIFPalette palette);
     bool UsesFixedPalette() const;
     void DrawTiled(TCanvas &canvas, const TRect &rect, const TBitmap &graphic) const;
+    // Draws the image into rect: a still one at once, an animation by a painter (gif_painter.h).
+    void Draw(TCanvas &canvas, const TRect &rect);
     // Whether frames are shown on a screen of at most 256 colours; set from the screen when
     // the first image is made, settable for tests.
     static bool PaletteDevice;
@@ -552,4 +572,5 @@ private:
     std::vector<TGIFPainterLink *> FPainters;
     TGIFPainterLink *FForegroundPainter = nullptr;
     bool FPaletteLookup = false;
+    bool FDrawing = false;
 };

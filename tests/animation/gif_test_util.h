@@ -93,3 +93,17 @@ TGIFSubImage *AddIndexedFrame(TGIFImage &image, int left, int top, int width, in
     image.Add(std::move(frame));
     return raw;
 }
+
+// Gives a frame a control block: delay, disposal and, when transparent is not -1, that index.
+inline TGIFGraphicControlExtension *Control(TGIFSubImage *frame, int delay, int disposal,
+                                            int transparent = -1)
+{
+    auto *gce = frame->AddExtension<TGIFGraphicControlExtension>();
+    gce->SetDelay(delay);
+    gce->SetDisposal(disposal);
+    if (transparent >= 0) {
+        gce->SetTransparent(true);
+        gce->SetTransparentColorIndex(transparent);
+    }
+    return gce;
+}

@@ -1,0 +1,596 @@
+// The GIF optimizer: making an animation smaller after its frames were added, without changing any
+// picture it shows.
+//
+// Strategy. The frames the animation build adds are whole screens of 8-bit pixels, each with its
+// own palette, most of them repeating what the frame before left on the screen. Four steps shrink
+// them, each one safe on its own:
+//  1. One colour map. The used entries of every map are counted, equal colours folded into one
+//     entry, and the most used 256 (255 and one transparent black when any frame shows
+//     transparency) become the global map, sorted by use so the coder's short codes go to common
+//     colours. Local maps are dropped: 3 x 2^n bytes per frame saved, and frames become comparable
+//     index by index.
+//  2. Merge. A pixel that shows what the screen already shows at that place becomes transparent.
+//     Frames are visited from the last to the first, so each is compared with its predecessor as
+//     it was built. The predecessor is the nearest earlier frame that stays on the screen (frames
+//     restoring to "previous" are passed over); one that clears itself is no predecessor at all.
+//     Long runs of the transparent index then cost the LZW coder almost nothing.
+//  3. Crop. A transparent frame is cut to the rectangle of its visible pixels. A frame with none
+//     left is removed and its delay goes to the frame before, unless removing it would change
+//     what is seen: a frame that clears its area afterwards, or one following a frame that clears
+//     or restores (its delay would then show the wrong picture), stays as one transparent pixel.
+//  4. Cleanup. Transparency no pixel uses, a clearing that the next opaque frame fully paints
+//     over anyway, comments, text blocks, unknown application blocks and control blocks that say
+//     nothing go.
+// Where the program's earlier rules could change a shown frame, the safe form is taken, and the
+// bench (bench/gif_optimize.cpp) checks every frame against ImageMagick's coalesced frames of the
+// unoptimized file. gifsicle -O2 gets about as far; it also picks a better disposal per frame,
+// which this program does not try.
+
+#include "animation/gif_optimize.h"
+#include "animation/gif_progress.h"
+
+#include "platform/pascal_math.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const QString ColorNotInTable = QStringLiteral("Color not in color table");
+
+uint32_t ColorValue(const TGIFColor &c)
+{
+    return uint32_t(c.Red) | uint32_t(c.Green) << 8 | uint32_t(c.Blue) << 16;
+}
+
+TGIFColor ColorOfValue(uint32_t v)
+{
+    return TGIFColor{uint8_t(v & 0xFF), uint8_t(v >> 8 & 0xFF), uint8_t(v >> 16 & 0xFF)};
+}
+
+int CompareByCount(const TColorCount *a, const TColorCount *b)
+{
+    return b->Count > a->Count ? 1 : b->Count < a->Count ? -1 : 0;
+}
+
+int CompareByColor(const TColorCount *a, const TColorCount *b)
+{
+    return int(int64_t(b->Color) - int64_t(a->Color));
+}
+
+int32_t SaturatedSum(int32_t a, int32_t b)
+{
+    return int32_t(std::min<int64_t>(int64_t(a) + b, INT32_MAX));
+}
+
+int DisposalOf(const TGIFSubImage &frame)
+{
+    return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->Disposal() : 0;
+}
+
+// The rectangle of the pixels other than t, in frame coordinates; false when there are none.
+bool VisibleRect(const TGIFSubImage &frame, uint8_t t, TRect &visible)
+{
+    const int w = frame.Width();
+    const int h = frame.Height();
+    const uint8_t *data = frame.Data().data();
+    auto columnClear = [&](int x) {
+        for (int y = 0; y < h; ++y)
+            if (data[size_t(y) * w + x] != t)
+                return false;
+        return true;
+    };
+    auto rowClear = [&](int y, int x0, int x1) {
+        const uint8_t *row = data + size_t(y) * w;
+        for (int x = x0; x <= x1; ++x)
+            if (row[x] != t)
+                return false;
+        return true;
+    };
+    int x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
+    while (x0 <= x1 && columnClear(x0))
+        ++x0;
+    while (x0 <= x1 && columnClear(x1))
+        --x1;
+    if (x0 > x1)
+        return false;
+    while (y0 <= y1 && rowClear(y0, x0, x1))
+        ++y0;
+    while (y0 <= y1 && rowClear(y1, x0, x1))
+        --y1;
+    if (y0 > y1)
+        return false;
+    visible = Rect(x0, y0, x1 + 1, y1 + 1);
+    return true;
+}
+
+TRect Intersection(const TRect &a, const TRect &b)
+{
+    return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom));
+}
+
+bool IsEmptyRect(const TRect &r)
+{
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+} // namespace
+
+bool ContainsByte(const uint8_t *data, uint8_t value, int64_t count)
+{
+    return count > 0 && std::memchr(data, value, size_t(count)) != nullptr;
+}
+
+// ---- histograms -----------------------------------------------------------------------------
+
+THistogram::THistogram(TGIFColorMap &colorMap) : Count(colorMap.Count()), ColorMap(colorMap)
+{
+    Entries.resize(size_t(Count));
+    for (int i = 0; i < Count; ++i) {
+        Entries[size_t(i)].Index = i;
+        Entries[size_t(i)].Color = ColorValue(colorMap.Entries()[size_t(i)]);
+    }
+    for (TColorCount &e : Entries)
+        List.push_back(&e);
+}
+
+bool THistogram::ProcessSubImage(TGIFSubImage &frame)
+{
+    if (frame.Empty())
+        return false;
+    Images.push_back(&frame);
+    TGIFGraphicControlExtension *gce = frame.GraphicControlExtension();
+    const int t = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
+    bool seen = false;
+    bool warned = false;
+    for (uint8_t &p : frame.Data()) {
+        if (p == t) {
+            seen = true;
+            continue;
+        }
+        if (p >= Count) {
+            p = 0;
+            // One warning a frame: a frame of garbage would otherwise send millions.
+            if (!warned)
+                frame.Warning(1, ColorNotInTable);
+            warned = true;
+        }
+        TColorCount &e = Entries[p];
+        if (e.Count == INT32_MAX)
+            break;
+        ++e.Count;
+    }
+    if (frame.Transparent() && gce && !seen) {
+        gce->SetTransparentColorIndex(0);
+        gce->SetTransparent(false);
+    }
+    return seen;
+}
+
+int THistogram::Prune()
+{
+    if (!List.empty())
+        QuickSortList(List, 0, int(List.size()) - 1, CompareByCount);
+    const auto unused =
+        std::find_if(List.begin(), List.end(), [](const TColorCount *e) { return e->Count == 0; });
+    List.erase(unused, List.end());
+    Count = int(List.size());
+    return Count;
+}
+
+void THistogram::MapImages(bool useTransparency, uint8_t newTransparentIndex)
+{
+    uint8_t table[256] = {};
+    for (const TColorCount *e : List)
+        table[e->Index] = uint8_t(e->NewIndex);
+    for (TGIFSubImage *frame : Images) {
+        int oldT = -1;
+        TGIFGraphicControlExtension *gce = frame->GraphicControlExtension();
+        if (frame->Transparent() && gce && useTransparency) {
+            oldT = gce->TransparentColorIndex();
+            gce->SetTransparentColorIndex(newTransparentIndex);
+        }
+        for (uint8_t &p : frame->Data())
+            p = p == oldT ? newTransparentIndex : table[p];
+        frame->FreeBitmap();
+        frame->FreeMask();
+    }
+}
+
+// ---- the merged colour map ------------------------------------------------------------------
+
+void TColorMapOptimizer::ProcessImage()
+{
+    HasTransparency = false;
+    TGIFGlobalColorMap &global = Image.GlobalColorMap();
+    if (global.Count() > 0) {
+        auto histogram = std::make_unique<THistogram>(global);
+        for (int i = 0; i < Image.Count(); ++i) {
+            TGIFSubImage &frame = Image.Images(i);
+            if (!frame.Empty() && frame.ColorMap().Count() == 0)
+                HasTransparency = histogram->ProcessSubImage(frame) || HasTransparency;
+        }
+        if (!histogram->Images.empty())
+            HistogramList.push_back(std::move(histogram));
+    }
+    for (int i = 0; i < Image.Count(); ++i) {
+        TGIFSubImage &frame = Image.Images(i);
+        if (frame.Empty() || frame.ColorMap().Count() == 0)
+            continue;
+        auto histogram = std::make_unique<THistogram>(frame.ColorMap());
+        HasTransparency = histogram->ProcessSubImage(frame) || HasTransparency;
+        HistogramList.push_back(std::move(histogram));
+    }
+}
+
+void TColorMapOptimizer::RemoveDuplicates()
+{
+    if (ColorList.empty())
+        return;
+    QuickSortList(ColorList, 0, int(ColorList.size()) - 1, CompareByColor);
+    TColorCount *survivor = ColorList[0];
+    for (size_t k = 1; k < ColorList.size(); ++k) {
+        TColorCount *e = ColorList[k];
+        if (e->Color == survivor->Color) {
+            survivor->Count = SaturatedSum(survivor->Count, e->Count);
+            e->Count = 0;
+            e->Survivor = survivor;
+        } else {
+            survivor = e;
+        }
+    }
+}
+
+void TColorMapOptimizer::BuildNewMap()
+{
+    if (!ColorList.empty())
+        QuickSortList(ColorList, 0, int(ColorList.size()) - 1, CompareByCount);
+    const int limit = HasTransparency ? 255 : 256;
+    NewCount = 0;
+    while (NewCount < limit && NewCount < int(ColorList.size()) && ColorList[size_t(NewCount)]->Count > 0)
+        ++NewCount;
+    for (int k = 0; k < NewCount; ++k) {
+        ColorList[size_t(k)]->NewIndex = k;
+        NewMap[k] = ColorOfValue(ColorList[size_t(k)]->Color);
+    }
+    for (size_t k = size_t(NewCount); k < ColorList.size(); ++k) {
+        TColorCount *e = ColorList[k];
+        if (e->Count == 0 && e->Survivor) {
+            e->NewIndex = e->Survivor->NewIndex;
+            continue;
+        }
+        // A colour that did not fit: the kept one nearest by the summed signed differences.
+        const TGIFColor c = ColorOfValue(e->Color);
+        int best = 765;
+        int bestIndex = 0;
+        for (int n = 0; n < NewCount; ++n) {
+            const int d = std::abs((int(c.Red) - NewMap[n].Red) + (int(c.Green) - NewMap[n].Green) +
+                                   (int(c.Blue) - NewMap[n].Blue));
+            if (d < best) {
+                best = d;
+                bestIndex = n;
+            }
+        }
+        e->NewIndex = bestIndex;
+    }
+    if (HasTransparency) {
+        NewTransparentIndex = uint8_t(NewCount);
+        NewMap[NewCount] = TGIFColor{};
+        ++NewCount;
+    }
+}
+
+void TColorMapOptimizer::ReplaceColorMaps()
+{
+    for (int i = 0; i < Image.Count(); ++i)
+        Image.Images(i).ColorMap().Clear();
+    Image.GlobalColorMap().ImportColorMap(NewMap, NewCount);
+    Image.GlobalColorMap().SetOptimized(true);
+}
+
+void TColorMapOptimizer::Optimize()
+{
+    ProcessImage();
+    int sum = 0;
+    for (auto &histogram : HistogramList)
+        sum += histogram->Prune();
+    ColorList.clear();
+    ColorList.reserve(size_t(sum));
+    for (auto &histogram : HistogramList)
+        ColorList.insert(ColorList.end(), histogram->List.begin(), histogram->List.end());
+    // Nothing counted (no frames, or none with pixels that a map describes): nothing to merge.
+    if (ColorList.empty())
+        return;
+    RemoveDuplicates();
+    BuildNewMap();
+
+    // The background index named an entry of the old global map; it is to name the same colour in
+    // the new one (or the nearest, when that colour is gone).
+    TGIFHeader &header = Image.Header();
+    const TGIFGlobalColorMap &oldGlobal = Image.GlobalColorMap();
+    const bool hadBackground = header.BackgroundColorIndex() < oldGlobal.Count();
+    const TGIFColor background =
+        hadBackground ? oldGlobal.Entries()[header.BackgroundColorIndex()] : TGIFColor{};
+
+    ReplaceColorMaps();
+    for (auto &histogram : HistogramList)
+        histogram->MapImages(HasTransparency, NewTransparentIndex);
+
+    const int opaqueCount = HasTransparency ? NewCount - 1 : NewCount;
+    int backgroundIndex = 0;
+    if (hadBackground && opaqueCount > 0) {
+        int best = INT_MAX;
+        for (int n = 0; n < opaqueCount && best > 0; ++n) {
+            const int d = std::abs(int(background.Red) - NewMap[n].Red) +
+                          std::abs(int(background.Green) - NewMap[n].Green) +
+                          std::abs(int(background.Blue) - NewMap[n].Blue);
+            if (d < best) {
+                best = d;
+                backgroundIndex = n;
+            }
+        }
+    }
+    header.SetBackgroundColorIndex(backgroundIndex);
+
+    for (int i = 0; i < Image.Count(); ++i) {
+        TGIFSubImage &frame = Image.Images(i);
+        frame.FreeBitmap();
+        frame.FreeMask();
+        frame.SetPalette(nullptr);
+    }
+}
+
+void TGIFImage::OptimizeColorMap()
+{
+    StopDraw();
+    {
+        std::lock_guard lock(FPaintersLock);
+        TColorMapOptimizer(*this).Optimize();
+    }
+    SetPalette(nullptr);
+    Changed();
+}
+
+// ---- frame operations -----------------------------------------------------------------------
+
+void TGIFSubImage::Crop()
+{
+    if (Empty() || !FTransparent || !FGCE)
+        return;
+    TRect visible;
+    if (!VisibleRect(*this, FGCE->TransparentColorIndex(), visible)) {
+        Clear();
+        return;
+    }
+    if (visible.Left == 0 && visible.Top == 0 && visible.Right == FWidth && visible.Bottom == FHeight)
+        return;
+    const int w = visible.Width();
+    const int h = visible.Height();
+    std::vector<uint8_t> data(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data.data() + size_t(y) * w,
+                    FData.data() + size_t(y + visible.Top) * FWidth + visible.Left, size_t(w));
+    SetBounds(FLeft + visible.Left, FTop + visible.Top, w, h);
+    FData = std::move(data);
+    FreeBitmap();
+    FreeMask();
+}
+
+void TGIFSubImage::Merge(TGIFSubImage *previous)
+{
+    if (Empty() || !previous || previous->Empty())
+        return;
+    const int prevDisposal = DisposalOf(*previous);
+    if (prevDisposal == 2 || prevDisposal == 3)
+        return;
+    const TRect r = Intersection(BoundsRect(), previous->BoundsRect());
+    if (IsEmptyRect(r))
+        return;
+    const bool wasTransparent = FTransparent && FGCE;
+    if (!wasTransparent && !CanMakeTransparent())
+        return;
+    int newT = wasTransparent ? FGCE->TransparentColorIndex() : -1;
+    const int prevT = previous->FTransparent && previous->FGCE ? previous->FGCE->TransparentColorIndex() : -1;
+    const TGIFColorMap &map = ActiveColorMap();
+    const TGIFColorMap &prevMap = previous->ActiveColorMap();
+    const bool sameMap = &map == &prevMap;
+    const std::vector<TGIFColor> &colors = map.Entries();
+    const std::vector<TGIFColor> &prevColors = prevMap.Entries();
+
+    // The index merged pixels take when the frame had none: a new black entry, or the transparent
+    // index of another frame on the global map, provided this frame does not use it for a colour.
+    auto obtainIndex = [&]() {
+        if (FColorMap.Count() > 0)
+            return FColorMap.Add(0);
+        TGIFImage *image = Image();
+        for (int i = 0; image && i < image->Count(); ++i) {
+            const TGIFSubImage &other = image->Images(i);
+            if (&other != this && other.FTransparent && other.FColorMap.Count() == 0 && other.FGCE) {
+                const uint8_t t = other.FGCE->TransparentColorIndex();
+                if (!ContainsByte(FData.data(), t, int64_t(FData.size())))
+                    return int(t);
+                break;
+            }
+        }
+        return image ? image->GlobalColorMap().Add(0) : FColorMap.Add(0);
+    };
+
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        uint8_t *row = FData.data() + size_t(y - FTop) * FWidth + (r.Left - FLeft);
+        const uint8_t *prevRow = previous->FData.data() + size_t(y - previous->FTop) * previous->FWidth +
+                                 (r.Left - previous->FLeft);
+        for (int x = 0; x < r.Right - r.Left; ++x) {
+            const uint8_t p = row[x];
+            const uint8_t q = prevRow[x];
+            if (p == newT || q == prevT)
+                continue;
+            const bool match =
+                sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
+            if (!match)
+                continue;
+            if (newT < 0)
+                newT = obtainIndex();
+            row[x] = uint8_t(newT);
+        }
+    }
+    if (!wasTransparent && newT >= 0) {
+        TGIFGraphicControlExtension *gce = FGCE ? FGCE : AddExtension<TGIFGraphicControlExtension>();
+        gce->SetTransparent(true);
+        gce->SetTransparentColorIndex(newT);
+    }
+    FreeBitmap();
+    FreeMask();
+}
+
+// ---- the optimizer --------------------------------------------------------------------------
+
+void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t ditherMode, int reductionBits)
+{
+    (void)ditherMode;
+    (void)reductionBits;
+    if (Empty())
+        return;
+    StopDraw();
+    {
+        std::lock_guard lock(FPaintersLock);
+        const QString optimizing = QStringLiteral("Optimizing...");
+        TGIFProgressScope progress(this, optimizing);
+        const int total = 6 * Count();
+        int step = 0;
+        auto stepDone = [&]() {
+            ++step;
+            Progress(TProgressStage::psRunning, std::clamp(MulDiv(step, 100, total), 0, 100), optimizing);
+        };
+        auto frame = [&](int i) -> TGIFSubImage & { return *FImages[size_t(i)]; };
+        // Removed without Delete's change notice: that waits until the painter lock is released.
+        auto remove = [&](int i) { FImages.erase(FImages.begin() + i); };
+
+        if (options & OptimizeColorMaps) {
+            if (GlobalColorMap().Count() > 0)
+                GlobalColorMap().Optimize();
+            for (int i = 0; i < Count(); ++i) {
+                if (frame(i).ColorMap().Count() > 0)
+                    frame(i).ColorMap().Optimize();
+                stepDone();
+            }
+        }
+
+        if (options & OptimizeCleanup) {
+            for (int i = 0; i < Count(); ++i) {
+                TGIFSubImage &f = frame(i);
+                TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
+                if (f.Transparent() && gce &&
+                    !ContainsByte(f.Data().data(), gce->TransparentColorIndex(), int64_t(f.Data().size())))
+                    gce->SetTransparent(false);
+            }
+            // A clearing or restoring frame whose whole area the next frame paints over opaquely
+            // leaves the same screen as one that stays; unless the next frame restores to what was
+            // before it, which then differs.
+            for (int i = 0; i + 1 < Count(); ++i) {
+                TGIFSubImage &f = frame(i);
+                TGIFSubImage &next = frame(i + 1);
+                const int disposal = DisposalOf(f);
+                if ((disposal == 2 || disposal == 3) && !next.Empty() && !next.Transparent() &&
+                    DisposalOf(next) != 3 &&
+                    Intersection(f.BoundsRect(), next.BoundsRect()) == f.BoundsRect())
+                    f.GraphicControlExtension()->SetDisposal(0);
+                stepDone();
+            }
+        }
+
+        if (options & OptimizeMerge) {
+            for (int i = Count() - 1; i >= 1; --i) {
+                int j = i - 1;
+                while (j > 0 && DisposalOf(frame(j)) == 3)
+                    --j;
+                frame(i).Merge(&frame(j));
+                stepDone();
+            }
+        }
+
+        if (options & OptimizeCrop) {
+            for (int i = Count() - 1; i >= 0; --i) {
+                stepDone();
+                TGIFSubImage &f = frame(i);
+                TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
+                // A frame that clears its area afterwards clears all of it: cutting it smaller
+                // would leave part of it on the screen.
+                if (f.Empty() || !f.Transparent() || !gce || gce->Disposal() == 2)
+                    continue;
+                TRect visible;
+                if (VisibleRect(f, gce->TransparentColorIndex(), visible)) {
+                    f.Crop();
+                    continue;
+                }
+                // Nothing visible. Its time can go to the frame before only when that one stays on
+                // the screen meanwhile, and an image keeps at least one frame.
+                const int prevDisposal = i > 0 ? DisposalOf(frame(i - 1)) : 0;
+                if (Count() == 1 || prevDisposal == 2 || prevDisposal == 3) {
+                    const uint8_t t = gce->TransparentColorIndex();
+                    f.SetBounds(f.Left(), f.Top(), 1, 1);
+                    f.Data()[0] = t;
+                    f.FreeBitmap();
+                    f.FreeMask();
+                    continue;
+                }
+                const int delay = gce->Delay();
+                if (i > 0) {
+                    TGIFSubImage &prev = frame(i - 1);
+                    TGIFGraphicControlExtension *prevGce = prev.GraphicControlExtension();
+                    if (!prevGce && delay > 0)
+                        prevGce = prev.AddExtension<TGIFGraphicControlExtension>();
+                    if (prevGce)
+                        prevGce->SetDelay(std::min(prevGce->Delay() + delay, 0xFFFF));
+                } else {
+                    // The looping block belongs at the start of the stream: it moves to the new
+                    // first frame.
+                    auto &exts = f.Extensions();
+                    auto loop = std::find_if(exts.begin(), exts.end(), [](const auto &e) {
+                        return dynamic_cast<const TGIFAppExtNSLoop *>(e.get()) != nullptr;
+                    });
+                    if (loop != exts.end() && Count() > 1) {
+                        auto &nextExts = frame(1).Extensions();
+                        auto *moved =
+                            nextExts.insert(nextExts.begin(), std::make_unique<TGIFAppExtNSLoop>(&frame(1)))
+                                ->get();
+                        auto *source = static_cast<TGIFAppExtNSLoop *>(loop->get());
+                        auto *target = static_cast<TGIFAppExtNSLoop *>(moved);
+                        target->Identifier = source->Identifier;
+                        target->SetLoops(source->Loops());
+                        target->SetBufferSize(source->BufferSize());
+                    }
+                }
+                remove(i);
+            }
+        }
+
+        if (options & OptimizeCleanup) {
+            for (int i = Count() - 1; i >= 0; --i) {
+                TGIFSubImage &f = frame(i);
+                const bool single = Count() == 1;
+                auto &exts = f.Extensions();
+                for (int k = int(exts.size()) - 1; k >= 0; --k) {
+                    TGIFExtension *e = exts[size_t(k)].get();
+                    const bool isLoop = dynamic_cast<TGIFAppExtNSLoop *>(e) != nullptr;
+                    if (dynamic_cast<TGIFCommentExtension *>(e) || dynamic_cast<TGIFTextExtension *>(e) ||
+                        dynamic_cast<TGIFUnknownAppExtension *>(e) || (isLoop && (i != 0 || single)))
+                        exts.erase(exts.begin() + k);
+                }
+                if (TGIFGraphicControlExtension *gce = f.GraphicControlExtension())
+                    if ((gce->Delay() == 0 || single) && !gce->Transparent() && !gce->UserInput() &&
+                        (gce->Disposal() < 2 || single))
+                        std::erase_if(exts, [gce](const auto &e) { return e.get() == gce; });
+                if (f.Empty() && f.Extensions().empty() && Count() > 1)
+                    remove(i);
+                stepDone();
+            }
+        } else if ((options & OptimizeReduceColors) && colorReduction == 9) {
+            GIFError(QStringLiteral("Invalid reduction method"));
+        }
+    }
+    FreeBitmap();
+    Changed();
+}
