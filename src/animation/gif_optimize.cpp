@@ -31,6 +31,8 @@
 
 #include "platform/pascal_math.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -110,6 +112,28 @@ TRect Intersection(const TRect &a, const TRect &b)
 {
     return Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                 std::min(a.Bottom, b.Bottom));
+}
+
+// The bytes the frame's pixels take in the file, once cropped.
+int64_t CodedSize(TGIFSubImage &frame)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        if (frame.Transparent()) {
+            TGIFSubImage cropped(frame.Image());
+            cropped.Assign(frame);
+            cropped.Crop();
+            if (cropped.Empty())
+                return 0;
+            cropped.Compress(buffer);
+        } else {
+            frame.Compress(buffer);
+        }
+    } catch (const GIFException &) {
+        return INT64_MAX;
+    }
+    return buffer.size();
 }
 
 bool IsEmptyRect(const TRect &r)
@@ -427,6 +451,10 @@ void TGIFSubImage::Merge(TGIFSubImage *previous)
             const uint8_t q = prevRow[x];
             if (p == newT || q == prevT)
                 continue;
+            // A pixel that continues a run of its own colour stays: turning it transparent would
+            // only cut the run in two for the coder.
+            if (x > 0 && row[x - 1] == p)
+                continue;
             const bool match =
                 sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
             if (!match)
@@ -506,7 +534,29 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 int j = i - 1;
                 while (j > 0 && DisposalOf(frame(j)) == 3)
                     --j;
-                frame(i).Merge(&frame(j));
+                TGIFSubImage &f = frame(i);
+                const std::vector<uint8_t> unmerged = f.Data();
+                const bool wasTransparent = f.Transparent();
+                TGIFGraphicControlExtension *oldGce = f.GraphicControlExtension();
+                f.Merge(&frame(j));
+                // Scattered transparent pixels can break the coder's runs (a scrolling picture):
+                // the merge stays only where it makes the frame smaller.
+                if (f.Data() != unmerged) {
+                    std::vector<uint8_t> merged = f.Data();
+                    const int64_t mergedSize = CodedSize(f);
+                    f.Data() = unmerged;
+                    if (CodedSize(f) > mergedSize) {
+                        f.Data() = std::move(merged);
+                    } else if (!wasTransparent) {
+                        TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
+                        if (gce == oldGce)
+                            gce->SetTransparent(false);
+                        else
+                            std::erase_if(f.Extensions(), [gce](const auto &e) { return e.get() == gce; });
+                    }
+                    f.FreeBitmap();
+                    f.FreeMask();
+                }
                 stepDone();
             }
         }
