@@ -112,6 +112,8 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     FFileMenuHandler->Params = params;
     BuildMenus();
     CreateCanvasTools();
+    BuildAnimationPage();
+    BuildAnimationCommands();
     // Hints of everything in this window follow the Show Hints command.
     qApp->installEventFilter(this);
     FormCreate(params);
@@ -519,6 +521,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // Not while an animation build runs: it lets events through and still uses the pages.
+    if (FAnimationBuilding) {
+        event->ignore();
+        return;
+    }
     if (FClosed) {
         event->accept();
         return;

@@ -44,6 +44,11 @@ class TTipsDlg;
 class TControlSurface;
 class TFileMenuHandler;
 class TPictor;
+class QCheckBox;
+class QSpinBox;
+class QToolButton;
+class TAnimatedImage;
+struct TAnimationPage;
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
 // itself, so that it is handled after the grid has taken the chosen item. Its number is the old
@@ -336,6 +341,26 @@ public:
     QString StatusPanelText(int index) const;
     void SetStatusPanelText(int index, const QString &text);
 
+    // Animation (main_form_animation.cpp): the animation tab, its build and preview, the frame
+    // thumbnails, the animation dialogs and the export.
+    QToolButton *DoAnimationBtn() const { return FDoAnimationBtn; }
+    QSpinBox *StartingFrameIndex() const { return FStartingFrameIndex; }
+    QCheckBox *CheckBoxMerge() const { return FCheckBoxMerge; }
+    QCheckBox *CheckBoxCrop() const { return FCheckBoxCrop; }
+    TAnimatedImage *ImageAnimate() const { return FImageAnimate; }
+    QWidget *AnimatedCells() const { return FAnimatedCells; }
+    bool AnimationBuilding() const { return FAnimationBuilding; }
+    void AnimateBtnClick(bool down);
+    void DoAnimation();
+    void MakeFrameActive(int tag);
+    void FreeScrollBoxImages(QWidget *scrollBox);
+    void GlobalAnimationOptionsPopClick();
+    void FrameAnimationOptions1Click();
+    void ExportAnimationasMenuClick();
+    void ImageAnimateDblClick();
+    // The export's file dialog: the file chosen, starting from fileName; empty when cancelled.
+    std::function<QString(const QString &fileName)> AnimationSaveDialog;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -438,4 +463,18 @@ private:
     QTabWidget *FPreviewNotebook = nullptr;
     QWidget *FPreviewPage = nullptr;
     TPictor *FPictor1 = nullptr;
+
+    // Animation (main_form_animation.cpp).
+    void BuildAnimationPage();
+    void BuildAnimationCommands();
+    TAnimationPage ComposeAnimationPage(int page);
+    void AddAnimationThumbnail(int page, const TBitmap &bitmap);
+    QToolButton *FDoAnimationBtn = nullptr;
+    QSpinBox *FStartingFrameIndex = nullptr;
+    QCheckBox *FCheckBoxMerge = nullptr;
+    QCheckBox *FCheckBoxCrop = nullptr;
+    TAnimatedImage *FImageAnimate = nullptr;
+    QWidget *FAnimatedCells = nullptr;
+    int FAnimationStart = 0;
+    bool FAnimationBuilding = false;
 };

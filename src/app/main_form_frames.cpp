@@ -408,6 +408,9 @@ void TForm1::PageControl1Change()
 
 void TForm1::DeleteFramePopClick()
 {
+    // A running animation build still composes the pages.
+    if (FAnimationBuilding)
+        return;
     const int active = ActivePageIndex();
     // Checked here too: neither a shortcut nor a caller may delete the base page or the last frame.
     if (!FrameCommandAvailable(TFrameCommand::fcDelete, active, FPageControl1->count()))
