@@ -514,6 +514,8 @@ public:
 
     // Display and conversion.
     TBitmap *GetBitmap();
+    // The composite bitmap as it is (the playing picture while a painter plays); nullptr when none.
+    const TBitmap *CurrentBitmap() const { return FBitmap.get(); }
     std::unique_ptr<TBitmap> NewBitmap() const;
     void FreeBitmap();
     void AssignTo(TBitmap &dest);

@@ -34,6 +34,40 @@ QByteArray Played(TGIFImage &image, const QString &name)
     return rgba;
 }
 
+// The frames as played in time: each coalesced frame once per hundredth of its delay, so that a
+// frame that went with its delay given to the one before plays the same. (gifdiff would do, but
+// it clears to the background colour once a global table exists, where ImageMagick and browsers
+// clear to transparent.)
+QByteArray InTime(const QString &name)
+{
+    const QString path = AnimationSamples() + name;
+    const QByteArray frames = CoalescedFrames(path);
+    int exit = -1;
+    const QList<QByteArray> delays =
+        RunTool("/usr/bin/convert", {path, "-coalesce", "-format", "%T\n", "info:"}, &exit).split('\n');
+    EXPECT_EQ(exit, 0);
+    const qsizetype count = delays.size() - 1;
+    if (count <= 0 || frames.size() % count != 0)
+        return {};
+    const qsizetype frameBytes = frames.size() / count;
+    QByteArray played;
+    for (qsizetype i = 0; i < count; ++i) {
+        QByteArray frame = frames.mid(i * frameBytes, frameBytes);
+        for (qsizetype p = 0; p + 3 < frame.size(); p += 4)
+            if (frame[p + 3] == 0)
+                frame[p] = frame[p + 1] = frame[p + 2] = 0;
+        for (int t = 0; t < delays[i].toInt(); ++t)
+            played += frame;
+    }
+    return played;
+}
+
+QByteArray InTime(TGIFImage &image, const QString &name)
+{
+    WriteFile(AnimationSamples() + name, SaveGif(image));
+    return InTime(name);
+}
+
 std::vector<int32_t> Colors(const TGIFColorMap &map)
 {
     std::vector<int32_t> colors;
@@ -416,5 +450,8 @@ TEST(GIFOptimize, RandomAnimationsPlayTheSameAfterEveryStage)
         if (after.size() == before.size()) {
             EXPECT_EQ(after, before) << run;
         }
+        EXPECT_EQ(InTime(image, QStringLiteral("random_%1_after.gif").arg(run)),
+                  InTime(QStringLiteral("random_%1_before.gif").arg(run)))
+            << run;
     }
 }

@@ -64,11 +64,19 @@ void TAnimatedImage::SetPicture(std::unique_ptr<TGIFImage> picture)
 
 int32_t TAnimatedImage::ShownPixel(int x, int y) const
 {
-    if (!FPicture || FPicture->Empty())
+    if (!FPicture || FPicture->Empty() || FPicture->Width() <= 0 || FPicture->Height() <= 0)
         return -1;
-    TBitmap *bitmap = FPicture->GetBitmap();
-    if (!bitmap || bitmap->Empty())
-        return -1;
+    // Read without making the composite bitmap: while it exists a repaint only copies it, and the
+    // animation would never start.
+    TBitmap first;
+    const TBitmap *bitmap = FPicture->CurrentBitmap();
+    if (!bitmap) {
+        first = TBitmap(FPicture->Width(), FPicture->Height(), TPixelFormat::pf24bit);
+        first.Canvas().Brush().SetColor(clWhite);
+        first.Canvas().FillRect(Rect(0, 0, first.Width(), first.Height()));
+        FPicture->Images(0).Draw(first.Canvas(), Rect(0, 0, first.Width(), first.Height()), true, false);
+        bitmap = &first;
+    }
     return bitmap->GetPixel(std::clamp(x, 0, bitmap->Width() - 1), std::clamp(y, 0, bitmap->Height() - 1));
 }
 
