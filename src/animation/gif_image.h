@@ -399,9 +399,10 @@ public:
 
     // The optimizer's frame operations (gif_optimize.cpp). Crop cuts a transparent frame down to
     // the rectangle of its visible pixels (cleared when none is left); Merge makes every pixel
-    // that shows the same colour as previous at that screen position transparent.
+    // that shows the same colour as previous at that screen position transparent, with keepRuns
+    // only those that do not continue a run of their own colour.
     void Crop();
-    void Merge(TGIFSubImage *previous);
+    void Merge(TGIFSubImage *previous, bool keepRuns = false);
 
     // The coder: pixels to table-based image data and back.
     void Compress(QIODevice &stream);

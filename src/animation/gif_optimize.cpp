@@ -403,7 +403,7 @@ void TGIFSubImage::Crop()
     FreeMask();
 }
 
-void TGIFSubImage::Merge(TGIFSubImage *previous)
+void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
 {
     if (Empty() || !previous || previous->Empty())
         return;
@@ -453,7 +453,7 @@ void TGIFSubImage::Merge(TGIFSubImage *previous)
                 continue;
             // A pixel that continues a run of its own colour stays: turning it transparent would
             // only cut the run in two for the coder.
-            if (x > 0 && row[x - 1] == p)
+            if (keepRuns && x > 0 && row[x - 1] == p)
                 continue;
             const bool match =
                 sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
@@ -534,25 +534,36 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 int j = i - 1;
                 while (j > 0 && DisposalOf(frame(j)) == 3)
                     --j;
+                // Scattered transparent pixels can break the coder's runs (a scrolling picture):
+                // of the plain merge, the merge that keeps runs, and no merge, the frame keeps what
+                // codes smallest.
                 TGIFSubImage &f = frame(i);
                 const std::vector<uint8_t> unmerged = f.Data();
                 const bool wasTransparent = f.Transparent();
                 TGIFGraphicControlExtension *oldGce = f.GraphicControlExtension();
-                f.Merge(&frame(j));
-                // Scattered transparent pixels can break the coder's runs (a scrolling picture):
-                // the merge stays only where it makes the frame smaller.
+                const int64_t unmergedSize = CodedSize(f);
+                f.Merge(&frame(j), false);
                 if (f.Data() != unmerged) {
-                    std::vector<uint8_t> merged = f.Data();
-                    const int64_t mergedSize = CodedSize(f);
+                    std::vector<uint8_t> best = f.Data();
+                    int64_t bestSize = CodedSize(f);
                     f.Data() = unmerged;
-                    if (CodedSize(f) > mergedSize) {
-                        f.Data() = std::move(merged);
-                    } else if (!wasTransparent) {
-                        TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
-                        if (gce == oldGce)
-                            gce->SetTransparent(false);
-                        else
-                            std::erase_if(f.Extensions(), [gce](const auto &e) { return e.get() == gce; });
+                    f.Merge(&frame(j), true);
+                    if (const int64_t runsSize = CodedSize(f); runsSize < bestSize) {
+                        best = f.Data();
+                        bestSize = runsSize;
+                    }
+                    if (bestSize < unmergedSize) {
+                        f.Data() = std::move(best);
+                    } else {
+                        f.Data() = unmerged;
+                        if (!wasTransparent) {
+                            TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
+                            if (gce == oldGce)
+                                gce->SetTransparent(false);
+                            else
+                                std::erase_if(f.Extensions(),
+                                              [gce](const auto &e) { return e.get() == gce; });
+                        }
                     }
                     f.FreeBitmap();
                     f.FreeMask();

@@ -105,7 +105,8 @@ void TForm1::BuildAnimationPage()
     bar->addWidget(new QLabel(QStringLiteral("Starting Frame:"), page));
     FStartingFrameIndex = new QSpinBox(page);
     FStartingFrameIndex->setObjectName("StartingFrameIndex");
-    FStartingFrameIndex->setRange(0, std::max(1, FStartingFrameIndexMaxValue));
+    // The frame commands move the maximum along with the page count.
+    FStartingFrameIndex->setRange(0, std::max(1, FPageControl1->count() - 1));
     FStartingFrameIndex->setValue(1);
     FStartingFrameIndex->setToolTip(QStringLiteral("Starting Base Frame"));
     bar->addWidget(FStartingFrameIndex);
@@ -130,10 +131,6 @@ void TForm1::BuildAnimationPage()
     FPreviewNotebook->addTab(page, QStringLiteral("&Animation"));
     // The animation page's row of controls may be cut off in a narrow window; it never widens it.
     FPreviewNotebook->setMinimumWidth(FPreviewNotebook->widget(0)->minimumSizeHint().width());
-    // The starting frame may be any page; the frame commands move the maximum along.
-    connect(FPreviewNotebook, &QTabWidget::currentChanged, this, [this] {
-        FStartingFrameIndex->setMaximum(std::max(FStartingFrameIndexMaxValue, FPageControl1->count() - 1));
-    });
 
     FAnimatedCells = new QWidget;
     FAnimatedCells->setObjectName("AnimatedCells");

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -320,6 +321,8 @@ void TForm1::AddFrame(bool duplicate)
     ShowPage(index);
     PageControl1Change();
     FStartingFrameIndexMaxValue = FPageControl1->count() - 1;
+    if (FStartingFrameIndex)
+        FStartingFrameIndex->setMaximum(FStartingFrameIndexMaxValue);
     RenumberFrameTabs();
     FormatFrameObjects(false);
 }
@@ -436,6 +439,8 @@ void TForm1::DeleteFramePopClick()
     if (FPageControl1->count() > 1)
         ShowPage(1);
     FStartingFrameIndexMaxValue = FPageControl1->count() - 1;
+    if (FStartingFrameIndex)
+        FStartingFrameIndex->setMaximum(FStartingFrameIndexMaxValue);
     RenumberFrameTabs();
     // The design lost a frame: that is a change to save, or to be asked about at exit.
     FTemplateModified = true;

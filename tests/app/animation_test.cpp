@@ -56,6 +56,7 @@ protected:
 TEST_F(AnimationTest, BuildShowsTheAnimationAndAThumbnailPerPage)
 {
     ASSERT_EQ(Pages(), 4);
+    EXPECT_EQ(Form->StartingFrameIndex()->maximum(), 3); // follows the frame commands
     Form->PageControl1()->setCurrentIndex(2);
     Form->DoAnimationBtn()->click();
     ASSERT_NE(Form->ImageAnimate()->Picture(), nullptr);
