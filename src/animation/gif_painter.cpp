@@ -47,6 +47,9 @@ TGIFPainter::TGIFPainter(TGIFImage *image, TCanvas *canvas, const TRect &rect, u
     : FImage(image), FCanvas(canvas), FRect(rect), FDrawOptions(options),
       FAnimationSpeed(image->AnimationSpeed)
 {
+    // A painter frees itself once control is back in the event loop; one whose turn never comes
+    // (the program ends first) goes with the application object.
+    setParent(QCoreApplication::instance());
     Clock = MonotonicMs;
     if (image->DrawBackgroundColor != 0x1FFFFFFF)
         FBackgroundColor = ColorToRGB(TColor(image->DrawBackgroundColor));
