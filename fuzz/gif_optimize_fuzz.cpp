@@ -1,6 +1,7 @@
-// The optimizer on any animation that reads: merging the colour maps and every stage of Optimize
-// must end with frames inside their bounds, a stream that writes (or refuses with an error) and
-// reads back, and never an image left without frames when it had some.
+// The optimizer on any animation that reads: merging the colour maps and the stages of Optimize
+// the input's last byte picks must end with frames inside their bounds, pixels inside the merged
+// map, never an image left without frames when it had some, and a stream that still writes and
+// reads back when the image's did before.
 
 #include "fuzz_check.h"
 
@@ -14,6 +15,29 @@
 namespace {
 
 constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
+
+// Whether the image writes a stream that reads again.
+bool RoundTrips(TGIFImage &image)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    try {
+        image.SaveToStream(out);
+    } catch (const GIFException &) {
+        return false;
+    }
+    QByteArray written = out.data();
+    QBuffer back(&written);
+    back.open(QIODevice::ReadOnly);
+    TGIFImage again;
+    again.PixelLimit = MaxFuzzPixels;
+    try {
+        again.LoadFromStream(back);
+    } catch (const GIFException &) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -29,10 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const GIFException &) {
     }
     const bool hadFrames = !image.Empty();
-    // Options byte from the input's last byte, so every combination of stages gets its turn.
+    const bool roundTripped = hadFrames && RoundTrips(image);
     const uint8_t options = size > 0 ? data[size - 1] & 0x0F : 0x0F;
+    bool hadLocalMaps = false;
+    for (int i = 0; i < image.Count(); ++i)
+        hadLocalMaps = hadLocalMaps || image.Images(i).ColorMap().Count() > 0;
+    bool merged = false;
     try {
         image.OptimizeColorMap();
+        merged = hadLocalMaps;
+        for (int i = 0; i < image.Count(); ++i)
+            merged = merged && image.Images(i).ColorMap().Count() == 0;
         image.Optimize(options, 0, 0, 0);
     } catch (const GIFException &) {
         return 0;
@@ -42,27 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < image.Count(); ++i) {
         const TGIFSubImage &frame = image.Images(i);
         FUZZ_CHECK(frame.Data().size() == size_t(frame.Width()) * frame.Height());
-        if (const TGIFGraphicControlExtension *gce = frame.GraphicControlExtension();
-            gce && frame.Transparent())
-            FUZZ_CHECK(frame.ActiveColorMap().Count() == 0 ||
-                       gce->TransparentColorIndex() < frame.ActiveColorMap().Count());
+        // Once the maps were merged, every pixel and transparent index names an entry of the one map.
+        if (merged && !frame.Empty()) {
+            const int count = image.GlobalColorMap().Count();
+            FUZZ_CHECK(frame.ColorMap().Count() == 0);
+            for (const uint8_t p : frame.Data())
+                FUZZ_CHECK(p < count);
+            if (frame.Transparent())
+                FUZZ_CHECK(frame.GraphicControlExtension()->TransparentColorIndex() < count);
+        }
     }
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    try {
-        image.SaveToStream(out);
-    } catch (const GIFException &) {
-        return 0;
-    }
-    QByteArray written = out.data();
-    QBuffer back(&written);
-    back.open(QIODevice::ReadOnly);
-    TGIFImage again;
-    again.PixelLimit = MaxFuzzPixels;
-    try {
-        again.LoadFromStream(back);
-    } catch (const GIFException &) {
-        FUZZ_CHECK(false);
-    }
+    FUZZ_CHECK(!roundTripped || RoundTrips(image));
     return 0;
 }

@@ -317,6 +317,12 @@ void TColorMapOptimizer::ReplaceColorMaps()
 
 void TColorMapOptimizer::Optimize()
 {
+    // A frame with pixels but no table at all (a damaged stream) would be handed the merged map
+    // and show colours it never had: such an image is left as it is.
+    if (Image.GlobalColorMap().Count() == 0)
+        for (int i = 0; i < Image.Count(); ++i)
+            if (!Image.Images(i).Empty() && Image.Images(i).ColorMap().Count() == 0)
+                return;
     ProcessImage();
     int sum = 0;
     for (auto &histogram : HistogramList)
@@ -587,9 +593,11 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                     continue;
                 }
                 // Nothing visible. Its time can go to the frame before only when that one stays on
-                // the screen meanwhile, and an image keeps at least one frame.
+                // the screen meanwhile, and an image keeps at least one frame. Blocks of a frame
+                // without pixels before it are written as this frame's, so it stays for them.
                 const int prevDisposal = i > 0 ? DisposalOf(frame(i - 1)) : 0;
-                if (Count() == 1 || prevDisposal == 2 || prevDisposal == 3) {
+                if (Count() == 1 || prevDisposal == 2 || prevDisposal == 3 ||
+                    (i > 0 && frame(i - 1).Empty())) {
                     const uint8_t t = gce->TransparentColorIndex();
                     f.SetBounds(f.Left(), f.Top(), 1, 1);
                     f.Data()[0] = t;
