@@ -53,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const GIFException &) {
     }
     const bool hadFrames = !image.Empty();
-    const bool roundTripped = hadFrames && RoundTrips(image);
+    // Frames without any table are coded at the width the other tables give; when the maps
+    // shrink, such a frame may no longer write, which the writer reports. Only images whose frames
+    // all have tables must keep writing.
+    bool tabled = true;
+    for (int i = 0; tabled && i < image.Count(); ++i)
+        tabled = image.Images(i).Empty() || image.Images(i).ActiveColorMap().Count() > 0;
+    const bool roundTripped = hadFrames && tabled && RoundTrips(image);
     const uint8_t options = size > 0 ? data[size - 1] & 0x0F : 0x0F;
     bool hadLocalMaps = false;
     for (int i = 0; i < image.Count(); ++i)

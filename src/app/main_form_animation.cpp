@@ -136,10 +136,6 @@ void TForm1::BuildAnimationPage()
     FAnimatedCells->setObjectName("AnimatedCells");
     FAnimatedCellScrollBox->setWidget(FAnimatedCells);
     FAnimatedCellScrollBox->setWidgetResizable(false);
-
-    FManyShape2 = std::make_unique<TManyShape>();
-    FTiledBackgroundShape = std::make_unique<TManyShape>();
-    SetUpCompositionShapes(*FManyShape2, *FTiledBackgroundShape);
 }
 
 void TForm1::BuildAnimationCommands()
@@ -177,29 +173,15 @@ TAnimationPage TForm1::ComposeAnimationPage(int page)
     ShowPage(page);
     RefreshFrameMenuClick(0);
 
-    TComposition c;
-    c.ButtonBase = FButtonBase;
-    c.ManyShape2 = FManyShape2.get();
-    c.TiledBackgroundShape = FTiledBackgroundShape.get();
-    c.BaseRows = FDesign->BaseGrid();
-    c.Design = FDesign.get();
-    c.CanvasColor = FBackgroundColor;
-    if (QAction *smoothing = Action("FontSmoothingMenu"))
-        c.FontSmoothing = smoothing->isChecked();
     TAnimationPage result;
-    for (TGraphicControl *control : FBackgroundScrollBox->Surface().Controls()) {
-        if (!control->Visible())
-            continue;
-        c.Controls.push_back(control);
-        if (control != FButtonBase)
+    for (TGraphicControl *control : FBackgroundScrollBox->Surface().Controls())
+        if (control->Visible() && control != FButtonBase)
             result.ObjectRects.push_back(Rect(control->Left(), control->Top(),
                                               control->Left() + control->Width(),
                                               control->Top() + control->Height()));
-    }
-    TFinalImage composed;
-    if (!DrawfinalImage(c, cmNormal, composed))
+    if (!DrawfinalImage(cmNormal))
         throw std::runtime_error("Invalid Base Size...");
-    result.Picture = composed.Picture;
+    result.Picture = FinalPicture();
 
     const TPropGridModel *grid = FDesign->Grid(page);
     QString group;
@@ -353,9 +335,11 @@ void TForm1::ExportAnimationasMenuClick()
 {
     if (FAnimationBuilding)
         return;
-    if (FProjectFileName.isEmpty())
-        FProjectFileName = ProgramFolder() + QStringLiteral("/default.ban");
-    const QString start = WithExtension(FProjectFileName, QStringLiteral(".gif"));
+    // A project never saved offers "default.gif" in the program's folder. The project's own name
+    // stays empty: a name given to it here would be taken for a saved project at the next start.
+    const QString project =
+        FProjectFileName.isEmpty() ? ProgramFolder() + QStringLiteral("/default.ban") : FProjectFileName;
+    const QString start = WithExtension(project, QStringLiteral(".gif"));
     QString chosen;
     if (AnimationSaveDialog) {
         chosen = AnimationSaveDialog(start);
