@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -233,13 +234,19 @@ void TForm1::BuildLayout()
     // The grids' width is the user's choice; it is kept as the splitter leaves it.
     connect(splitter, &QSplitter::splitterMoved, this, [this] { Ini.Splitter = FPageControl1->width(); });
 
-    FAnimatedCellScrollBox = new QScrollArea(central);
+    // The animated cell view along the bottom, under its splitter.
+    auto *cellSplitter = new QSplitter(Qt::Vertical, central);
+    cellSplitter->setObjectName("CellSplitter");
+    cellSplitter->setChildrenCollapsible(false);
+    cellSplitter->addWidget(splitter);
+    FAnimatedCellScrollBox = new QScrollArea(cellSplitter);
     FAnimatedCellScrollBox->setObjectName("AnimatedCellScrollBox");
     FAnimatedCellScrollBox->setMinimumHeight(35);
     FAnimatedCellScrollBox->setFixedHeight(55);
+    cellSplitter->addWidget(FAnimatedCellScrollBox);
+    cellSplitter->setStretchFactor(0, 1);
 
-    outer->addWidget(splitter, 1);
-    outer->addWidget(FAnimatedCellScrollBox);
+    outer->addWidget(cellSplitter, 1);
     setCentralWidget(central);
 
     // Panels by index: the selection's geometry in 1, hints and progress in 2.
@@ -287,122 +294,6 @@ QToolBar *TForm1::ToolBar(const QString &objectName) const
     return findChild<QToolBar *>(objectName);
 }
 
-void TForm1::BuildMenus()
-{
-    auto addBar = [this](const char *name, const QString &title) {
-        auto *bar = addToolBar(title);
-        bar->setObjectName(QString::fromLatin1(name));
-        return bar;
-    };
-    QToolBar *general = addBar("GeneralToolBar", tr("General"));
-    addBar("ObjectToolBar", tr("Object"));
-    addBar("FrameToolBar", tr("Frame"));
-    QToolBar *buttonOptions = addBar("ButtonOptionsToolbar", tr("Button Options"));
-    addBar("ObjectOptionsToolbar", tr("Object Options"));
-
-    FStartingColorCBx = new QComboBox(buttonOptions);
-    FStartingColorCBx->setObjectName("StartingColorCBx");
-    FStartingColorCBx->setToolTip(QStringLiteral("Solid color or initial gradient color"));
-    FStartingColorCBx->setMinimumWidth(90);
-    buttonOptions->addWidget(FStartingColorCBx);
-
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    BuildProjectCommands(file, general);
-    file->addSeparator();
-    QAction *exit = AddAction(file, "ExitMenu", QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, &TForm1::ExitMenuClick);
-    // The recent files follow the last command.
-    FFileMenuHandler->SetFileMenu(file);
-    QAction *exitButton = general->addAction(QStringLiteral("Exit"));
-    exitButton->setObjectName("ExitBtn");
-    exitButton->setToolTip(QStringLiteral("Exit program"));
-    connect(exitButton, &QAction::triggered, this, &TForm1::ExitMenuClick);
-    QAction *refreshButton = general->addAction(QStringLiteral("Refresh"));
-    refreshButton->setObjectName("RefreshBtn");
-    refreshButton->setToolTip(QStringLiteral("Refresh button using default settings"));
-    connect(refreshButton, &QAction::triggered, this, [this] { RefreshFrameMenuClick(0); });
-    QAction *mouseOverButton = general->addAction(QStringLiteral("MouseOver"));
-    mouseOverButton->setObjectName("RefreshMouseOverBtn");
-    mouseOverButton->setToolTip(QStringLiteral("Refresh button using mouseover settings"));
-    connect(mouseOverButton, &QAction::triggered, this, [this] { RefreshFrameMenuClick(1); });
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction *refresh = AddAction(view, "RefreshFrameMenu", QStringLiteral("Refresh Frame"));
-    refresh->setShortcut(Qt::Key_F5);
-    connect(refresh, &QAction::triggered, this, [this] { RefreshFrameMenuClick(0); });
-    QAction *refreshMouseOver =
-        AddAction(view, "RefreshasMouseOver1", QStringLiteral("Refresh as MouseOver"));
-    refreshMouseOver->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
-    refreshMouseOver->setVisible(false); // hidden at start; the MouseOver button stays
-    connect(refreshMouseOver, &QAction::triggered, this, [this] { RefreshFrameMenuClick(1); });
-    view->addSeparator();
-    const struct
-    {
-        const char *Action;
-        const char *Caption;
-        const char *Bar;
-    } bars[] = {{"GeneralToolbarMenu", "General Toolbar", "GeneralToolBar"},
-                {"ObjectToolbarMenu", "Object Toolbar", "ObjectToolBar"},
-                {"ButtonOptionsToolbarMenu", "Button Options Toolbar", "ButtonOptionsToolbar"},
-                {"ObjectOptionsToolbarMenu", "Object Options Toolbar", "ObjectOptionsToolbar"},
-                {"FrameToolbarMenu", "Frame Toolbar", "FrameToolBar"}};
-    for (const auto &b : bars) {
-        QAction *action =
-            AddAction(view, QString::fromLatin1(b.Action), QString::fromLatin1(b.Caption), true, true);
-        QToolBar *bar = ToolBar(QString::fromLatin1(b.Bar));
-        connect(action, &QAction::toggled, bar, &QToolBar::setVisible);
-    }
-    QAction *captions =
-        AddAction(view, "ToolbarCaptionsMenu", QStringLiteral("Toolbar Captions"), true, true);
-    connect(captions, &QAction::toggled, this, [this](bool on) {
-        for (const char *name : {"GeneralToolBar", "ObjectToolBar", "FrameToolBar"})
-            if (QToolBar *bar = ToolBar(QString::fromLatin1(name)))
-                bar->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-    });
-    QAction *speedbar = AddAction(view, "ImageSpeedbarMenu", QStringLiteral("Image Speedbar"), true, true);
-    connect(speedbar, &QAction::toggled, FImageScrollBox, &QWidget::setVisible);
-    QAction *cells =
-        AddAction(view, "AnimatedCellViewMenu", QStringLiteral("Animated Cell View"), true, true);
-    connect(cells, &QAction::toggled, FAnimatedCellScrollBox, &QWidget::setVisible);
-    view->addSeparator();
-    connect(AddAction(view, "PreviewWindowMenu", QStringLiteral("Preview Window")), &QAction::triggered, this,
-            &TForm1::PreviewWindowMenuClick);
-    connect(AddAction(view, "PositionWindowMenu", QStringLiteral("Position Window")), &QAction::triggered,
-            this, &TForm1::PositionWindowMenuClick);
-
-    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
-    QMenu *properties = menuBar()->addMenu(QStringLiteral("&Properties"));
-    properties->setObjectName("Properties1");
-    BuildFrameCommands(properties, ToolBar("FrameToolBar"), ToolBar("ObjectToolBar"));
-    BuildExportCommands(file, properties, general);
-    // A checkable item turns its check mark over when clicked, which is all the command does.
-    AddAction(options, "AntiAliasingMenu", QStringLiteral("Font Smoothing"), true, true);
-    QAction *hints = AddAction(options, "ShowHintsMenu", QStringLiteral("Show Hints"), true, true);
-    connect(hints, &QAction::toggled, this, [this](bool on) { FShowHints = on; });
-    QAction *advanced = AddAction(options, "AdvancedModeMenu", QStringLiteral("Advanced Mode"), true, true);
-    advanced->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(advanced, &QAction::triggered, this, [this] {
-        if (!Action("AdvancedModeMenu")->isChecked() && FPageControl1->currentIndex() == 0 &&
-            FPageControl1->count() > 1) {
-            ShowPage(1);
-            FormatFrameObjects(false);
-        }
-        ApplyAdvancedMode();
-    });
-    options->addSeparator();
-    connect(AddAction(options, "OptionsMenu", QStringLiteral("Options...")), &QAction::triggered, this,
-            &TForm1::OptionsMenuClick);
-
-    connect(AddAction(FObjectPopup, "ConvertToImagePop", QStringLiteral("Convert To Image...")),
-            &QAction::triggered, this, &TForm1::ConvertTextToImage);
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(AddAction(help, "ShowTipsMenu", QStringLiteral("Show Tips...")), &QAction::triggered, this,
-            &TForm1::ShowTipsMenuClick);
-    connect(AddAction(help, "ShowHelperMenu", QStringLiteral("Show Helper Window...")), &QAction::triggered,
-            this, [this] { FOrvelHelper1->ShowHelper(); });
-}
-
 void TForm1::FormCreate(const QStringList &params)
 {
     FCommandLineFile = CommandLineBanFile(params);
@@ -434,6 +325,10 @@ bool TForm1::event(QEvent *event)
         WMDeferredRefresh(*static_cast<TDeferredRefreshEvent *>(event));
         return true;
     }
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
     if (event->type() == QEvent::WindowActivate && FShown && !FActivated)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     return QMainWindow::event(event);
@@ -443,6 +338,8 @@ void TForm1::FormShow()
 {
     FFileMenuHandler->SetIniFileName(QString::fromLatin1(TessarineIniName));
     FImageScrollBox->setVisible(true);
+    Action("ImageSpeedbarMenu")->setVisible(true);
+    HideStartCommands();
     FImageMapLines.emplace();
     TPropGridModel &base = *FDesign->BaseGrid();
     FillBasePickLists(base);
@@ -454,7 +351,9 @@ void TForm1::FormShow()
         FPageControl1->setCurrentIndex(1);
     RefreshFrameMenuClick();
     FButtonBaseInspector->SetDivider(105);
+    SetPreviewNotebookPage(0);
     FormatButtonBase(false);
+    AdjustAllToolBars();
     FOrvelHelper1->SetBaseForm(this);
     FOrvelHelper1->SetHelperFilename(ProgramFolder() + QStringLiteral("helper.hp"));
     FOrvelHelper1->SetINIFilename(SettingsFile(QString::fromLatin1(TessarineIniName)));
@@ -714,34 +613,4 @@ void TForm1::PositionWindowMenuClick()
     if (!Forms.ObjectPositionForm)
         return;
     Forms.ObjectPositionForm->setVisible(Forms.ObjectPositionForm->isHidden());
-}
-
-void TForm1::ApplyAdvancedMode()
-{
-    if (!FActivated)
-        return;
-    const bool advanced = Action("AdvancedModeMenu")->isChecked();
-    FPageControl1->setVisible(advanced);
-    FFrameTV->setVisible(!advanced);
-    for (const char *name : {"ObjectOptionsToolbarMenu", "ButtonOptionsToolbarMenu"})
-        if (QAction *a = Action(QString::fromLatin1(name)))
-            a->setVisible(advanced);
-    if (QToolBar *bar = ToolBar("ObjectOptionsToolbar"))
-        bar->setVisible(advanced && Action("ObjectOptionsToolbarMenu")->isChecked());
-    if (QToolBar *bar = ToolBar("ButtonOptionsToolbar"))
-        bar->setVisible(advanced && Action("ButtonOptionsToolbarMenu")->isChecked());
-    if (Forms.ObjectOptionsForm)
-        Forms.ObjectOptionsForm->setVisible(!advanced);
-}
-
-void TForm1::ShowStartingColor(const QByteArray &colorText)
-{
-    TColor color = 0;
-    if (!TryStringToColor(QString::fromUtf8(colorText), color))
-        return;
-    color = ColorToRGB(color);
-    QPixmap swatch(16, 16);
-    swatch.fill(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    FStartingColorCBx->clear();
-    FStartingColorCBx->addItem(QIcon(swatch), ColorToString(color));
 }

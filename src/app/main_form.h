@@ -9,6 +9,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
+#include "widgets/color_combo_box.h"
 #include "widgets/prop_grid.h"
 
 #include <QEvent>
@@ -49,6 +50,10 @@ class QSpinBox;
 class QToolButton;
 class TAnimatedImage;
 struct TAnimationPage;
+
+// The places the help commands lead to.
+enum class THelpLink { hlSupportForum, hlDemoList, hlDemoOverview, hlDemoLedEffect };
+QString HelpAddress(THelpLink link);
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
 // itself, so that it is handled after the grid has taken the chosen item. Its number is the old
@@ -113,7 +118,8 @@ public:
     void SetTemplateModified(bool modified) override { FTemplateModified = modified; }
     void FormatButtonBase(bool mouseOver) override;
     void FormatFrameObjects(bool mouseOver) override;
-    void RefreshFrame() override { RefreshFrameMenuClick(); }
+    // A click of the Refresh Frame command.
+    void RefreshFrame() override;
     // The colour around the base, as the last format read it.
     TColor BackgroundColor() const { return FBackgroundColor; }
     const TGlobalSettings &Settings() const override { return G; }
@@ -130,7 +136,7 @@ public:
     QMenu *ButtonFramePopup() const { return FButtonFramePopup; }
     QMenu *ObjectTreePopupMenu() const { return FObjectTreePopupMenu; }
     QMenu *InspectorPopup() const { return FInspectorPopup; }
-    QComboBox *StartingColorCBx() const { return FStartingColorCBx; }
+    TColorComboBox *StartingColorCBx() const { return FStartingColorCBx; }
     QAction *Action(const QString &objectName) const;
     QToolBar *ToolBar(const QString &objectName) const;
 
@@ -237,8 +243,6 @@ public:
     TGraphicRuler *VGraphicRuler() const { return FVGraphicRuler; }
     TmyStatusBar *myStatusBar1() const { return FMyStatusBar1; }
     // The text colour box of the object tool bar: a colour chosen there colours the selected text.
-    QComboBox *CaptionColorCBx() const { return FCaptionColorCBx; }
-    void CaptionColorCBxChange(TColor color);
     void InsertCaptionPopClick();
     void InsertImagePopClick();
     void InsertLineBtnClick();
@@ -312,6 +316,55 @@ public:
     void Copytoclipboard1Click();
     void GenerateButtonGroupMenuClick();
     static QString StandardizeFilename(const QString &s);
+    // --- Main window shell: menus, tool bars, command states, modes, views, quick-format, help ---
+    QMenu *Menu(const QString &objectName) const;
+    // False for a command whose part of the program is not built yet (it stays disabled).
+    bool CommandBound(const QString &objectName) const;
+    TColorComboBox *CaptionColorCBx() const { return FCaptionColorCBx; }
+    QMenu *ShapePopupMenu() const { return FShapePopupMenu; }
+    QMenu *GradientPopupMenu() const { return FGradientPopupMenu; }
+    QMenu *ButtonShadowPopup() const { return FButtonShadowPopup; }
+    QMenu *CaptionStylePopup() const { return FCaptionStylePopup; }
+    int PreviewNotebookPage() const override;
+    // Shows a page of the preview notebook without running its change handler.
+    void SetPreviewNotebookPage(int index) override;
+    void PreviewNotebookChange();
+    void AdvancedModeMenuClick();
+    void ToolbarMenuClick(const char *actionName, const char *barName);
+    void ToolbarCaptionsMenuClick();
+    void ImageSpeedbarMenuClick();
+    void AnimatedCellViewMenuClick();
+    void ShowHintsMenuClick();
+    void AdjustToolBar(QToolBar *bar);
+    // The widths of the bar's visible buttons, side by side.
+    int ToolBarButtonsWidth(QToolBar *bar) const;
+    void AdjustMinimumFormWidth();
+    void ClearPopupMenu(QMenu *item);
+    void DisplayHint(const QString &hint);
+    void LaunchURL(const QString &target);
+    // Opens a web address or file for LaunchURL; the desktop's safe opener unless replaced.
+    std::function<bool(const QString &target)> UrlOpener;
+    // The plasma fill of the base, once the plasma generator is part of the program.
+    std::function<void()> CreatePlasmaFill;
+    void ShapeToolBtnClick(int tag);
+    void AssignShapefromMenu(const QString &hint);
+    void AssignGradientfromMenu(const QString &hint);
+    void NoShadowBtnClick(int tag);
+    void ButtonShadowPopupPopup();
+    void StartingColorCBxChange(TColor color);
+    void TransparentImageBtnClick();
+    void FontBoldBtnClick(int tag);
+    void LeftAlignBtnClick(int tag);
+    void ShadowAttributesBtnClick(int tag);
+    void CaptionColorCBxChange(TColor color);
+    void RandomButtonFillMenuClick();
+    void RandomButtonDesignMenuClick();
+    void Contents1Click();
+    void QuickstartGuide1Click();
+    void HelperWindow1Click();
+    void OnlineSupportForums1Click();
+    void InteractiveDemoClick(int tag);
+    void About1Click();
 
     // Project files, the final image and the recent files (main_form_project.cpp).
     TFileMenuHandler *FileMenuHandler() const { return FFileMenuHandler; }
@@ -384,7 +437,7 @@ private:
     // Applies a base row's new value to the base shape.
     void ApplyBaseRowValue(TPropGridTextRow &row, const QByteArray &value);
     // Frames and objects.
-    void BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar *objectBar);
+    void BuildFrameCommands();
     QWidget *AddFramePageAt(int index);
     // Moves a design page together with its tab, so the two always stand in the same order.
     void MoveFramePage(int from, int to);
@@ -397,7 +450,6 @@ private:
     void CreateCanvasTools();
     // The canvas's commands follow the selection: Auto Adjust for text, centring for any object, and
     // the text colour box shows the colour of the text the mover holds.
-    void ApplyCanvasCommandStates();
     void ShowFormatError(const std::exception &error);
     void InsertObject(TFrameObjectKind kind);
     // The composition into the preview, when the preview is shown, under the hourglass.
@@ -411,7 +463,6 @@ private:
     TGraphicRuler *FHGraphicRuler = nullptr;
     TGraphicRuler *FVGraphicRuler = nullptr;
     TmyStatusBar *FMyStatusBar1 = nullptr;
-    QComboBox *FCaptionColorCBx = nullptr;
     bool FMouseOverShown = false; // the last format of the frame objects was the mouse-over one
     bool FSyncingFrameTree = false;
     bool FChangingPage = false; // pages shown by program, not by the user
@@ -429,7 +480,7 @@ private:
     QTreeWidget *FFrameTV = nullptr;
     QScrollArea *FAnimatedCellScrollBox = nullptr;
     QWidget *FImageScrollBox = nullptr;
-    QComboBox *FStartingColorCBx = nullptr;
+    TColorComboBox *FStartingColorCBx = nullptr;
     QMenu *FInspectorPopup = nullptr;
     TTipsDlg *FTipsDlg1 = nullptr;
     TOrvelHelper *FOrvelHelper1 = nullptr;
@@ -445,7 +496,7 @@ private:
     std::optional<QStringList> FImageMapLines;
 
     // Export (main_form_export.cpp).
-    void BuildExportCommands(QMenu *file, QMenu *properties, QToolBar *general);
+    void BuildExportCommands();
     void ShowExportError(const QString &text);
     std::unique_ptr<TManyShape> FManyShape2;
     std::unique_ptr<TManyShape> FTiledBackgroundShape;
@@ -454,7 +505,6 @@ private:
 
     // Project files, the final image and the recent files (main_form_project.cpp).
     void BuildProjectViews();
-    void BuildProjectCommands(QMenu *file, QToolBar *general);
     bool SaveProjectAs();
     void SetProjectFileName(const QString &name);
     // Frees the pages, grids and object controls of the open design and shows design instead.
@@ -477,4 +527,22 @@ private:
     QWidget *FAnimatedCells = nullptr;
     int FAnimationStart = 0;
     bool FAnimationBuilding = false;
+    // --- Main window shell ---
+    void BuildToolBarExtras();
+    void AttachDropDown(const char *buttonName, QMenu *popup);
+    QMenu *AddRadioPopup(const char *name, const char *buttonName, const QStringList &captions,
+                         void (TForm1::*handler)(int));
+    void FillPopupFromRow(QMenu *popup, const QString &rowName, void (TForm1::*assign)(const QString &));
+    void CheckPopupItem(QMenu *popup, int tag);
+    void SetToolButtonHeight(QToolBar *bar, int height);
+    void AdjustAllToolBars();
+    void FormatBaseAndRefresh();
+    void ObjectOptionWrittenBack(TGraphicControl &control);
+    void HideStartCommands();
+    TColorComboBox *FCaptionColorCBx = nullptr;
+    QMenu *FShapePopupMenu = nullptr;
+    QMenu *FGradientPopupMenu = nullptr;
+    QMenu *FButtonShadowPopup = nullptr;
+    QMenu *FCaptionStylePopup = nullptr;
+    bool FChangingPreviewPage = false;
 };

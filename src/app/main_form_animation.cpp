@@ -140,16 +140,7 @@ void TForm1::BuildAnimationPage()
 
 void TForm1::BuildAnimationCommands()
 {
-    QAction *exportAnimation = new QAction(QStringLiteral("Export Animation as..."), this);
-    exportAnimation->setObjectName("ExportAnimationasMenu");
-    connect(exportAnimation, &QAction::triggered, this, &TForm1::ExportAnimationasMenuClick);
-    if (QAction *saveAs = Action("SaveAsMenu")) {
-        QMenu *file = qobject_cast<QMenu *>(saveAs->parent());
-        const QList<QAction *> actions = file ? file->actions() : QList<QAction *>{};
-        const int at = int(actions.indexOf(saveAs));
-        if (file)
-            file->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, exportAnimation);
-    }
+    // "Export Animation as..." is in the command table; the pop-ups get the two option commands.
     if (FButtonFramePopup)
         connect(AddAction(FButtonFramePopup, "GlobalAnimationOptionsPop",
                           QStringLiteral("Global Animation Options...")),

@@ -47,20 +47,6 @@ void TForm1::CreateCanvasTools()
         }
         FObjectPopup->insertMenu(first, center);
     }
-    if (!FCaptionColorCBx) {
-        FCaptionColorCBx = new QComboBox(this);
-        FCaptionColorCBx->setObjectName("CaptionColorCBx");
-        FCaptionColorCBx->setToolTip(QStringLiteral("Text color"));
-        FCaptionColorCBx->setMinimumWidth(90);
-        if (QToolBar *bar = ToolBar("ObjectOptionsToolbar"))
-            bar->addWidget(FCaptionColorCBx);
-        connect(FCaptionColorCBx, &QComboBox::activated, this, [this](int index) {
-            bool ok = false;
-            const TColor color = FCaptionColorCBx->itemData(index).toUInt(&ok);
-            if (ok)
-                CaptionColorCBxChange(color);
-        });
-    }
 }
 
 // --- Handlers: the canvas's ---
@@ -177,37 +163,6 @@ void TForm1::SendtoBackPopClick()
     FEditCanvas->SendtoBackPopClick();
 }
 
-void TForm1::CaptionColorCBxChange(TColor color)
-{
-    auto *label = dynamic_cast<TEZLabel *>(TextMoverControl());
-    if (!label)
-        return;
-    TFont font = label->Font();
-    font.SetColor(color);
-    label->SetFont(font);
-    ApplyCanvasCommandStates();
-    FEditCanvas->UpdateInspectorFromObjectAdjustment(*label, true);
-}
-
-void TForm1::ApplyCanvasCommandStates()
-{
-    const TGraphicControl *selected = TextSizerControl();
-    if (QAction *autoAdjust = Action("AutoAdjustObjectPop"))
-        autoAdjust->setEnabled(dynamic_cast<const TEZLabel *>(selected) != nullptr);
-    if (QMenu *center = findChild<QMenu *>("CenterObjectPop"))
-        center->setEnabled(IsFrameObject(selected));
-    auto *label = dynamic_cast<TEZLabel *>(TextMoverControl());
-    FCaptionColorCBx->setEnabled(label != nullptr);
-    if (!label)
-        return;
-    const TColor color = label->Font().Color();
-    const TColor rgb = ColorToRGB(color);
-    QPixmap swatch(16, 16);
-    swatch.fill(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-    FCaptionColorCBx->clear();
-    FCaptionColorCBx->addItem(QIcon(swatch), ColorToString(color), QVariant::fromValue(uint(color)));
-}
-
 // --- Services the canvas asks for ---
 
 bool TForm1::AdvancedMode() const
@@ -250,7 +205,8 @@ void TForm1::UpdateActiveFrameTreeNode()
 
 std::optional<TColor> TForm1::CaptionColor() const
 {
-    bool ok = false;
-    const TColor color = FCaptionColorCBx ? FCaptionColorCBx->currentData().toUInt(&ok) : 0;
-    return ok ? std::optional<TColor>(color) : std::nullopt;
+    // The box shows the selected text's colour, or one the user chose for it.
+    return FCaptionColorCBx && FCaptionColorCBx->HasColor()
+               ? std::optional<TColor>(FCaptionColorCBx->Selected())
+               : std::nullopt;
 }

@@ -22,67 +22,14 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-void TForm1::BuildExportCommands(QMenu *file, QMenu *properties, QToolBar *general)
+void TForm1::BuildExportCommands()
 {
-    // The shapes the composition paints the base's outline, shadow and background with.
+    // The shapes the composition paints the base's outline, shadow and background with. The commands
+    // themselves are in the command table.
     FManyShape2 = std::make_unique<TManyShape>();
     FTiledBackgroundShape = std::make_unique<TManyShape>();
     SetUpCompositionShapes(*FManyShape2, *FTiledBackgroundShape);
     InstallIOPreviewsDialog(this);
-
-    // Before the separator that precedes Exit.
-    QList<QAction *> fileActions = file->actions();
-    QAction *before = nullptr;
-    for (int i = 0; i < fileActions.size(); ++i)
-        if (fileActions[i]->objectName() == QLatin1String("ExitMenu"))
-            before = i > 0 && fileActions[i - 1]->isSeparator() ? fileActions[i - 1] : fileActions[i];
-    auto addFileAction = [&](const char *name, const QString &caption) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        file->insertAction(before, action);
-        return action;
-    };
-    QAction *exportAs = addFileAction("ExportAsMenu", QStringLiteral("Export Image as..."));
-    exportAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportAs, &QAction::triggered, this, [this] { ExportAsMenuClick(0); });
-    // Hidden at every start, for good: the generator is reached by its own window's code only.
-    QAction *group = addFileAction("GenerateButtonGroupMenu", QStringLiteral("Generate Button Group..."));
-    group->setVisible(false);
-    connect(group, &QAction::triggered, this, &TForm1::GenerateButtonGroupMenuClick);
-
-    QAction *exportButton = general->addAction(QStringLiteral("Export"));
-    exportButton->setObjectName("ExportBtn");
-    exportButton->setToolTip(QStringLiteral("Export button image"));
-    connect(exportButton, &QAction::triggered, this, [this] { ExportAsMenuClick(0); });
-    QAction *groupButton = general->addAction(QStringLiteral("Group"));
-    groupButton->setObjectName("GenerateButtonGrpBtn");
-    groupButton->setVisible(false);
-    connect(groupButton, &QAction::triggered, this, &TForm1::GenerateButtonGroupMenuClick);
-
-    auto *edit = new QMenu(QStringLiteral("&Edit"), this);
-    edit->setObjectName("Edit1");
-    menuBar()->insertMenu(menuBar()->actions().value(1), edit);
-    QAction *copy = edit->addAction(QStringLiteral("Copy"));
-    copy->setObjectName("Copytoclipboard1");
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(copy, &QAction::triggered, this, &TForm1::Copytoclipboard1Click);
-
-    QMenu *imageProperties = properties->addMenu(QStringLiteral("Image Properties"));
-    imageProperties->menuAction()->setObjectName("ImageProperties1");
-    const struct
-    {
-        const char *Name, *Caption;
-        int Tag;
-    } formats[] = {{"ModifyImgPropGIF", "GIF", 1},
-                   {"ModifyImgPropPNG", "PNG", 2},
-                   {"ModifyImgPropBMP", "BMP", 3},
-                   {"ModifyImgPropJPG", "JPG", 4}};
-    for (const auto &f : formats) {
-        QAction *a = imageProperties->addAction(QString::fromLatin1(f.Caption));
-        a->setObjectName(QString::fromLatin1(f.Name));
-        a->setData(f.Tag);
-        connect(a, &QAction::triggered, this, [this, tag = f.Tag] { ModifyImgPropClick(tag); });
-    }
 }
 
 TControlSurface &TForm1::CanvasSurface()

@@ -23,34 +23,25 @@
 
 namespace {
 
-// Where each frame command is offered: the Properties > Frames menu, the frame grid's pop-up, the
-// tab pop-up and the frame tool bar. Every place of a command follows one availability rule.
+// Where each frame command is offered in the pop-ups: the frame grid's and the tab's.
 struct TFrameCommandPlace
 {
     TFrameCommand Command;
-    const char *Menu, *MenuCaption;
     const char *GridPop, *GridCaption;
     const char *TabPop, *TabCaption;
-    const char *Button, *ButtonCaption, *ButtonHint;
 };
 
 const TFrameCommandPlace kFrameCommands[] = {
-    {TFrameCommand::fcAdd, "InsertFrameMenu", "Insert Frame", "InsertFramePop", "Insert Frame",
-     "InsertFrameTabPop", "Insert Frame", "AddFrameBtn", "Add", "Add new frame"},
-    {TFrameCommand::fcDelete, "DeleteFrameMenu", "Delete Current Frame...", "DeleteFramePop",
-     "Delete Frame...", "DeleteFrameTabPop", "Delete Frame...", "DeleteFrameBtn", "Delete",
-     "Delete current frame"},
-    {TFrameCommand::fcPrevious, "MoveFrameToPreviousMenu", "Previous", "MoveFrameToPreviousPop", "Previous",
-     "MoveFrameToPreviousTabPop", "Previous", "PreviousFrameBtn", "Previous", "Move frame to previous"},
-    {TFrameCommand::fcNext, "MoveFrameToNextMenu", "Next", "MoveFrameToNextPop", "Next",
-     "MoveFrameToNextTabPop", "Next", "NextFrameBtn", "Next", "Move frame to next"},
-    {TFrameCommand::fcBeginning, "MoveFrameToBeginningMenu", "Beginning", "MoveFrameToBeginningPop",
-     "Beginning", "MoveFrameToBeginningTabPop", "Beginning", nullptr, nullptr, nullptr},
-    {TFrameCommand::fcEnd, "MoveFrameToEndMenu", "End", "MoveFrameToEndPop", "End", "MoveFrameToEndTabPop",
-     "End", nullptr, nullptr, nullptr},
-    {TFrameCommand::fcDuplicate, "DuplicateFrameMenu", "Duplicate Current Frame", "DuplicateFramePop",
-     "Duplicate Frame", "DuplicateFrameTabPop", "Duplicate Frame", "DuplicateFrameBtn", "Duplicate",
-     "Duplicate current frame"},
+    {TFrameCommand::fcAdd, "InsertFramePop", "Insert Frame", "InsertFrameTabPop", "Insert Frame"},
+    {TFrameCommand::fcDelete, "DeleteFramePop", "Delete Frame...", "DeleteFrameTabPop", "Delete Frame..."},
+    {TFrameCommand::fcPrevious, "MoveFrameToPreviousPop", "Previous", "MoveFrameToPreviousTabPop",
+     "Previous"},
+    {TFrameCommand::fcNext, "MoveFrameToNextPop", "Next", "MoveFrameToNextTabPop", "Next"},
+    {TFrameCommand::fcBeginning, "MoveFrameToBeginningPop", "Beginning", "MoveFrameToBeginningTabPop",
+     "Beginning"},
+    {TFrameCommand::fcEnd, "MoveFrameToEndPop", "End", "MoveFrameToEndTabPop", "End"},
+    {TFrameCommand::fcDuplicate, "DuplicateFramePop", "Duplicate Frame", "DuplicateFrameTabPop",
+     "Duplicate Frame"},
 };
 
 // Hands the events of one widget to a function; lives and dies with the widget.
@@ -76,14 +67,10 @@ bool IsMove(TFrameCommand c)
 
 } // namespace
 
-void TForm1::BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar *objectBar)
+void TForm1::BuildFrameCommands()
 {
-    connect(properties, &QMenu::aboutToShow, this, &TForm1::Frames1Click);
-    QMenu *frames = properties->addMenu(QStringLiteral("Frames"));
-    frames->setObjectName("Frames1");
-    QMenu *menuMoves = nullptr;
-
-    // The grid's pop-up (which holds "Insert Object" already) and the tab pop-up.
+    // The frame commands of the grid's pop-up (which holds "Insert Object" already) and of the tab
+    // pop-up; the main menu and the tool bars have theirs from the command table.
     FInspectorPopup->addSeparator();
     QMenu *gridMoves = nullptr;
     FButtonFramePopup = new QMenu(this);
@@ -109,63 +96,18 @@ void TForm1::BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar 
     };
     for (const TFrameCommandPlace &p : kFrameCommands) {
         const bool move = IsMove(p.Command);
-        if (move && !menuMoves) {
-            menuMoves = frames->addMenu(QStringLiteral("Move Frame to"));
+        if (move && !gridMoves) {
             gridMoves = FInspectorPopup->addMenu(QStringLiteral("Move Frame"));
             tabMoves = FButtonFramePopup->addMenu(QStringLiteral("Move Frame"));
         }
-        QAction *menu = AddAction(move ? menuMoves : frames, p.Menu, p.MenuCaption);
         QAction *grid = AddAction(move ? gridMoves : FInspectorPopup, p.GridPop, p.GridCaption);
         QAction *tab = AddAction(move ? tabMoves : FButtonFramePopup, p.TabPop, p.TabCaption);
-        for (QAction *a : {menu, grid, tab})
+        for (QAction *a : {grid, tab})
             connect(a, &QAction::triggered, this, [run, c = p.Command] { run(c); });
-        if (p.Button) {
-            QAction *button = frameBar->addAction(QString::fromLatin1(p.ButtonCaption));
-            button->setObjectName(p.Button);
-            button->setToolTip(QString::fromLatin1(p.ButtonHint));
-            connect(button, &QAction::triggered, this, [run, c = p.Command] { run(c); });
-            if (p.Command == TFrameCommand::fcDelete)
-                frameBar->addSeparator();
-        }
     }
-    Action("InsertFrameMenu")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    Action("MoveFrameToBeginningMenu")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
-    Action("MoveFrameToEndMenu")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
     FGoToFrameMenu = FButtonFramePopup->addMenu(QStringLiteral("Go to Frame #"));
     FGoToFrameMenu->setObjectName("GoToFrameMenu");
 
-    // Objects: the Insert Object menu, deletion and stacking.
-    QMenu *insert = properties->addMenu(QStringLiteral("Insert Object"));
-    insert->setObjectName("InsertObjectMenu");
-    const struct
-    {
-        const char *Menu, *Caption, *Button, *ButtonCaption, *Hint;
-        int Key;
-        void (TForm1::*Handler)();
-    } inserts[] = {
-        {"InsertCaptionMenu", "Text", "InsertTextBtn", "Add Text", "Add new text object", Qt::Key_T,
-         &TForm1::InsertCaptionPopClick},
-        {"InsertImageMenu", "Image", "InsertImageBtn", "Add Image", "Add new image object", Qt::Key_I,
-         &TForm1::InsertImagePopClick},
-        {"InsertLineMenu", "Line", "InsertLineBtn", "Add Line", "Add new line object", 0,
-         &TForm1::InsertLineBtnClick},
-        {"InsertShapeMenu", "Shape", "InsertShapeBtn", "Add Shape", "Add new shape object", 0,
-         &TForm1::InsertShapeBtnClick},
-        {"AddAnimationPropertiesMenu", "Animation Properties", nullptr, nullptr, nullptr, 0,
-         &TForm1::AddAnimationPropertiesMenuClick},
-    };
-    for (const auto &i : inserts) {
-        QAction *menu = AddAction(insert, i.Menu, i.Caption);
-        if (i.Key)
-            menu->setShortcut(QKeySequence(Qt::CTRL | i.Key));
-        connect(menu, &QAction::triggered, this, i.Handler);
-        if (i.Button) {
-            QAction *button = objectBar->addAction(QString::fromLatin1(i.ButtonCaption));
-            button->setObjectName(i.Button);
-            button->setToolTip(QString::fromLatin1(i.Hint));
-            connect(button, &QAction::triggered, this, i.Handler);
-        }
-    }
     // The grid pop-up's "Insert Object" item becomes a menu of its own.
     if (QAction *gridInsert = FInspectorPopup->findChild<QAction *>("InsertObjectPop")) {
         auto *sub = new QMenu(FInspectorPopup);
@@ -177,43 +119,12 @@ void TForm1::BuildFrameCommands(QMenu *properties, QToolBar *frameBar, QToolBar 
                 &QAction::triggered, this, &TForm1::AddAnimationPropertiesMenuClick);
         gridInsert->setMenu(sub);
     }
-
-    QAction *deleteObject =
-        AddAction(properties, "DeleteSelectedObjectMenu", QStringLiteral("Delete Selected Object"));
-    connect(deleteObject, &QAction::triggered, this, &TForm1::DeleteSelectedObjectPopClick);
-    QMenu *moveObject = properties->addMenu(QStringLiteral("Move Object"));
-    moveObject->setObjectName("MoveObjectMenu");
-    QAction *front = AddAction(moveObject, "BringtoFrontMenu", QStringLiteral("Bring to Front"));
-    front->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    connect(front, &QAction::triggered, this, &TForm1::BringtoFrontPopClick);
-    QAction *back = AddAction(moveObject, "SendtoBackMenu", QStringLiteral("Send to Back"));
-    back->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    connect(back, &QAction::triggered, this, &TForm1::SendtoBackPopClick);
     connect(AddAction(FInspectorPopup, "BringtoFrontPop", QStringLiteral("Bring to Front")),
             &QAction::triggered, this, &TForm1::BringtoFrontPopClick);
     connect(AddAction(FInspectorPopup, "SendtoBackPop", QStringLiteral("Send to Back")), &QAction::triggered,
             this, &TForm1::SendtoBackPopClick);
     connect(AddAction(FInspectorPopup, "DeleteSelectedObjectPop", QStringLiteral("Delete Frame Object...")),
             &QAction::triggered, this, &TForm1::DeleteSelectedObjectPopClick);
-
-    const struct
-    {
-        const char *Name, *Caption, *Hint;
-        void (TForm1::*Handler)();
-    } objectButtons[] = {
-        {"DeleteSelectedObjectBtn", "Delete Object", "Delete selected object",
-         &TForm1::DeleteSelectedObjectPopClick},
-        {"SendToBackBtn", "Back", "Send object to back", &TForm1::SendtoBackPopClick},
-        {"BringToFrontBtn", "Front", "Bring object to front", &TForm1::BringtoFrontPopClick},
-    };
-    for (const auto &b : objectButtons) {
-        if (b.Handler == &TForm1::SendtoBackPopClick)
-            objectBar->addSeparator();
-        QAction *button = objectBar->addAction(QString::fromLatin1(b.Caption));
-        button->setObjectName(b.Name);
-        button->setToolTip(QString::fromLatin1(b.Hint));
-        connect(button, &QAction::triggered, this, b.Handler);
-    }
 
     // The canvas objects' pop-up: the object commands there are.
     FObjectPopup = new QMenu(this);
@@ -489,7 +400,7 @@ void TForm1::GotoButtonFrame(int tag)
 
 void TForm1::ButtonFramePopupPopup()
 {
-    FGoToFrameMenu->clear();
+    ClearPopupMenu(FGoToFrameMenu);
     for (int i = 0; i < FPageControl1->count(); ++i) {
         QAction *item = FGoToFrameMenu->addAction(FPageControl1->tabText(i));
         item->setData(i);
@@ -576,60 +487,4 @@ void TForm1::SelectFrameTreeObject(int visibleOrdinal)
     const bool wasSyncing = std::exchange(FSyncingFrameTree, true);
     FFrameTV->setCurrentItem(child);
     FSyncingFrameTree = wasSyncing;
-}
-
-void TForm1::SetEnabledStatus()
-{
-    const int page = ActivePageIndex();
-    const int pages = FPageControl1->count();
-    const auto enable = [this](const char *name, bool on) {
-        if (QAction *a = Action(QString::fromLatin1(name)))
-            a->setEnabled(on);
-    };
-    for (const TFrameCommandPlace &p : kFrameCommands) {
-        const bool on = FrameCommandAvailable(p.Command, page, pages);
-        for (const char *name : {p.Menu, p.GridPop, p.TabPop, p.Button})
-            if (name)
-                enable(name, on);
-    }
-
-    TGraphicControl *selected = TextSizerControl();
-    const bool object = IsFrameObject(selected);
-    for (const char *name :
-         {"DeleteSelectedObjectMenu", "DeleteSelectedObjectPop", "DeleteSelectedObjectBtn"})
-        enable(name, object);
-    enable("ConvertToImagePop", dynamic_cast<TEZLabel *>(selected) != nullptr);
-
-    // Stacking: by the focused top-level row of the frame grid, then by the selected object.
-    bool front = false, back = false;
-    TPropGrid *grid = GetActiveObjectInspector();
-    if (grid && page > 0 && grid->FocusedNode() && grid->Model()) {
-        TPropGridTextRow *row = grid->FocusedNode();
-        const int top = grid->Model()->IndexOfTop(row);
-        back = top >= 0 && top < grid->Model()->TopCount() - 1;
-        front = top > 0;
-    }
-    if (page > 0 && selected) {
-        back = object && !FEditCanvas->IsFirstVisibleObject(selected);
-        front = object && !FEditCanvas->IsLastVisibleObject(selected);
-    }
-    for (const char *name : {"BringtoFrontMenu", "BringtoFrontPop", "BringToFrontBtn", "BringtoFrontObjPop"})
-        enable(name, front);
-    for (const char *name : {"SendtoBackMenu", "SendtoBackPop", "SendToBackBtn", "SendtoBackObjPop"})
-        enable(name, back);
-
-    const bool insert = page > 0;
-    for (const char *name : {"InsertObjectPop", "InsertCaptionMenu", "InsertImageMenu", "InsertLineMenu",
-                             "InsertShapeMenu", "InsertTextBtn", "InsertImageBtn", "InsertLineBtn",
-                             "InsertShapeBtn", "InsertCaptionPop", "InsertImagePop"})
-        enable(name, insert);
-    if (QMenu *insertMenu = findChild<QMenu *>("InsertObjectMenu"))
-        insertMenu->setEnabled(insert);
-    if (QMenu *moveMenu = findChild<QMenu *>("MoveObjectMenu"))
-        moveMenu->setEnabled(insert);
-    QString animation;
-    const bool noAnimation = insert && !HasAnimationProperites(ActiveGrid(), animation);
-    enable("AddAnimationPropertiesMenu", noAnimation);
-    enable("AddAnimationPropertiesPop", noAnimation);
-    ApplyCanvasCommandStates();
 }

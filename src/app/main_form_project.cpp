@@ -69,7 +69,10 @@ void TForm1::BuildProjectViews()
     layout->addWidget(scroll);
     const int preview = FPreviewNotebook->addTab(FPreviewPage, QStringLiteral("P&review"));
     FPreviewNotebook->tabBar()->setTabVisible(preview, false);
-    connect(FPreviewNotebook, &QTabWidget::currentChanged, this, [this] { RefreshFrameMenuClick(); });
+    connect(FPreviewNotebook, &QTabWidget::currentChanged, this, [this] {
+        if (!FChangingPreviewPage)
+            PreviewNotebookChange();
+    });
 
     PreviewShown = [this] {
         return FPreviewNotebook->currentWidget() == FPreviewPage ||
@@ -92,45 +95,6 @@ void TForm1::BuildProjectViews()
     FFileMenuHandler->OnSave = [this](const QString &f) { return FileMenuHandlerSave(f); };
     FFileMenuHandler->OwnerShow = [this] { FormShow(); };
     FFileMenuHandler->OwnerCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
-}
-
-void TForm1::BuildProjectCommands(QMenu *file, QToolBar *general)
-{
-    file->setObjectName(QStringLiteral("File1"));
-    connect(file, &QMenu::aboutToShow, this, &TForm1::File1Click);
-    QAction *newItem = AddAction(file, "New1", QStringLiteral("New"));
-    newItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(newItem, &QAction::triggered, this, &TForm1::New1Click);
-    QAction *open = AddAction(file, "OpenMenu", QStringLiteral("Open..."));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(open, &QAction::triggered, this, &TForm1::OpenMenuClick);
-    QAction *save = AddAction(file, "SaveMenu", QStringLiteral("Save"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    save->setEnabled(false);
-    connect(save, &QAction::triggered, this, &TForm1::SaveMenuClick);
-    QAction *saveAs = AddAction(file, "SaveAsMenu", QStringLiteral("Save As..."));
-    connect(saveAs, &QAction::triggered, this, [this] { SaveAsMenuClick(); });
-
-    // The general tool bar starts with the three project buttons.
-    QAction *first = general->actions().value(0);
-    const struct
-    {
-        const char *Name, *Caption, *Hint;
-        std::function<void()> Run;
-    } buttons[] = {
-        {"OpenBtn", "Open", "Open template", [this] { OpenMenuClick(); }},
-        {"SaveBtn", "Save", "Save template", [this] { SaveMenuClick(); }},
-        {"SaveAsBtn", "Save as", "Save template as", [this] { SaveAsMenuClick(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QAction(QString::fromLatin1(b.Caption), general);
-        button->setObjectName(QString::fromLatin1(b.Name));
-        button->setToolTip(QString::fromLatin1(b.Hint));
-        connect(button, &QAction::triggered, this, b.Run);
-        general->insertAction(first, button);
-    }
-    general->insertSeparator(first);
-    Action("SaveBtn")->setEnabled(false);
 }
 
 void TForm1::SetProjectFileName(const QString &name)

@@ -50,6 +50,10 @@ public:
     virtual void FormatButtonBase(bool mouseOver) = 0;
     virtual void FormatFrameObjects(bool mouseOver) = 0;
     virtual void RefreshFrame() = 0;
+    // The page of the work area: 0 the edit canvas, 1 the preview, 2 the animation. Setting it
+    // from here runs none of the page-change work.
+    virtual int PreviewNotebookPage() const = 0;
+    virtual void SetPreviewNotebookPage(int index) = 0;
 
     // The settings the tool windows read, and the colour dialog's custom colours they share.
     virtual const TGlobalSettings &Settings() const = 0;

@@ -424,6 +424,9 @@ TEST_F(EditRoadTest, BackgroundImageButtonStoresTheFullPath)
 
 TEST_F(EditRoadTest, RightClickOnEmptyFrameGridAreaKeepsTheFocusAndOpensThePopup)
 {
+    // The grids are shown in advanced mode only; a hidden grid is not laid out at its new size.
+    if (!Form->Action("AdvancedModeMenu")->isChecked())
+        Form->Action("AdvancedModeMenu")->trigger();
     Form->PageControl1()->setCurrentIndex(1);
     TPropGrid *frame = Form->GetActiveObjectInspector();
     ASSERT_NE(frame, Base);

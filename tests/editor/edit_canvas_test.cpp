@@ -45,6 +45,8 @@ public:
     void FormatButtonBase(bool) override {}
     void FormatFrameObjects(bool) override {}
     void RefreshFrame() override {}
+    int PreviewNotebookPage() const override { return 0; }
+    void SetPreviewNotebookPage(int) override {}
     const TGlobalSettings &Settings() const override { return FSettings; }
     QStringList &CustomColors() override { return FColors; }
     TControlSurface &CanvasSurface() override { return *Surface; }

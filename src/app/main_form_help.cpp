@@ -1,0 +1,99 @@
+#include "app/main_form.h"
+
+#include "app/orvel_helper.h"
+#include "platform/application_title.h"
+#include "platform/opener.h"
+#include "platform/paths.h"
+#include "widgets/about_box.h"
+#include "widgets/dialog_runner.h"
+
+#include <QFileInfo>
+
+#include "editor/my_status.h"
+
+namespace {
+
+// Where the help commands lead. Our own pages, all in one place.
+struct THelpAddress
+{
+    THelpLink Link;
+    const char *Address;
+};
+const THelpAddress kHelpAddresses[] = {
+    {THelpLink::hlSupportForum, "https://quillora.example/forum/"},
+    {THelpLink::hlDemoList, "https://quillora.example/demos/"},
+    {THelpLink::hlDemoOverview, "https://quillora.example/demos/overview.html"},
+    {THelpLink::hlDemoLedEffect, "https://quillora.example/demos/led-effect.html"},
+};
+
+} // namespace
+
+QString HelpAddress(THelpLink link)
+{
+    for (const THelpAddress &a : kHelpAddresses)
+        if (a.Link == link)
+            return QString::fromLatin1(a.Address);
+    return {};
+}
+
+void TForm1::LaunchURL(const QString &target)
+{
+    // The desktop reports a target it cannot open in its own way; nothing here depends on it.
+    (void)(UrlOpener ? UrlOpener(target) : OpenUrlOrFile(target));
+}
+
+void TForm1::DisplayHint(const QString &hint)
+{
+    FMyStatusBar1->SetPanelText(2, hint);
+}
+
+void TForm1::Contents1Click()
+{
+    // The help file was a Windows help file, which nothing here can show; the command stays, quiet.
+}
+
+void TForm1::QuickstartGuide1Click()
+{
+    const QString guide = ProgramFolder() + QStringLiteral("quickstart_banners.txt");
+    if (QFileInfo(guide).isFile())
+        LaunchURL(guide);
+}
+
+void TForm1::HelperWindow1Click()
+{
+    FOrvelHelper1->ShowHelper();
+}
+
+void TForm1::OnlineSupportForums1Click()
+{
+    LaunchURL(HelpAddress(THelpLink::hlSupportForum));
+}
+
+void TForm1::InteractiveDemoClick(int tag)
+{
+    if (tag == 1 || tag == 2)
+        TDialogRunner::Message(
+            this, QMessageBox::Information, ApplicationTitle(),
+            QStringLiteral("The demo will pause when instructions are displayed, click the "
+                           "NEXT button in the lower right corner to go to the next screen "
+                           "when you are ready."),
+            QMessageBox::Ok);
+    switch (tag) {
+    case 1:
+        LaunchURL(HelpAddress(THelpLink::hlDemoOverview));
+        break;
+    case 2:
+        LaunchURL(HelpAddress(THelpLink::hlDemoLedEffect));
+        break;
+    case 0:
+        LaunchURL(HelpAddress(THelpLink::hlDemoList));
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::About1Click()
+{
+    TAboutBox::Execute(this);
+}
