@@ -619,8 +619,13 @@ QByteArray TGIFApplicationExtension::IdentifierText() const
 void TGIFApplicationExtension::SaveToStream(QIODevice &stream)
 {
     TGIFExtension::SaveToStream(stream);
-    WriteByte(stream, 11);
-    stream.write(reinterpret_cast<const char *>(Identifier.data()), 11);
+    WriteByte(stream, FBlockSize);
+    if (FBlockSize == 10) {
+        stream.write(reinterpret_cast<const char *>(Identifier.data()), 10);
+    } else {
+        stream.write(reinterpret_cast<const char *>(Identifier.data()), 11);
+        stream.write(FBlockTail);
+    }
     SaveData(stream);
 }
 
@@ -634,10 +639,15 @@ void TGIFApplicationExtension::LoadFromStream(QIODevice &stream)
     else if (size < 11)
         GIFError(QStringLiteral("Unsupported Application Extension block size"));
     ReadCheck(stream, Identifier.data(), 11);
-    if (size > 11)
-        stream.skip(size - 11);
-    else if (size == 10)
+    FBlockSize = size;
+    FBlockTail.clear();
+    if (size > 11) {
+        // A block cut short by the end of the stream keeps what there was, and says so when written.
+        FBlockTail = stream.read(size - 11);
+        FBlockSize = uint8_t(11 + FBlockTail.size());
+    } else if (size == 10) {
         StepBack(stream); // a 10-byte identifier: the 11th byte read belongs to the data
+    }
     LoadData(stream);
 }
 

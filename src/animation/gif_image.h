@@ -287,6 +287,13 @@ public:
 protected:
     virtual void SaveData(QIODevice &stream) = 0;
     virtual void LoadData(QIODevice &stream) = 0;
+
+private:
+    // The identifier block as it was read when it was not the usual 11 bytes: its size and the
+    // bytes past the identifier. Rewritten as 11 bytes, a "NETSCAPE2.0" block of another size
+    // would read back as the looping extension and its data be parsed as loops.
+    uint8_t FBlockSize = 11;
+    QByteArray FBlockTail;
 };
 
 // The looping extension "NETSCAPE2.0" (also read from "ANIMEXTS1.0").

@@ -353,6 +353,48 @@ TEST(GIFImage, CommentsAndUnknownBlocksRoundTripByteForByte)
     EXPECT_FALSE(copy.OnProgress);
 }
 
+// Application blocks whose identifier block is not 11 bytes are kept raw; written back at 11 bytes a
+// "NETSCAPE2.0" one read again as the looping block and its data failed as loops. Each sits once
+// before the image and once alone after it, the way a file ends with blocks and no frame.
+TEST(GIFImage, ApplicationBlocksOfOddSizesReadBack)
+{
+    const QByteArray plain = OneFrameGif(4, 4, 0, 0, 4, 4);
+    const qsizetype d = FirstFrameOffset(plain);
+    const QByteArray blocks = QByteArray::fromHex("020101") + char(0);
+    const QByteArray cases[] = {
+        QByteArray::fromHex("21ff0c") + "NETSCAPE2.0" + "x" + blocks,
+        QByteArray::fromHex("21ff0e") + "ANIMEXTS1.0" + "xyz" + blocks,
+        QByteArray::fromHex("21ff0c") + "XMP DataXMP" + "x" + blocks,
+        QByteArray::fromHex("21ff0a") + "NETSCAPE2." + QByteArray::fromHex("30") + QByteArray(48, 1) +
+            char(0),
+        QByteArray::fromHex("21fe03") + "end" + char(0) + QByteArray::fromHex("21f90404050000") + char(0),
+    };
+    for (const QByteArray &block : cases) {
+        const QByteArray original = plain.left(d) + block + plain.mid(d, plain.size() - d - 1) + block + ";";
+        TGIFImage image;
+        LoadGif(image, original);
+        ASSERT_EQ(image.Count(), 2) << block.toHex().toStdString();
+        const QByteArray written = SaveGif(image);
+        EXPECT_EQ(written.mid(6), original.mid(6)) << block.toHex().toStdString();
+        TGIFImage again;
+        EXPECT_NO_THROW(LoadGif(again, written)) << block.toHex().toStdString();
+        EXPECT_EQ(SaveGif(again), written);
+    }
+
+    // Other readers take a file that ends in blocks after its last image.
+    TGIFImage image;
+    LoadGif(image, plain.left(plain.size() - 1) + cases[0] + cases[4] + ";");
+    const QString path = AnimationSamples() + "blocks_after_last_image.gif";
+    WriteFile(path, SaveGif(image));
+    int exit = -1;
+    EXPECT_EQ(RunTool("/usr/bin/convert", {path, "-format", "%wx%h\n", "info:"}, &exit).trimmed(), "4x4");
+    EXPECT_EQ(exit, 0);
+    const QByteArray text = RunTool("/usr/bin/giftext", {path}, &exit);
+    EXPECT_EQ(exit, 0);
+    EXPECT_TRUE(text.contains("application block") && text.contains("terminated normally"))
+        << text.toStdString();
+}
+
 TEST(GIFImage, OldLoopingBlockIsWrittenBackAsNetscape)
 {
     const QByteArray plain = OneFrameGif(2, 2, 0, 0, 2, 2);
