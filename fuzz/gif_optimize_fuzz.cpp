@@ -16,6 +16,21 @@ namespace {
 
 constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
 
+// Reads bytes into the image under the fuzz pixel limit; false when the reader refused them (the
+// image then keeps the frames read before the fault).
+bool Load(QByteArray &bytes, TGIFImage &image)
+{
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    image.PixelLimit = MaxFuzzPixels;
+    try {
+        image.LoadFromStream(in);
+    } catch (const GIFException &) {
+        return false;
+    }
+    return true;
+}
+
 // Whether the image writes a stream that reads again.
 bool RoundTrips(TGIFImage &image)
 {
@@ -27,16 +42,8 @@ bool RoundTrips(TGIFImage &image)
         return false;
     }
     QByteArray written = out.data();
-    QBuffer back(&written);
-    back.open(QIODevice::ReadOnly);
     TGIFImage again;
-    again.PixelLimit = MaxFuzzPixels;
-    try {
-        again.LoadFromStream(back);
-    } catch (const GIFException &) {
-        return false;
-    }
-    return true;
+    return Load(written, again);
 }
 
 } // namespace
@@ -44,14 +51,8 @@ bool RoundTrips(TGIFImage &image)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
     TGIFImage image;
-    image.PixelLimit = MaxFuzzPixels;
-    try {
-        image.LoadFromStream(in);
-    } catch (const GIFException &) {
-    }
+    Load(bytes, image);
     const bool hadFrames = !image.Empty();
     // Frames without any table are coded at the width the other tables give; when the maps
     // shrink, such a frame may no longer write, which the writer reports. Only images whose frames
