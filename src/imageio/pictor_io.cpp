@@ -4,6 +4,7 @@
 #include "image/px_mask.h"
 #include "image/px_resample.h"
 #include "imageio/format_registry.h"
+#include "imageio/gif_screen.h"
 #include "imageio/io_codec.h"
 #include "imageio/io_stream.h"
 #include "imageio/jpeg_metadata.h"
@@ -562,17 +563,13 @@ struct TPictorIO::Impl
     }
 
     // Frame GIFImageIndex as it looks when the animation plays: every frame up to it drawn in turn
-    // onto a canvas of the logical screen, through its transparency, honouring "restore to
-    // background" of the frame before.
+    // onto the logical screen (gif_screen.h).
     static void LoadGifFrames(TPictorIO &io, QIODevice &stream, TIOReadContext &ctx)
     {
         TIOParamsVals &params = *io.FParams;
         const qint64 start = stream.pos();
         const int wanted = params.GIFImageIndex;
-        TPxBitmap canvas;
-        int previousDisposal = 0;
-        int prevX = 0, prevY = 0, prevW = 0, prevH = 0;
-        bool haveCanvas = false;
+        TGifScreen screen;
         for (int i = 0;; ++i) {
             stream.seek(start);
             params.GIFImageIndex = i;
@@ -584,8 +581,8 @@ struct TPictorIO::Impl
             ReadWith(io, GIF, stream, frame, frameCtx);
             if (io.FAborting) {
                 // What was composed so far stays, as a cancelled read leaves it.
-                if (haveCanvas)
-                    Deliver(io, canvas);
+                if (!screen.Empty())
+                    Deliver(io, screen.Picture());
                 break;
             }
             if (frameCtx.Mask)
@@ -595,85 +592,17 @@ struct TPictorIO::Impl
                 Deliver(io, frame);
                 break;
             }
-            Guarded(io, [&] {
-                ComposeFrame(params, frame, canvas, haveCanvas, previousDisposal, prevX, prevY, prevW, prevH);
-            });
+            Guarded(io, [&] { screen.Add(frame, params); });
             if (io.FAborting)
                 break;
             if (io.OnProgress && n > 0)
                 io.OnProgress(&io, i * 100 / n);
             if (io.FAborting || i + 1 >= n || i >= wanted) {
-                Deliver(io, canvas);
+                Deliver(io, screen.Picture());
                 break;
             }
         }
         params.GIFImageIndex = wanted;
-    }
-
-    static void ComposeFrame(TIOParamsVals &params, TPxBitmap &frame, TPxBitmap &canvas, bool &haveCanvas,
-                             int &previousDisposal, int &prevX, int &prevY, int &prevW, int &prevH)
-    {
-        // Frames of a GIF each have their own palette, so they are composed in 24 bits.
-        frame.SetPixelFormat(TPxPixelFormat::px24RGB);
-        const int w = std::max(params.GIFWinWidth, frame.Width());
-        const int h = std::max(params.GIFWinHeight, frame.Height());
-        const TRgbRecord bg = params.GIFBackground;
-        const double bgValue = double(RgbRecordToColor(bg));
-        const bool afterRestore = previousDisposal == 2;
-        if (afterRestore && haveCanvas) {
-            canvas.FillRect(prevX, prevY, prevX + prevW - 1, prevY + prevH - 1, bgValue);
-            canvas.AlphaChannel()->FillRect(prevX, prevY, prevX + prevW - 1, prevY + prevH - 1, 0);
-        }
-        const bool first = !haveCanvas;
-        if (!haveCanvas || canvas.PixelFormat() != frame.PixelFormat()) {
-            canvas.Allocate(w, h, frame.PixelFormat());
-            canvas.Fill(bgValue);
-            canvas.AlphaChannel()->Fill(0);
-            haveCanvas = true;
-        } else if (canvas.Width() < w || canvas.Height() < h) {
-            canvas.Resize(std::max(w, canvas.Width()), std::max(h, canvas.Height()), int(bgValue), 0, 0, 0);
-        }
-        const int fx = params.GIFXPos, fy = params.GIFYPos;
-        TPxBitmap *canvasAlpha = canvas.AlphaChannel();
-        TPxBitmap *frameAlpha = frame.HasAlphaChannel() ? frame.AlphaChannel() : nullptr;
-        for (int y = 0; y < frame.Height(); ++y) {
-            const int cy = fy + y;
-            if (cy < 0 || cy >= canvas.Height())
-                continue;
-            const uint8_t *src = frame.ScanLine(y);
-            std::vector<uint8_t> srcRow(src, src + size_t(frame.Width()) * 3);
-            std::vector<uint8_t> alphaRow(size_t(frame.Width()), 255);
-            if (frameAlpha) {
-                const uint8_t *a = frameAlpha->ScanLine(y);
-                alphaRow.assign(a, a + frame.Width());
-            }
-            uint8_t *dst = canvas.ScanLine(cy);
-            for (int x = 0; x < frame.Width(); ++x) {
-                const int cx = fx + x;
-                if (cx < 0 || cx >= canvas.Width())
-                    continue;
-                if (alphaRow[size_t(x)] != 0)
-                    std::memcpy(dst + size_t(cx) * 3, srcRow.data() + size_t(x) * 3, 3);
-            }
-            uint8_t *ca = canvasAlpha->ScanLine(cy);
-            for (int x = 0; x < frame.Width(); ++x) {
-                const int cx = fx + x;
-                if (cx < 0 || cx >= canvas.Width())
-                    continue;
-                // Where this frame paints, the canvas shows it; elsewhere a frame after a restore
-                // (or the first) leaves its own transparency.
-                if (first || afterRestore)
-                    ca[cx] = alphaRow[size_t(x)];
-                else if (alphaRow[size_t(x)] != 0)
-                    ca[cx] = 255;
-            }
-        }
-        canvasAlpha->SyncFullyOpaque();
-        prevX = fx;
-        prevY = fy;
-        prevW = frame.Width();
-        prevH = frame.Height();
-        previousDisposal = params.GIFAction;
     }
 
     // Steps 2 to 6 of a save at the stream's position. Files never carry a stream header.

@@ -413,6 +413,19 @@ TEST_F(PictorIOTest, GifFramesAreComposedAsTheyPlay)
     EXPECT_EQ(b.GetAlpha(2, 1), 0); // frame 1's own transparent column
     EXPECT_EQ(b.GetAlpha(3, 1), 255);
 
+    // Frame 1 restores to previous: frame 2 (1 x 1 at 0,0) shows frame 0 where frame 1 was.
+    QByteArray previous = GifLike(
+        4, 3, {{0, 0, 4, 3, 0, 0x00FF00}, {1, 0, 3, 3, 3, 0xFF0000}, {0, 0, 1, 1, 0, 0x0000FF}});
+    QBuffer third(&previous);
+    third.open(QIODevice::ReadOnly);
+    io.Params().GIFImageIndex = 2;
+    io.LoadFromStreamGIF(third);
+    ASSERT_FALSE(io.Aborting());
+    EXPECT_EQ(Pixel(b, 3, 2), (TRgbRecord{0, 255, 0}));
+    EXPECT_EQ(b.GetAlpha(3, 2), 255);
+    EXPECT_EQ(Pixel(b, 0, 1), (TRgbRecord{0, 0, 200})); // frame 0's transparent column, as it was
+    EXPECT_EQ(b.GetAlpha(0, 1), 0);
+
     // A single frame is the result as decoded, with its transparency.
     QByteArray single = GifLike(0, 0, {{0, 0, 2, 1, 0, 0x123456}});
     QBuffer one(&single);
