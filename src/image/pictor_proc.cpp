@@ -36,8 +36,56 @@ bool TPictorProc::HasImage() const
 
 void TPictorProc::RecordUndo(const QString &caption)
 {
-    if (FAutoUndo && OnUndo)
+    if (!FAutoUndo)
+        return;
+    SaveUndo(caption);
+    if (OnUndo)
         OnUndo(caption);
+}
+
+void TPictorProc::SaveUndo(const QString &caption)
+{
+    if (!HasImage())
+        return;
+    TUndoStep step;
+    step.Caption = caption;
+    step.Picture = std::make_unique<TPxBitmap>();
+    step.Picture->Assign(*FImage);
+    step.Bytes = int64_t(step.Picture->RowLen()) * step.Picture->Height();
+    if (step.Picture->HasAlphaChannel())
+        step.Bytes += int64_t(step.Picture->AlphaChannel()->RowLen()) * step.Picture->Height();
+    FUndoBytes += step.Bytes;
+    FUndo.push_back(std::move(step));
+    // A long session on a large picture would otherwise keep every copy it ever made.
+    while (FUndo.size() > 1 && FUndoBytes > FUndoMemoryLimit) {
+        FUndoBytes -= FUndo.front().Bytes;
+        FUndo.pop_front();
+    }
+}
+
+bool TPictorProc::Undo()
+{
+    if (FUndo.empty() || !FImage)
+        return false;
+    TUndoStep step = std::move(FUndo.back());
+    FUndo.pop_back();
+    FUndoBytes -= step.Bytes;
+    FImage->Assign(*step.Picture);
+    Changed();
+    return true;
+}
+
+void TPictorProc::ClearUndo()
+{
+    FUndo.clear();
+    FUndoBytes = 0;
+}
+
+bool TPictorProc::HasSelection() const
+{
+    // A mask left from a picture of another size says nothing about this one.
+    return FSelection && !FSelection->IsEmpty() && FImage && FSelection->Width() == FImage->Width() &&
+           FSelection->Height() == FImage->Height();
 }
 
 void TPictorProc::Changed()
@@ -58,7 +106,7 @@ void TPictorProc::RunOnArea(const QString &caption, bool alphaResult,
     TPxBitmap &image = *FImage;
     RecordUndo(caption);
     const int w = image.Width(), h = image.Height();
-    const bool selected = FSelection && !FSelection->IsEmpty();
+    const bool selected = HasSelection();
     TArea area{0, 0, w, h};
     if (selected) {
         area.X1 = std::max(FSelection->X1(), 0);
@@ -262,5 +310,53 @@ void TPictorProc::Flip(TFlipDirection direction)
     if (!HasImage())
         return;
     FlipBitmap(*FImage, direction);
+    Changed();
+}
+
+void TPictorProc::Rotate(int angle)
+{
+    if (!HasImage() || angle % 90 != 0 || angle % 360 == 0)
+        return;
+    const TPxPixelFormat format = FImage->PixelFormat();
+    if (format == TPxPixelFormat::pxNone)
+        return;
+    RecordUndo(QStringLiteral("Rotate %1").arg(angle));
+    if (RotateBitmap(*FImage, angle))
+        Changed();
+}
+
+void TPictorProc::ClearSel()
+{
+    if (!HasImage() || !HasSelection())
+        return;
+    RunOnArea(QStringLiteral("ClearSel"), false, [&](TPxBitmap &image, const TArea &area) {
+        image.FillRect(area.X1, area.Y1, area.X2 - 1, area.Y2 - 1, double(FBackground));
+    });
+}
+
+void TPictorProc::CropSel()
+{
+    if (!HasImage() || !HasSelection())
+        return;
+    TPxBitmap &image = *FImage;
+    const int x1 = std::max(FSelection->X1(), 0), y1 = std::max(FSelection->Y1(), 0);
+    const int x2 = std::min(FSelection->X2(), image.Width() - 1), y2 = std::min(FSelection->Y2(), image.Height() - 1);
+    if (x2 < x1 || y2 < y1)
+        return;
+    RecordUndo(QStringLiteral("CropSel"));
+    const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    TPxBitmap part;
+    part.Allocate(w, h, image.PixelFormat());
+    for (int i = 0; i < image.PaletteCount(); ++i) {
+        TRgbRecord c;
+        image.GetPaletteColor(i, c);
+        part.SetPaletteColor(i, c);
+    }
+    image.CopyRectTo(part, x1, y1, 0, 0, w, h);
+    if (image.HasAlphaChannel()) {
+        image.AlphaChannel()->CopyRectTo(*part.AlphaChannel(), x1, y1, 0, 0, w, h);
+        part.AlphaChannel()->SyncFullyOpaque();
+    }
+    image.Assign(part);
     Changed();
 }

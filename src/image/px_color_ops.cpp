@@ -305,3 +305,103 @@ void FlipBitmap(TPxBitmap &bitmap, TFlipDirection direction)
     if (bitmap.HasAlphaChannel())
         MirrorRows(*bitmap.AlphaChannel(), direction);
 }
+
+namespace {
+
+// Bytes of one pixel for the formats whose pixels are whole bytes; 0 for bit formats.
+int WholeBytesPerPixel(TPxPixelFormat format)
+{
+    switch (format) {
+    case TPxPixelFormat::px8p:
+    case TPxPixelFormat::px8g:
+        return 1;
+    case TPxPixelFormat::px16g:
+        return 2;
+    case TPxPixelFormat::px24RGB:
+        return 3;
+    case TPxPixelFormat::px32f:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The picture turned into dest; turns = 1, 2, 3 quarter turns counter-clockwise.
+void RotateInto(TPxBitmap &source, TPxBitmap &dest, int turns)
+{
+    const TPxPixelFormat format = source.PixelFormat();
+    const int w = source.Width(), h = source.Height(), len = source.RowLen();
+    const int dw = turns == 2 ? w : h, dh = turns == 2 ? h : w;
+    // An alpha channel made for the turned picture already has its shape.
+    if (dest.Width() != dw || dest.Height() != dh || dest.PixelFormat() != format)
+        dest.Allocate(dw, dh, format);
+    if (format == TPxPixelFormat::px8p) {
+        for (int i = 0; i < source.PaletteCount(); ++i) {
+            TRgbRecord c;
+            source.GetPaletteColor(i, c);
+            dest.SetPaletteColor(i, c);
+        }
+    }
+    // Rows are read once into memory: a file-backed image keeps only some rows addressable.
+    std::vector<uint8_t> all(size_t(len) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&all[size_t(y) * size_t(len)], source.ScanLine(y), size_t(len));
+    // Where destination pixel (dx, dy) comes from.
+    auto from = [&](int dx, int dy, int &x, int &y) {
+        switch (turns) {
+        case 1: // the right edge becomes the top
+            x = w - 1 - dy;
+            y = dx;
+            break;
+        case 2:
+            x = w - 1 - dx;
+            y = h - 1 - dy;
+            break;
+        default: // the left edge becomes the top
+            x = dy;
+            y = h - 1 - dx;
+            break;
+        }
+    };
+    const int bpp = WholeBytesPerPixel(format);
+    std::vector<uint8_t> row(size_t(dest.RowLen()));
+    for (int dy = 0; dy < dh; ++dy) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int dx = 0; dx < dw; ++dx) {
+            int x, y;
+            from(dx, dy, x, y);
+            const uint8_t *src = &all[size_t(y) * size_t(len)];
+            if (bpp == 0)
+                SetRowBit(row.data(), dx, GetRowBit(src, x));
+            else
+                std::memcpy(&row[size_t(dx) * bpp], src + size_t(x) * bpp, size_t(bpp));
+        }
+        std::memcpy(dest.ScanLine(dy), row.data(), row.size());
+    }
+}
+
+} // namespace
+
+bool RotateBitmap(TPxBitmap &bitmap, int angle)
+{
+    const TPxPixelFormat format = bitmap.PixelFormat();
+    if (format != TPxPixelFormat::px1g && WholeBytesPerPixel(format) == 0)
+        return false;
+    angle %= 360;
+    if (angle < 0)
+        angle += 360;
+    if (angle % 90 != 0 || bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return false;
+    if (angle == 0)
+        return true;
+    const int turns = angle / 90;
+    TPxBitmap turned;
+    RotateInto(bitmap, turned, turns);
+    if (bitmap.HasAlphaChannel())
+        RotateInto(*bitmap.AlphaChannel(), *turned.AlphaChannel(), turns);
+    const bool opaque = bitmap.HasAlphaChannel() && bitmap.AlphaChannel()->FullyOpaque();
+    bitmap.Assign(turned);
+    if (bitmap.HasAlphaChannel())
+        bitmap.AlphaChannel()->SetFullyOpaque(opaque);
+    return true;
+}

@@ -79,3 +79,7 @@ std::unique_ptr<TPxBitmap> ConvertToTwoColorBitmap(TPxBitmap &source, TRgbRecord
 enum class TFlipDirection : uint8_t { fdLeftRight = 0, fdUpsideDown = 1 };
 // Mirrors px24RGB and px1g images (and their alpha channel); other formats stay as they are.
 void FlipBitmap(TPxBitmap &bitmap, TFlipDirection direction);
+// Turns the image (and its alpha channel) by a multiple of 90 degrees, counter-clockwise for a
+// positive angle, without anti-aliasing; the sides swap at 90 and 270. Other angles and the
+// formats Flip leaves alone (4-bit and the like) change nothing; false then.
+bool RotateBitmap(TPxBitmap &bitmap, int angle);

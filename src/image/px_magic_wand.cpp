@@ -421,3 +421,59 @@ void TPictorViewSelection::SetSelectionAlpha(int alpha)
     if (OnChange)
         OnChange();
 }
+
+void TPictorViewSelection::StartPolygon()
+{
+    FPolygons.emplace_back();
+}
+
+void TPictorViewSelection::AddPoint(int x, int y)
+{
+    if (!FImage)
+        return;
+    if (FPolygons.empty())
+        StartPolygon();
+    FPolygons.back().push_back(TPoint{std::clamp(x, 0, FImage->Width()), std::clamp(y, 0, FImage->Height())});
+    FHasSelection = true;
+}
+
+void TPictorViewSelection::SelectRectangle(int x1, int y1, int x2, int y2, bool add)
+{
+    if (!FImage)
+        return;
+    if (!add)
+        RemoveSelection();
+    FitMask();
+    OrderCorners(x1, y1, x2, y2);
+    const int w = FImage->Width(), h = FImage->Height();
+    x1 = std::clamp(x1, 0, w);
+    x2 = std::clamp(x2, 0, w);
+    y1 = std::clamp(y1, 0, h);
+    y2 = std::clamp(y2, 0, h);
+    // A rectangle without area (a click) adds nothing, not even an empty polygon.
+    if (x1 < x2 && y1 < y2) {
+        StartPolygon();
+        AddPoint(x1, y1);
+        AddPoint(x2, y1);
+        AddPoint(x2, y2);
+        AddPoint(x1, y2);
+        PolygonsToMask();
+    }
+    FHasSelection = !FMask.IsEmpty();
+    if (OnSelectionChange)
+        OnSelectionChange();
+    if (OnChange)
+        OnChange();
+}
+
+void TPictorViewSelection::ImageChanged()
+{
+    if (!FImage || !FHasSelection)
+        return;
+    if (FMask.Width() == FImage->Width() && FMask.Height() == FImage->Height())
+        return;
+    RemoveSelection();
+    FitMask();
+    if (OnSelectionChange)
+        OnSelectionChange();
+}

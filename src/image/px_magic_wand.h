@@ -57,6 +57,14 @@ public:
     void RemoveSelection();
     // Pixels whose centres lie inside a polygon (even-odd) are added to the mask.
     void PolygonsToMask();
+    // Polygon selection by hand: a new polygon beside the others, and a corner point (in pixel-
+    // corner coordinates, limited to the image) added to the newest one.
+    void StartPolygon();
+    void AddPoint(int x, int y);
+    // The rectangle between two pixel corners (in either order) as the selection, or added to it.
+    void SelectRectangle(int x1, int y1, int x2, int y2, bool add);
+    // The picture changed: a selection made on a picture of another size is removed.
+    void ImageChanged();
 
 private:
     void FitMask();
