@@ -75,6 +75,15 @@ void TGraphicHost::mousePressEvent(QMouseEvent *event)
         OnControlMouseDown(*c, event->button(), event->modifiers(), p.x() - c->Left(), p.y() - c->Top());
 }
 
+void TGraphicHost::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+    const QPoint p = event->position().toPoint();
+    // The press handler may have freed the control.
+    if (TGraphicControl *c = Captured(); c && event->button() == Qt::LeftButton && OnControlDblClick)
+        OnControlDblClick(*c, event->button(), event->modifiers(), p.x() - c->Left(), p.y() - c->Top());
+}
+
 void TGraphicHost::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();

@@ -30,6 +30,8 @@ public:
     TControlMouseEvent OnControlMouseUp;
     // A right-button release over a control, with the pointer's screen position.
     std::function<void(TGraphicControl &control, QPoint globalPos)> OnControlContextMenu;
+    // A left double click on a control, after the press it also is.
+    TControlMouseEvent OnControlDblClick;
     // A left click on the host where no control lies.
     std::function<void()> OnClick;
 
@@ -39,6 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void Dirty();

@@ -62,6 +62,18 @@ TEST(GraphicHost, ClicksGoToTheTopmostVisibleControlAndEmptyPlacesToTheHost)
     EXPECT_EQ(ups.back().first, base);
     EXPECT_EQ(ups.back().second, QPoint(95, 55));
     EXPECT_EQ(clicks, 1);
+
+    // A double click goes to the control under it, after the press it also is.
+    std::vector<TGraphicControl *> doubles;
+    host.OnControlDblClick = [&](TGraphicControl &c, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        doubles.push_back(&c);
+    };
+    const size_t pressed = downs.size();
+    QTest::mouseDClick(&host, Qt::LeftButton, {}, QPoint(25, 15));
+    EXPECT_EQ(doubles, std::vector<TGraphicControl *>{lower});
+    EXPECT_GT(downs.size(), pressed);
+    QTest::mouseDClick(&host, Qt::LeftButton, {}, QPoint(90, 50));
+    EXPECT_EQ(doubles.size(), 1u) << "none where no control lies";
 }
 
 TEST(GraphicHost, ShowsThePartOfTheSurfaceItCovers)
