@@ -13,12 +13,6 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
 }
 } // namespace
 
-TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent)
-    : QDialog(parent), FEditor(editor)
-{
-    Setup(this, "PixelEditorForm", tr("Edit Image"), 400, 300);
-}
-
 TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
     : QDialog(parent), FEditor(editor)
 {

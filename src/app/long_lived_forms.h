@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/object_position_form.h"
+#include "editor/pixel_editor_form.h"
 #include "web/template_form.h"
 
 #include <QDialog>
@@ -13,17 +14,6 @@ class TPictor;
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
 // that placement, visibility and the start-up order already work.
-
-class TPixelEditorForm : public QDialog
-{
-    Q_OBJECT
-public:
-    TPixelEditorForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-
-private:
-    TEditorServices &FEditor;
-};
 
 class TAnimateObjectForm : public QDialog
 {

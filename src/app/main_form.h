@@ -272,6 +272,8 @@ public:
     void SelectFrameTreeObject(int visibleOrdinal) override;
     std::optional<TColor> CaptionColor() const override;
     bool MouseOverShown() const override { return FMouseOverShown; }
+    void BeginEditSelectedImage() override;
+    void CopyPictureToSelectedImage(const TBitmap &picture) override;
 
     // The edit road.
     void GeneralInspectorEdited(TPropGrid &grid);

@@ -93,4 +93,13 @@ public:
     virtual std::optional<TColor> CaptionColor() const = 0;
     // Whether the canvas controls show the mouse-over variant (the last format asked for it).
     virtual bool MouseOverShown() const = 0;
+
+    // The pixel editor, run modally on a copy of the selected image object's picture, or of the
+    // base's fill picture when its surface is a picture; anything else selected opens nothing.
+    virtual void BeginEditSelectedImage() = 0;
+    // A picture written back into what is selected now: an image object takes it with its size,
+    // the base takes it as its fill picture with the size of its control (its size rows stay, so
+    // the next formatting gives the base its own size back); the picture row is rewritten and the
+    // design marked modified. Nothing is composed.
+    virtual void CopyPictureToSelectedImage(const TBitmap &picture) = 0;
 };

@@ -116,6 +116,11 @@ TEditCanvas::TEditCanvas(TEditorServices &editor, QWidget &form, TGraphicHost &h
         else
             ButtonObjectMouseUp(c, b, s, x, y);
     };
+    // A double click on the base edits its fill picture; the press before it selected the base.
+    FHost.OnControlDblClick = [this](TGraphicControl &c, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        if (&c == &FBase)
+            FEditor.BeginEditSelectedImage();
+    };
     FHost.OnClick = [this] { BackgroundScrollBoxClick(); };
     FHost.installEventFilter(this);
 }

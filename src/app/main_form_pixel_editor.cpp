@@ -1,0 +1,45 @@
+#include "app/main_form.h"
+
+#include "editor/control_sizer.h"
+#include "editor/pixel_editor_form.h"
+#include "model/design.h"
+#include "platform/image.h"
+#include "platform/picture_reader.h"
+#include "render/many_shape.h"
+#include "widgets/dialog_runner.h"
+
+void TForm1::BeginEditSelectedImage()
+{
+    TGraphicControl *selected = TextSizerControl();
+    const TBitmap *picture = nullptr;
+    if (auto *image = dynamic_cast<TImage *>(selected))
+        picture = &image->Picture();
+    else if (selected == &ButtonBase() && ButtonBase().SurfaceType() == TSurfaceType::stBrushImage)
+        picture = &ButtonBase().Image();
+    if (!picture)
+        return;
+    TPixelEditorForm editor(*this, this);
+    editor.BeginEdit(*picture);
+    TDialogRunner::Run(editor);
+}
+
+void TForm1::CopyPictureToSelectedImage(const TBitmap &picture)
+{
+    TGraphicControl *selected = TextSizerControl();
+    TPropGridTextRow *row = nullptr;
+    if (auto *image = dynamic_cast<TImage *>(selected)) {
+        image->SetPicture(&picture);
+        row = FDesign->FindRow(RowNameFromControlName(image->Name()) + QStringLiteral("_Image"));
+    } else if (selected == &ButtonBase()) {
+        ButtonBase().SetImage(&picture);
+        row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"));
+    } else {
+        return;
+    }
+    selected->SetBounds(selected->Left(), selected->Top(), picture.Width(), picture.Height());
+    if (TControlSizer *sizer = TextSizer())
+        sizer->RepositionHandles();
+    if (row)
+        row->SetText(picture.Empty() ? QByteArray() : PictureRowBytes(picture.ToImage()));
+    FTemplateModified = true;
+}
