@@ -26,20 +26,20 @@ void TForm1::BeginEditSelectedImage()
 void TForm1::CopyPictureToSelectedImage(const TBitmap &picture)
 {
     TGraphicControl *selected = TextSizerControl();
-    TPropGridTextRow *row = nullptr;
-    if (auto *image = dynamic_cast<TImage *>(selected)) {
+    auto *image = dynamic_cast<TImage *>(selected);
+    if (image)
         image->SetPicture(&picture);
-        row = FDesign->FindRow(RowNameFromControlName(image->Name()) + QStringLiteral("_Image"));
-    } else if (selected == &ButtonBase()) {
+    else if (selected == &ButtonBase())
         ButtonBase().SetImage(&picture);
-        row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"));
-    } else {
+    else
         return;
-    }
     selected->SetBounds(selected->Left(), selected->Top(), picture.Width(), picture.Height());
     if (TControlSizer *sizer = TextSizer())
         sizer->RepositionHandles();
-    if (row)
+    if (image) {
+        CopyImageFromTImageToInspectorRow(*image);
+    } else if (TPropGridTextRow *row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"))) {
         row->SetText(picture.Empty() ? QByteArray() : PictureRowBytes(picture.ToImage()));
+    }
     FTemplateModified = true;
 }

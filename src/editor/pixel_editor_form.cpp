@@ -18,7 +18,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolBar>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,16 +42,22 @@ TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent) : Q
     setWindowTitle(QStringLiteral("Pixel Editor"));
     resize(640, 480);
 
-    auto *bar = new QToolBar(this);
+    // A row of buttons rather than a QToolBar: the main window counts the tool bars it owns, and
+    // the editor made at start-up is one of its children.
+    auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("PixelToolBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(1);
+    auto separator = [&] { barLayout->addSpacing(8); };
     auto add = [&](const QString &name, const QString &caption, const QString &hint) {
         QToolButton *b = AddButton(name, caption, hint);
-        bar->addWidget(b);
+        barLayout->addWidget(b);
         return b;
     };
     connect(add(QStringLiteral("RefreshPixelImageBtn"), tr("Update"), QStringLiteral("Update picture in frame")),
             &QToolButton::clicked, this, [this] { RefreshPixelImageBtnClick(); });
-    bar->addSeparator();
+    separator();
     FTools = new QButtonGroup(this);
     FTools->setExclusive(true);
     struct TTool
@@ -72,7 +79,7 @@ TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent) : Q
         connect(b, &QToolButton::clicked, this, [this, click = t.Click] { (this->*click)(); });
     }
     Button(QStringLiteral("DrawPixelBtn"))->setChecked(true);
-    bar->addSeparator();
+    separator();
 
     QToolButton *zoom = add(QStringLiteral("ZoomPixelBtn"), tr("Zoom"), tr("Zoom in"));
     zoom->setProperty(TagProperty, 800);
@@ -91,7 +98,7 @@ TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent) : Q
             [this] { UnZoomPixelBtnClick(); });
     connect(add(QStringLiteral("PixelUndoBtn"), tr("Undo"), tr("Undo the last change")), &QToolButton::clicked,
             this, [this] { PixelUndoBtnClick(); });
-    bar->addSeparator();
+    separator();
 
     FLeftMBColor = new TColorComboBox(this);
     FLeftMBColor->setObjectName(QStringLiteral("LeftMBColor"));
@@ -100,7 +107,7 @@ TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent) : Q
     FLeftMBColor->setToolTip(tr("Drawing colour"));
     FLeftMBColor->setStatusTip(tr("Drawing colour"));
     FLeftMBColor->installEventFilter(this);
-    bar->addWidget(FLeftMBColor);
+    barLayout->addWidget(FLeftMBColor);
     FMagicWandToleranceSE = new QSpinBox(this);
     FMagicWandToleranceSE->setObjectName(QStringLiteral("MagicWandToleranceSE"));
     // Above 256 every colour matches every other; there is nothing more to reach.
@@ -110,7 +117,8 @@ TPixelEditorForm::TPixelEditorForm(TEditorServices &editor, QWidget *parent) : Q
     FMagicWandToleranceSE->setStatusTip(FMagicWandToleranceSE->toolTip());
     FMagicWandToleranceSE->installEventFilter(this);
     connect(FMagicWandToleranceSE, &QSpinBox::valueChanged, this, [this] { MagicWandToleranceSEChange(); });
-    bar->addWidget(FMagicWandToleranceSE);
+    barLayout->addWidget(FMagicWandToleranceSE);
+    barLayout->addStretch();
 
     FPixelEditorEn = new TPictorView;
     FPixelEditorEn->setObjectName(QStringLiteral("PixelEditorEn"));
