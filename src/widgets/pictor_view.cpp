@@ -296,11 +296,11 @@ void TPictorView::paintEvent(QPaintEvent *event)
                 d[1] = uint8_t(c >> 8);
                 d[2] = uint8_t(c);
             }
-            // The grid takes the first screen row and column of each pixel, in a colour half the
-            // range away from the pixel's so it shows on any picture.
+            // The grid takes the first screen row and column of each pixel, each channel a quarter
+            // of the range toward the far end, so it shows on any picture without hiding it.
             if (rowLine || (grid && px != lastColumn))
                 for (int c = 0; c < 3; ++c)
-                    d[c] ^= 0x80;
+                    d[c] = uint8_t(d[c] < 128 ? d[c] + 64 : d[c] - 64);
             lastColumn = px;
         }
     }

@@ -8,6 +8,7 @@
 #include "widgets/pictor_view.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QStatusTipEvent>
@@ -124,6 +125,14 @@ TEST_F(PixelEditorTest, OpensZoomedWithTheGridOnTheBottomLeftColourThenPicksAndD
         items << a->text() + "=" + a->property("Tag").toString();
     EXPECT_EQ(items, (QStringList{"100%=100", "500%=500", "600%=600", "700%=700", "800%=800", "900%=900",
                                   "1000%=1000"}));
+
+    // How the window looks, for a person to see (not compared: fonts differ).
+    Form->ZoomMenuClick(800);
+    View().ViewSelection().SelectRectangle(4, 4, 9, 8, false);
+    Form->resize(480, 360);
+    Form->show();
+    QDir().mkpath("pixel_editor_samples");
+    EXPECT_TRUE(Form->grab().save("pixel_editor_samples/pixel_editor_window.png"));
 }
 
 TEST_F(PixelEditorTest, FloodFillOfARingFillsItsHoleAndLeavesNoSelection)
