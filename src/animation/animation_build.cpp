@@ -8,6 +8,8 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <stdexcept>
 
 const QStringList ReplaceModeItems = {QStringLiteral("Do Not Remove"), QStringLiteral("Previous"),
@@ -61,24 +63,9 @@ TBitmap PaletteBitmapOf(const TBitmap &picture)
     return result;
 }
 
-int FrameTransparentIndex(const TGIFSubImage &frame, const TAnimationBuildOptions &options, bool ground,
-                          const TBitmap *groundSource)
+int FrameTransparentIndex(const TGIFSubImage &frame, const TAnimationBuildOptions &options)
 {
     const TGIFColorMap &map = frame.ActiveColorMap();
-    if (ground) {
-        // The magenta ground is what is to be seen through. Where the quantizer moved it off the
-        // exact colour, the index it gave a ground pixel stands for it.
-        const int exact = map.IndexOf(int32_t(FrameGroundColor));
-        if (exact >= 0)
-            return exact;
-        if (groundSource && groundSource->Width() == frame.Width() &&
-            groundSource->Height() == frame.Height())
-            for (int y = 0; y < frame.Height(); ++y)
-                for (int x = 0; x < frame.Width(); ++x)
-                    if (groundSource->GetPixel(x, y) == int32_t(FrameGroundColor))
-                        return const_cast<TGIFSubImage &>(frame).Pixels(x, y);
-        return -1;
-    }
     switch (ColorOptionItems.indexOf(options.ColorOptionText)) {
     case 0:
         return frame.Empty() ? -1 : const_cast<TGIFSubImage &>(frame).Pixels(0, frame.Height() - 1);
@@ -88,6 +75,76 @@ int FrameTransparentIndex(const TGIFSubImage &frame, const TAnimationBuildOption
         return map.IndexOf(int32_t(ColorToRGB(StringToColor(options.BackgroundColorText))));
     }
     return -1;
+}
+
+int SeeThroughGround(TGIFSubImage &frame, const std::vector<TRect> &objectRects)
+{
+    const int w = frame.Width();
+    const int h = frame.Height();
+    std::vector<uint8_t> &data = frame.Data();
+    if (w <= 0 || h <= 0 || data.size() < size_t(w) * size_t(h))
+        return -1;
+    std::vector<bool> onObject(size_t(w) * h, false);
+    for (const TRect &r : objectRects)
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y)
+            for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x)
+                onObject[size_t(y) * w + x] = true;
+    std::array<int64_t, 256> objectUse{};
+    std::array<int64_t, 256> groundUse{};
+    for (size_t i = 0; i < onObject.size(); ++i)
+        ++(onObject[i] ? objectUse : groundUse)[data[i]];
+    if (std::all_of(groundUse.begin(), groundUse.end(), [](int64_t n) { return n == 0; }))
+        return -1;
+
+    TGIFColorMap &map = frame.ColorMap();
+    const int count = map.Count();
+    auto mostGround = [&](bool freeOnly) {
+        int best = -1;
+        for (int i = 0; i < 256; ++i)
+            if (groundUse[size_t(i)] > 0 && (!freeOnly || objectUse[size_t(i)] == 0) &&
+                (best < 0 || groundUse[size_t(i)] > groundUse[size_t(best)]))
+                best = i;
+        return best;
+    };
+    // The ground's own index, when no object pixel shares it; else an entry no object uses; else a
+    // new entry.
+    int t = mostGround(true);
+    for (int i = 0; t < 0 && i < count; ++i)
+        if (objectUse[size_t(i)] == 0)
+            t = i;
+    if (t < 0 && count > 0 && count < 256)
+        t = map.Add(int32_t(FrameGroundColor));
+    if (t < 0) {
+        // The objects paint with every one of 256 entries: those pixels of them that share the
+        // ground's index take the nearest other entry.
+        t = mostGround(false);
+        if (t >= count)
+            return -1;
+        const TGIFColor c = map.Entries()[size_t(t)];
+        int nearest = -1;
+        int64_t nearestDistance = INT64_MAX;
+        for (int i = 0; i < count; ++i) {
+            if (i == t)
+                continue;
+            const TGIFColor e = map.Entries()[size_t(i)];
+            const int64_t dr = int(e.Red) - c.Red, dg = int(e.Green) - c.Green, db = int(e.Blue) - c.Blue;
+            if (const int64_t d = dr * dr + dg * dg + db * db; d < nearestDistance) {
+                nearestDistance = d;
+                nearest = i;
+            }
+        }
+        if (nearest < 0)
+            return -1;
+        for (size_t i = 0; i < onObject.size(); ++i)
+            if (onObject[i] && data[i] == t)
+                data[i] = uint8_t(nearest);
+    }
+    for (size_t i = 0; i < onObject.size(); ++i)
+        if (!onObject[i])
+            data[i] = uint8_t(t);
+    frame.FreeBitmap();
+    frame.FreeMask();
+    return t;
 }
 
 int AddGIFFrame(TGIFImage &gif, const TBitmap &bitmap, int delay, int transparentIndex, int replaceMode)
@@ -130,16 +187,15 @@ std::unique_ptr<TGIFImage> BuildAnimation(const TAnimationBuildOptions &options,
         source.ProcessMessages();
         TAnimationPage page = source.ComposePage(i);
         const bool starting = i == start;
-        TBitmap ground;
-        if (!starting) {
+        if (!starting)
             CreateFrameBitmap(page.Picture, page.ObjectRects);
-            ground = page.Picture;
-        }
         const TBitmap bitmap = PaletteBitmapOf(page.Picture);
         source.AddThumbnail(i, bitmap);
+        // A later page's ground is what is seen through, whatever colours its objects bring.
         auto transparentIndexOf = [&](int frameIndex) {
-            return FrameTransparentIndex(gif->Images(frameIndex), options, !starting,
-                                         starting ? nullptr : &ground);
+            TGIFSubImage &frame = gif->Images(frameIndex);
+            return starting ? FrameTransparentIndex(frame, options)
+                            : SeeThroughGround(frame, page.ObjectRects);
         };
         if (starting) {
             // The starting page opens the animation at once, left in place, transparent only when

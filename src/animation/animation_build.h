@@ -65,9 +65,15 @@ void CreateFrameBitmap(TBitmap &picture, const std::vector<TRect> &objectRects);
 // chosen by its quantizer), read back. Throws std::runtime_error when the writer fails.
 TBitmap PaletteBitmapOf(const TBitmap &picture);
 
-// Which transparent index a new frame gets; -1 leaves the frame opaque.
-int FrameTransparentIndex(const TGIFSubImage &frame, const TAnimationBuildOptions &options, bool ground,
-                          const TBitmap *groundSource);
+// Which transparent index the starting page's frames get by the base's colour option; -1 leaves
+// the frame opaque.
+int FrameTransparentIndex(const TGIFSubImage &frame, const TAnimationBuildOptions &options);
+
+// Gives every pixel of a later page's frame outside the object rectangles (its ground) one index
+// that no pixel inside them uses, and returns it; -1 when the objects cover the whole frame. The
+// palette may hold the ground colour twice, or an object may bring it too: the index is chosen by
+// the pixels, not by the colour.
+int SeeThroughGround(TGIFSubImage &frame, const std::vector<TRect> &objectRects);
 
 // Adds one frame with a looping block on frame 0 and a control block; transparentIndex -1 leaves it
 // opaque. replaceMode indexes ReplaceModeItems; -1 writes no disposal. The delay is clamped to

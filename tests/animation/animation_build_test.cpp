@@ -182,7 +182,7 @@ TEST(AnimationBuild, BaseTransparencyByColourOption)
     o.TransparencyColorText = QStringLiteral("$000000C0");
     const TBitmap bitmap = PaletteBitmapOf(source.ComposePage(1).Picture);
     AddGIFFrame(gif, bitmap, 0, -1, 0);
-    const int index = FrameTransparentIndex(gif.Images(0), o, false, nullptr);
+    const int index = FrameTransparentIndex(gif.Images(0), o);
     ASSERT_GE(index, 0);
     EXPECT_EQ(gif.Images(0).ColorMap().Colors(index), 0x0000C0);
 }
@@ -231,4 +231,89 @@ TEST(AnimationBuild, MergedAndCroppedAnimationPlaysLikeThePages)
     EXPECT_EQ(pixel(9, 5), int32_t(TFakeSource::ObjectColor(2)));
     EXPECT_EQ(pixel(5, 5), int32_t(TFakeSource::ObjectColor(1)));
     EXPECT_EQ(pixel(30, 15), 0x808080);
+}
+
+namespace {
+
+// A frame of 64 x 8 from 8-bit pixels and a palette; the object rectangle is its left half, room
+// for all 256 indices.
+struct TGroundFrame
+{
+    TGIFImage Gif;
+    TGIFSubImage *Frame = nullptr;
+    TGroundFrame(const std::vector<TRGBQuad> &palette, const std::function<int(int x, int y)> &index)
+    {
+        TBitmap bitmap(64, 8, TPixelFormat::pf8bit);
+        bitmap.Palette() = palette;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 64; ++x)
+                bitmap.ScanLine(y)[x] = uint8_t(index(x, y));
+        Frame = &Gif.Images(AddGIFFrame(Gif, bitmap, 0, -1, 0));
+    }
+    int Pixel(int x, int y) { return Frame->Pixels(x, y); }
+};
+
+const std::vector<TRect> LeftHalf = {Rect(0, 0, 32, 8)};
+
+TRGBQuad Quad(int r, int g, int b)
+{
+    return TRGBQuad{uint8_t(b), uint8_t(g), uint8_t(r), 0};
+}
+
+} // namespace
+
+TEST(AnimationBuild, TheGroundGetsAnIndexOfItsOwnWhateverThePalette)
+{
+    const TRGBQuad magenta = Quad(255, 0, 255);
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TRGBQuad> Palette;
+        std::function<int(int x, int y)> Index; // the ground is x >= 32
+    };
+    std::vector<TRGBQuad> full(256);
+    for (int i = 0; i < 256; ++i)
+        full[size_t(i)] = Quad(i, 255 - i, i / 2);
+    full[200] = magenta;
+    const std::vector<TCase> cases = {
+        // The quantizer gave the ground colour twice and the pixels the first of them.
+        {"ground colour twice",
+         {Quad(0, 0, 0), magenta, Quad(9, 9, 9), magenta},
+         [](int x, int) { return x < 32 ? x % 3 == 0 ? 0 : 2 : 1; }},
+        // An object shows exactly the ground colour; a free entry takes the ground.
+        {"object of the ground colour",
+         {magenta, Quad(1, 2, 3), Quad(4, 5, 6)},
+         [](int x, int y) { return x < 32 ? (x + y) % 2 : 0; }},
+        // Every entry paints the objects, the ground's among them.
+        {"objects use all 256 entries", full, [](int x, int y) { return x < 32 ? y * 32 + x : 200; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGroundFrame f(c.Palette, c.Index);
+        std::vector<int32_t> before;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 32; ++x)
+                before.push_back(f.Frame->ColorMap().Colors(f.Pixel(x, y)));
+        const int t = SeeThroughGround(*f.Frame, LeftHalf);
+        ASSERT_GE(t, 0);
+        int objectColours = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (x >= 32) {
+                    EXPECT_EQ(f.Pixel(x, y), t) << x << "," << y;
+                    continue;
+                }
+                EXPECT_NE(f.Pixel(x, y), t) << x << "," << y;
+                objectColours += f.Frame->ColorMap().Colors(f.Pixel(x, y)) == before[size_t(y * 32 + x)];
+            }
+        // The objects keep their colours, but where all 256 entries were theirs: there the pixels
+        // that shared the ground's entry take the nearest.
+        EXPECT_EQ(objectColours, c.Palette.size() == 256 ? 255 : 256);
+    }
+
+    // Objects over the whole frame leave no ground.
+    TGroundFrame covered({magenta, Quad(1, 1, 1)}, [](int x, int) { return x % 2; });
+    EXPECT_EQ(SeeThroughGround(*covered.Frame, {Rect(-5, -5, 70, 30)}), -1);
+    EXPECT_EQ(covered.Pixel(0, 0), 0);
+    EXPECT_EQ(covered.Pixel(1, 0), 1);
 }

@@ -2,6 +2,10 @@
 
 #include "animation/gui/animation_forms.h"
 #include "model/frame_objects.h"
+#include "platform/control_surface.h"
+#include "platform/image.h"
+#include "render/many_shape.h"
+#include "widgets/graphic_host.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,7 +13,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,6 +48,13 @@ protected:
         QString group;
         HasAnimationProperites(Form->Design().Grid(page), group);
         return QString::fromUtf8(Form->Design().Grid(page)->RowByName(group + suffix)->Text());
+    }
+    // The animations kept for anyone to play with other programs.
+    static QString Samples()
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/animation_samples");
+        QDir().mkpath(dir);
+        return dir + '/';
     }
     static QString Exports()
     {
@@ -172,4 +185,122 @@ TEST_F(AnimationTest, DoubleClickTakesThePreviewsColourAsTransparentColour)
     const QString text =
         QString::fromUtf8(Form->Design().BaseGrid()->RowByName("Btn_GIF_TransparencyColor")->Text());
     EXPECT_EQ(StringToColor(text), TColor(Form->ImageAnimate()->ShownPixel(10, 10)));
+}
+
+namespace {
+
+// A PNG of 60 x 40 with many colours (a hue sweep under a brightness ramp) and transparent corners,
+// as a photo cut out of its background brings them.
+QString ColourfulPng(const QString &dir)
+{
+    QImage picture(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool corner = (x < 12 || x >= 48) && (y < 10 || y >= 30);
+            picture.setPixelColor(
+                x, y, corner ? QColor(0, 0, 0, 0) : QColor::fromHsv(x * 6 % 360, 255, 90 + y * 4));
+        }
+    const QString file = dir + QStringLiteral("colourful.png");
+    EXPECT_TRUE(picture.save(file));
+    return file;
+}
+
+// The frames ImageMagick plays, as RGBA bytes one frame after another.
+QByteArray Coalesced(const QString &gif)
+{
+    QProcess convert;
+    convert.start("/usr/bin/convert", {gif, "-coalesce", "-depth", "8", "rgba:-"});
+    EXPECT_TRUE(convert.waitForFinished(60000));
+    EXPECT_EQ(convert.exitCode(), 0);
+    return convert.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST_F(AnimationTest, LaterFramesShowNoGroundWhateverColoursTheirObjectsBring)
+{
+    // Two frames with the default text; frame 2 also gets an image with many colours and
+    // transparent corners, a line and a shape with its gradient.
+    Form->PageControl1()->setCurrentIndex(3);
+    Form->DeleteFramePopClick();
+    ASSERT_EQ(Pages(), 3);
+    Form->GotoButtonFrame(2);
+    QString name;
+    Form->AddImageToCurrentFrame(2, false, name);
+    auto *image = Form->BackgroundScrollBox()->Surface().FindComponentAs<TImage>(name);
+    ASSERT_NE(image, nullptr);
+    Form->LoadImageFromDrive(*image, ColourfulPng(Exports()));
+    image->SetBounds(150, 10, image->Width(), image->Height());
+    Form->AddLineToCurrentFrame(2, name);
+    Form->AddShapeToCurrentFrame(2, name);
+    Form->RefreshFrameMenuClick();
+    std::vector<TRect> objects;
+    for (TGraphicControl *control : Form->BackgroundScrollBox()->Surface().Controls())
+        if (control->Visible() && control != &Form->ButtonBase())
+            objects.push_back(control->BoundsRect());
+    ASSERT_EQ(objects.size(), 4u); // its text too
+    const int width = Form->ButtonBase().Width();
+    const int height = Form->ButtonBase().Height();
+
+    for (const bool optimize : {true, false}) {
+        SCOPED_TRACE(optimize ? "merged and cropped" : "not optimized");
+        Form->CheckBoxMerge()->setChecked(optimize);
+        Form->CheckBoxCrop()->setChecked(optimize);
+        const QString gif = Samples() + (optimize ? QStringLiteral("objects_optimized.gif")
+                                                  : QStringLiteral("objects_plain.gif"));
+        QFile::remove(gif);
+        Form->ImageAnimate()->Clear();
+        Form->AnimationSaveDialog = [&](const QString &) { return gif; };
+        Form->ExportAnimationasMenuClick();
+        ASSERT_TRUE(QFile::exists(gif));
+
+        // Every frame after the first names a transparent colour.
+        int exit = -1;
+        QProcess gifsicle;
+        gifsicle.start("/usr/bin/gifsicle", {"--info", gif});
+        ASSERT_TRUE(gifsicle.waitForFinished(60000));
+        const QStringList images = QString::fromLatin1(gifsicle.readAllStandardOutput()).split("+ image #");
+        exit = gifsicle.exitCode();
+        ASSERT_EQ(exit, 0);
+        ASSERT_GE(images.size(), 3); // the header and at least two images
+        for (int i = 2; i < images.size(); ++i)
+            EXPECT_TRUE(images[i].contains("transparent")) << images[i].toStdString();
+        // Cropped, frame 2 keeps no more than the rectangle around its objects.
+        if (optimize) {
+            TRect around = objects.front();
+            for (const TRect &r : objects)
+                around = Rect(std::min(around.Left, r.Left), std::min(around.Top, r.Top),
+                              std::max(around.Right, r.Right), std::max(around.Bottom, r.Bottom));
+            const QStringList size = images.last().section(' ', 1, 1).split('x');
+            ASSERT_EQ(size.size(), 2) << images.last().toStdString();
+            EXPECT_LE(size[0].toInt(), std::min(around.Width(), width));
+            EXPECT_LE(size[1].toInt(), std::min(around.Height(), height));
+            EXPECT_LT(size[0].toInt() * size[1].toInt(), width * height);
+        }
+
+        const QByteArray frames = Coalesced(gif);
+        const qsizetype frameBytes = qsizetype(width) * height * 4;
+        ASSERT_GT(frameBytes, 0);
+        ASSERT_EQ(frames.size() % frameBytes, 0);
+        const auto *rgba = reinterpret_cast<const uint8_t *>(frames.constData());
+        auto pixel = [&](qsizetype frame, int x, int y) {
+            const uint8_t *p = rgba + frame * frameBytes + (qsizetype(y) * width + x) * 4;
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        int magenta = 0;
+        int differ = 0;
+        for (qsizetype f = 1; f < frames.size() / frameBytes; ++f)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    magenta += pixel(f, x, y) == 0xFF00FF;
+                    // Frame 1 shows where frame 2 has no object.
+                    const bool onObject = std::any_of(objects.begin(), objects.end(), [&](const TRect &r) {
+                        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                    });
+                    if (!onObject)
+                        differ += pixel(f, x, y) != pixel(0, x, y);
+                }
+        EXPECT_EQ(magenta, 0);
+        EXPECT_EQ(differ, 0);
+    }
 }
