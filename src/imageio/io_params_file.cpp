@@ -15,9 +15,13 @@
 // their values. One list of fields (Transfer) serves both directions, so writer and reader cannot
 // drift apart.
 //
-// Reading goes into a copy that is applied only when every field the version promises is there
-// whole; a count or length larger than the bytes left, a negative one, or a file that ends early
-// leaves the parameters as they were.
+// Reading goes into a copy that is applied only when the file is whole. The current version's
+// writer writes every field, so a file of that version that ends early is damaged. Older versions
+// are not held to the table: their writers stopped earlier than the fields their version number
+// names (a version-2 file may end after the icon index), so such a file that ends between two
+// fields is whole and gives the fields it has; the missing ones keep their values. A file that
+// ends inside a field, or a count or length larger than the bytes left or negative, leaves the
+// parameters as they were, whatever the version.
 
 namespace {
 
@@ -30,6 +34,7 @@ public:
     QByteArray Bytes;
     static constexpr bool Reading = false;
     static constexpr bool Ok = true;
+    static constexpr bool Ended = false;
     int Version = TIOParamsVals::ParameterFileVersion;
 
     void Int(int32_t &v)
@@ -105,11 +110,17 @@ class TReader
 public:
     TReader(const QByteArray &bytes) : FBytes(bytes) {}
     static constexpr bool Reading = true;
-    int Version = 0;
+    // Until the version is read, the file is held to the current one.
+    int Version = TIOParamsVals::ParameterFileVersion;
     bool Ok = true;
+    // An older file ended between two fields: the rest is not there and not read.
+    bool Ended = false;
 
     void Int(int32_t &v)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         const uint8_t *p = Take(4);
         if (p)
             v = int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
@@ -117,21 +128,33 @@ public:
     }
     void Byte(uint8_t &v)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         if (const uint8_t *p = Take(1))
             v = *p;
     }
     void Bool(bool &v)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         if (const uint8_t *p = Take(1))
             v = *p != 0;
     }
     void Color(TRgbRecord &c)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         if (const uint8_t *p = Take(3))
             c = TRgbRecord{p[0], p[1], p[2]};
     }
     void Real(double &v)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         if (const uint8_t *p = Take(8)) {
             uint64_t u = 0;
             for (int i = 0; i < 8; ++i)
@@ -141,12 +164,18 @@ public:
     }
     void Text(QByteArray &t)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         const int32_t n = Count(1);
         if (const uint8_t *p = Take(n))
             t = QByteArray(reinterpret_cast<const char *>(p), n);
     }
     void TextList(QList<QByteArray> &list)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         const int32_t c = Count(4);
         list.clear();
         for (int32_t i = 0; i < c && Ok; ++i) {
@@ -157,6 +186,9 @@ public:
     }
     void Markers(TPxMarkerList &list)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         uint8_t unused = 0;
         Byte(unused);
         const int32_t c = Count(5);
@@ -171,6 +203,9 @@ public:
     }
     void Iptc(TPxIPTCInfoList &list)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         int32_t unused = 0;
         Int(unused);
         const int32_t c = Count(12);
@@ -187,6 +222,9 @@ public:
     }
     void Palette(int32_t &count, std::vector<TRgbRecord> &colors)
     {
+        const TField field(*this);
+        if (!field.Read)
+            return;
         colors.clear();
         Int(count);
         if (!Ok || count <= 0)
@@ -203,6 +241,25 @@ public:
     int64_t Position() const { return FPos; }
 
 private:
+    // One field being read; fields read inside it (a list's count, its texts) are its parts. A
+    // field that finds no byte left in an older file ends the reading there, whole.
+    struct TField
+    {
+        TReader &R;
+        bool Read;
+        explicit TField(TReader &r) : R(r), Read(r.StartField()) {}
+        ~TField() { --R.FDepth; }
+        TField(const TField &) = delete;
+        TField &operator=(const TField &) = delete;
+    };
+    bool StartField()
+    {
+        ++FDepth;
+        if (FDepth == 1 && Ok && !Ended && Left() == 0 && Version < TIOParamsVals::ParameterFileVersion)
+            Ended = true;
+        return Ok && !Ended;
+    }
+
     int64_t Left() const { return FBytes.size() - FPos; }
     // The next n bytes, or nullptr (and the read failed) when fewer are left.
     const uint8_t *Take(int64_t n)
@@ -227,6 +284,7 @@ private:
 
     const QByteArray &FBytes;
     int64_t FPos = 0;
+    int FDepth = 0;
 };
 
 void FileNameText(TWriter &a, QString &name)
@@ -239,7 +297,7 @@ void FileNameText(TReader &a, QString &name)
 {
     QByteArray bytes;
     a.Text(bytes);
-    if (a.Ok)
+    if (a.Ok && !a.Ended)
         name = Cp1252DecodeKeepingAll(bytes);
 }
 
@@ -254,7 +312,7 @@ void TransferParameters(A &a, TIOParamsVals &p, int32_t &dpiX, int32_t &dpiY, in
     if (v <= 1 && A::Reading) {
         uint8_t type = 0;
         a.Byte(type);
-        if (a.Ok)
+        if (a.Ok && !a.Ended)
             p.FileType = type;
     } else {
         a.Int(p.FileType);
@@ -332,7 +390,8 @@ void TransferParameters(A &a, TIOParamsVals &p, int32_t &dpiX, int32_t &dpiY, in
         int32_t unused[2] = {0, 0};
         a.Int(unused[0]);
         a.Int(unused[1]);
-        p.ICOImageIndex = 0;
+        if (!a.Ended)
+            p.ICOImageIndex = 0;
     } else {
         a.Int(p.ICOImageIndex);
     }
@@ -350,7 +409,8 @@ void TransferParameters(A &a, TIOParamsVals &p, int32_t &dpiX, int32_t &dpiY, in
         int32_t unused[2] = {0, 0};
         a.Int(unused[0]);
         a.Int(unused[1]);
-        p.CURImageIndex = p.CURXHotSpot = p.CURYHotSpot = 0;
+        if (!a.Ended)
+            p.CURImageIndex = p.CURXHotSpot = p.CURYHotSpot = 0;
     } else {
         a.Int(p.CURImageIndex);
         a.Int(p.CURXHotSpot);

@@ -158,6 +158,7 @@ struct TField
     QByteArray Bytes;
     QByteArray Version0Bytes = {}; // what a version-0 file holds there instead, when it differs
     bool Version01Byte = false;    // one byte in versions 0 and 1
+    int Fields = 1;                // the fields of the table the bytes hold
 };
 
 std::vector<TField> NonDefaultFields()
@@ -177,7 +178,7 @@ std::vector<TField> NonDefaultFields()
         {0, I32(-480)},
         {0, I32(72)},
         {0, I32(150)},
-        {0, I32(2) + Col(1, 2, 3) + Col(250, 251, 252)},
+        {0, I32(2) + Col(1, 2, 3) + Col(250, 251, 252), {}, false, 2},
         {0, U8(5)},
         {0, I32(3)},
         {0, U8(1)},
@@ -229,7 +230,7 @@ std::vector<TField> NonDefaultFields()
         {3, Col(1, 1, 1)},
         {11, ico},
         {11, icoBits},
-        {1, I32(1) + I32(3) + I32(4), skipped},
+        {1, I32(1) + I32(3) + I32(4), skipped, false, 3},
         {3, Col(2, 2, 2)},
         {0, U8(1)},
         {0, Col(3, 3, 3)},
@@ -266,11 +267,16 @@ std::vector<TField> NonDefaultFields()
     };
 }
 
-// A file of that version holding what FillNonDefault set, as far as the version has the fields.
-QByteArray FileOfVersion(int version)
+// A file of that version holding what FillNonDefault set, as far as the version has the fields;
+// with lastField, only the fields up to that number (the version being field 1).
+QByteArray FileOfVersion(int version, int lastField = 98)
 {
     QByteArray bytes = I32(version);
+    int number = 2;
     for (const TField &f : NonDefaultFields()) {
+        if (number > lastField)
+            break;
+        number += f.Fields;
         if (version == 0 && !f.Version0Bytes.isEmpty() && !f.Version01Byte)
             bytes += f.Version0Bytes;
         else if (version <= 1 && f.Version01Byte)
@@ -390,6 +396,43 @@ TEST(IOParams, OldVersionsReadTheirFieldsAndKeepTheNewerOnes)
         EXPECT_EQ(p.PNGCompression, 9); // read after the skipped integers, so they were skipped
         if (version == 16)
             ExpectSameStoredFields(full, p);
+    }
+}
+
+TEST(IOParams, AnOlderFileEndingBetweenTwoFieldsGivesTheFieldsItHas)
+{
+    // Older writers stopped before the fields their version names: a version-2 file may end after
+    // the icon index.
+    struct TCase
+    {
+        int Version;
+        int LastField;
+    };
+    for (const TCase c : {TCase{2, 59}, TCase{2, 3}, TCase{9, 40}, TCase{13, 85}, TCase{15, 97}}) {
+        SCOPED_TRACE(
+            QStringLiteral("version %1 up to field %2").arg(c.Version).arg(c.LastField).toStdString());
+        TIOParamsVals p;
+        p.CURXHotSpot = 6;
+        p.PDFProducer = "kept";
+        ASSERT_TRUE(p.LoadFromBytes(FileOfVersion(c.Version, c.LastField)));
+        EXPECT_EQ(p.FileName, QStringLiteral("/tmp/bild\u00e4.gif"));
+        EXPECT_EQ(p.FileType, 300);
+        EXPECT_EQ(p.BitsPerSample, c.LastField >= 4 ? 4 : 8);
+        EXPECT_EQ(p.GIFDelayTime, c.LastField >= 31 ? 25 : 0);
+        EXPECT_EQ(p.ICOImageIndex, c.LastField >= 59 ? 4 : 0);
+        EXPECT_EQ(p.CURXHotSpot, c.LastField >= 64 ? 3 : 6);
+        EXPECT_EQ(p.PNGCompression, c.LastField >= 70 ? 9 : 5);
+        EXPECT_EQ(p.PDFProducer, QByteArray("kept"));
+    }
+
+    // The writer of this version writes every field: one of its files that ends early is damaged,
+    // between two fields or not; so is an older file that ends inside a field.
+    const TIOParamsVals fresh;
+    for (const QByteArray &bytes :
+         {FileOfVersion(16, 59), FileOfVersion(16, 97), FileOfVersion(2, 59).chopped(2)}) {
+        TIOParamsVals p;
+        EXPECT_FALSE(p.LoadFromBytes(bytes)) << bytes.size();
+        EXPECT_EQ(p.SaveToBytes(), fresh.SaveToBytes()) << bytes.size();
     }
 }
 
