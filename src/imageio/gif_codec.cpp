@@ -23,6 +23,9 @@ constexpr uint8_t Trailer = 0x3B;
 constexpr uint8_t GraphicControlLabel = 0xF9;
 constexpr uint8_t CommentLabel = 0xFE;
 
+// A GIF file says nothing of its resolution: every read gives the default.
+constexpr int GifResolution = 300;
+
 const TRgbRecord Black{0, 0, 0};
 const TRgbRecord White{255, 255, 255};
 
@@ -186,6 +189,8 @@ void DecodeGifStream(QIODevice &stream, TPxBitmap *bitmap, int &imageCount, bool
     params.GIFWinWidth = GetLE16(header + 6);
     params.GIFWinHeight = GetLE16(header + 8);
     params.GIFRatio = header[12];
+    params.SetDpiX(GifResolution);
+    params.SetDpiY(GifResolution);
     params.SamplesPerPixel = 1;
     const uint8_t screenPacked = header[10];
     std::vector<TRgbRecord> globalTable;

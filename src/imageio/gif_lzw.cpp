@@ -118,7 +118,9 @@ TGifLzwDecodeResult GifLzwDecodeCodes(const uint8_t *data, size_t size, int minC
     int previous = -1; // no code since Clear
     int64_t previousAt = 0;
     int64_t pos = 0;
-    bool justCleared = true;
+    // Only End right after a real Clear says the data is done: End as the very first code is an
+    // empty image, whatever bytes follow it.
+    bool justCleared = false;
 
     for (;;) {
         int code = reader.Read(width);

@@ -45,7 +45,7 @@ struct TGifLzwDecodeResult
     int64_t Pixels = 0;
     // Data bytes holding the codes read, the last one included.
     size_t BytesUsed = 0;
-    // Whether End came straight after Clear (or as the very first code).
+    // Whether End came straight after a Clear code.
     bool EndAfterClear = false;
 };
 

@@ -621,8 +621,13 @@ TEST(GifCodec, SavesAndLoadsThroughTheImageComponent)
     writer.SaveToFile(path);
     ASSERT_FALSE(writer.Aborting());
     TPictorIO reader;
+    // A file says nothing of its resolution: the default comes back, not what was there before.
+    reader.Params().SetDpiX(72);
+    reader.Params().SetDpiY(96);
     reader.LoadFromFile(path);
     ASSERT_FALSE(reader.Aborting());
+    EXPECT_EQ(reader.Params().DpiX(), 300);
+    EXPECT_EQ(reader.Params().DpiY(), 300);
     TPxBitmap &loaded = *reader.PxBitmap();
     ASSERT_EQ(loaded.Width(), 24);
     ASSERT_EQ(loaded.Height(), 5);

@@ -243,6 +243,11 @@ TEST(GifLzwDecode, DamagedDataFailsOrStopsWithoutHarm)
          true,
          {}},
         {"End first", TCodePacker(2).Code(5).ImageData(), false, {0xEE, 0xEE, 0xEE, 0xEE}},
+        // An empty image, however many bytes follow its End.
+        {"End first with data left",
+         TCodePacker(2).Code(5).Code(1).Code(1).Code(1).ImageData(),
+         false,
+         {0xEE, 0xEE, 0xEE, 0xEE}},
         {"no data at all", {2, 0}, false, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"no Clear first", TCodePacker(2).Code(1).Code(2).Code(5).ImageData(), false, {1, 2, 0xEE, 0xEE}},
         {"first code past the literals counts as 0",
