@@ -36,6 +36,12 @@ TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
     Setup(this, "ObjectOptionsForm", tr("Object Options"), 220, 300);
 }
 
+void TObjectOptionsForm::SetBannerLists(const QStringList &shapes, const QStringList &gradients)
+{
+    FShapeItems = shapes;
+    FGradientItems = gradients;
+}
+
 TPreviewImageForm::TPreviewImageForm(TEditorServices &editor, QWidget *parent)
     : QWidget(parent, Qt::Tool), FEditor(editor)
 {

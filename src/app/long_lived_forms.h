@@ -55,9 +55,16 @@ class TObjectOptionsForm : public QWidget
 public:
     TObjectOptionsForm(TEditorServices &editor, QWidget *parent = nullptr);
     TEditorServices &Editor() const { return FEditor; }
+    // The shape and gradient lists of its banner page, copied from the base rows of every design
+    // loaded: an older file may carry other items than the design before it.
+    void SetBannerLists(const QStringList &shapes, const QStringList &gradients);
+    QStringList ShapeItems() const { return FShapeItems; }
+    QStringList GradientItems() const { return FGradientItems; }
 
 private:
     TEditorServices &FEditor;
+    QStringList FShapeItems;
+    QStringList FGradientItems;
 };
 
 // The tool window that shows the composed final image.

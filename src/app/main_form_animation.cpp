@@ -12,7 +12,6 @@
 #include "platform/application_title.h"
 #include "platform/color.h"
 #include "platform/control_surface.h"
-#include "platform/paths.h"
 #include "platform/str_to_int.h"
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
@@ -22,11 +21,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -326,11 +327,17 @@ void TForm1::ExportAnimationasMenuClick()
 {
     if (FAnimationBuilding)
         return;
-    // A project never saved offers "default.gif" in the program's folder. The project's own name
-    // stays empty: a name given to it here would be taken for a saved project at the next start.
-    const QString project =
-        FProjectFileName.isEmpty() ? ProgramFolder() + QStringLiteral("/default.ban") : FProjectFileName;
-    const QString start = WithExtension(project, QStringLiteral(".gif"));
+    // A project never saved offers "default.gif" in the export folder: the program's folder is no
+    // place to write in. The project's own name stays empty: a name given to it here would be
+    // taken for a saved project at the next start.
+    QString folder = Forms.TemplateForm ? Forms.TemplateForm->ImagePath()->text() : Ini.ExportDir;
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    if (!folder.endsWith('/'))
+        folder += '/';
+    const QString start = FProjectFileName.isEmpty()
+                              ? folder + QStringLiteral("default.gif")
+                              : WithExtension(FProjectFileName, QStringLiteral(".gif"));
     QString chosen;
     if (AnimationSaveDialog) {
         chosen = AnimationSaveDialog(start);

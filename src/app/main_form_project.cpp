@@ -3,10 +3,12 @@
 // the active frame into the preview, font smoothing and the conversion of a text object to an image.
 #include "app/main_form.h"
 
+#include "animation/gui/animation_forms.h"
 #include "compose/final_image.h"
 #include "editor/my_status.h"
 #include "imageio/pictor_io.h"
 #include "model/project_file.h"
+#include "model/prop_grid_rows.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
 #include "platform/on_exit.h"
@@ -33,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -274,6 +277,15 @@ bool TForm1::LoadButtonFromStream(const QString &fileName)
         ShowStartingColor(start->Text());
     FTemplateModified = false;
     SetEnabledStatus();
+    if (Forms.ObjectOptionsForm) {
+        const TPropGridModel &base = *FDesign->BaseGrid();
+        auto items = [&base](const char *name) {
+            const auto *row = base.RowByNameAs<TPropGridTextPickRow>(QString::fromLatin1(name));
+            return row ? row->Items() : QStringList();
+        };
+        Forms.ObjectOptionsForm->SetBannerLists(items("Btn_Shape"), items("Btn_Gradient_Direction"));
+    }
+    ShowObjectOptions(TObjectOptionsPage::opBanner, false);
     if (FPageControl1->count() > 1)
         ShowPage(1);
     RenumberFrameTabs();
@@ -290,6 +302,11 @@ bool TForm1::LoadButtonFromStream(const QString &fileName)
 void TForm1::ReplaceDesign(std::unique_ptr<TDesign> design)
 {
     SetSelection(nullptr, nullptr);
+    // The animation of the design before goes with it: neither shown nor exported for this one.
+    if (FImageAnimate)
+        FImageAnimate->Clear();
+    if (FDoAnimationBtn)
+        FDoAnimationBtn->setChecked(false);
     if (QWidget *cells = FAnimatedCellScrollBox->widget())
         qDeleteAll(cells->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     TControlSurface &surface = FBackgroundScrollBox->Surface();

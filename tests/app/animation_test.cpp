@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -141,6 +143,24 @@ TEST_F(AnimationTest, ExportWritesAGifAndAsksBeforeReplacingAnotherFile)
     Answer = [](const QString &) { return QMessageBox::Yes; };
     Form->ExportAnimationasMenuClick();
     EXPECT_GT(QFileInfo(gif).size(), 10);
+}
+
+TEST_F(AnimationTest, AProjectNeverSavedExportsToDefaultGifInTheExportFolder)
+{
+    QTemporaryDir exports;
+    ASSERT_TRUE(exports.isValid());
+    ASSERT_NE(Form->Forms.TemplateForm, nullptr);
+    QString offered;
+    Form->AnimationSaveDialog = [&](const QString &start) {
+        offered = start;
+        return QString();
+    };
+    for (const QString &folder : {exports.path() + '/', exports.path()}) {
+        Form->Forms.TemplateForm->ImagePath()->setText(folder);
+        Form->ExportAnimationasMenuClick();
+        EXPECT_EQ(offered.toStdString(), (exports.path() + QStringLiteral("/default.gif")).toStdString());
+    }
+    EXPECT_EQ(Form->ImageAnimate()->Picture(), nullptr); // nothing built for a cancelled export
 }
 
 TEST_F(AnimationTest, GlobalOptionsWriteTheCheckedFramesRows)
@@ -303,4 +323,44 @@ TEST_F(AnimationTest, LaterFramesShowNoGroundWhateverColoursTheirObjectsBring)
         EXPECT_EQ(magenta, 0);
         EXPECT_EQ(differ, 0);
     }
+}
+
+TEST_F(AnimationTest, NewAndOpenLeaveNoAnimationOfTheDesignBefore)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("two-frames.ban");
+    Form->PageControl1()->setCurrentIndex(3);
+    Form->DeleteFramePopClick();
+    ASSERT_TRUE(Form->SaveButtonToStream(project));
+    Form->AddFrame(false);
+    const auto buildAndReplace = [&](const std::function<void()> &replace) {
+        Form->DoAnimationBtn()->click();
+        ASSERT_TRUE(Form->DoAnimationBtn()->isChecked());
+        ASSERT_NE(Form->ImageAnimate()->Picture(), nullptr);
+        ASSERT_FALSE(Thumbnails().isEmpty());
+        Form->SetTemplateModified(false);
+        replace();
+        EXPECT_EQ(Form->ImageAnimate()->Picture(), nullptr);
+        EXPECT_FALSE(Form->DoAnimationBtn()->isChecked());
+        EXPECT_TRUE(Thumbnails().isEmpty());
+        // The options window's banner lists are the loaded base's.
+        const auto *shape = Form->Design().BaseGrid()->RowByNameAs<TPropGridTextPickRow>("Btn_Shape");
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(Form->Forms.ObjectOptionsForm->ShapeItems(), shape->Items());
+        EXPECT_EQ(Form->Forms.ObjectOptionsForm->GradientItems().size(), 17);
+    };
+    buildAndReplace([&] { Form->New1Click(); });
+    Form->AddFrame(false);
+    Form->AddFrame(false);
+    buildAndReplace([&] { Form->FileMenuHandlerOpen(project); });
+    ASSERT_EQ(Pages(), 3);
+
+    // The export builds the open design, not the one before.
+    const QString gif = Samples() + QStringLiteral("after_open.gif");
+    Form->AnimationSaveDialog = [&](const QString &) { return gif; };
+    Form->ExportAnimationasMenuClick();
+    EXPECT_EQ(Thumbnails(), (QStringList{"FrameImage1", "FrameImage2"}));
+    TGIFImage reread;
+    reread.LoadFromFile(gif);
+    EXPECT_LE(reread.Count(), 3);
 }
