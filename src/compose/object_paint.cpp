@@ -60,10 +60,43 @@ void PaintLine(TviArrowEx &line, TBitmap &work, int k)
     line.PaintTo(work.Canvas(), line.Left(), line.Top());
 }
 
+// The pixel sizes inside a shape times k until it is destroyed. Made after the bounds are scaled
+// and given back before they are: the shadow depth setter refuses a depth above half the size.
+class TScaledShapeFeatures
+{
+public:
+    TScaledShapeFeatures(TManyShape &s, int k)
+        : FShape(s), FOutlineWidth(s.OutlineWidth()), FShadowDepth(s.ShadowDepth()),
+          FHorzDogEar(s.HorzDogEar()), FVertDogEar(s.VertDogEar()), FBevelDepth(s.BevelDepth())
+    {
+        s.SetOutlineWidth(FOutlineWidth * k);
+        s.SetShadowDepth(FShadowDepth * k);
+        s.SetHorzDogEar(FHorzDogEar * k);
+        s.SetVertDogEar(FVertDogEar * k);
+        s.SetBevelDepth(FBevelDepth * k);
+    }
+    ~TScaledShapeFeatures()
+    {
+        FShape.SetOutlineWidth(FOutlineWidth);
+        FShape.SetShadowDepth(FShadowDepth);
+        FShape.SetHorzDogEar(FHorzDogEar);
+        FShape.SetVertDogEar(FVertDogEar);
+        FShape.SetBevelDepth(FBevelDepth);
+    }
+    TScaledShapeFeatures(const TScaledShapeFeatures &) = delete;
+    TScaledShapeFeatures &operator=(const TScaledShapeFeatures &) = delete;
+
+private:
+    TManyShape &FShape;
+    int FOutlineWidth, FShadowDepth, FHorzDogEar, FVertDogEar, FBevelDepth;
+};
+
 void PaintShape(TManyShape &shape, TBitmap &work, int k)
 {
-    // Outline width, shadow depth, dog ears and bevel depth keep their real-size values.
+    // Everything of the shape grows with k, as the base's does, so that the reduced picture shows
+    // what the canvas shows; at real size an outline or a corner cut would come out half as big.
     TScaledBounds bounds(shape, k);
+    TScaledShapeFeatures features(shape, k);
     shape.PaintTo(work.Canvas(), shape.Left(), shape.Top());
 }
 

@@ -268,6 +268,70 @@ TEST_F(FinalImageTest, DownStateMovesOnlyText)
     EXPECT_EQ(text.Left(), 6);
 }
 
+TEST_F(FinalImageTest, ShapeObjectsKeepTheirFeaturesAtEitherFactor)
+{
+    // On a red base of 100 x 40: a lime shape with corner cuts of 9, and a lime rectangle with a
+    // blue outline of 4 and a black shadow of 4 to the lower right.
+    Set("Btn_Width", "100");
+    Set("Btn_Height", "40");
+    Format();
+    TManyShape eared;
+    eared.SetBounds(5, 5, 40, 30);
+    eared.SetShape(TGPShapeType::gstDogEars);
+    eared.SetHorzDogEar(9);
+    eared.SetVertDogEar(9);
+    TManyShape framed;
+    framed.SetBounds(55, 5, 30, 24);
+    framed.SetOutlineColor(clBlue);
+    framed.SetOutlineWidth(4);
+    framed.SetShadowOrient(TShadowOrient::soLowerRight);
+    framed.SetShadowColor(clBlack);
+    framed.SetShadowDepth(4);
+    for (TManyShape *shape : {&eared, &framed}) {
+        shape->SetBackColor(clLime);
+        shape->SetSurfaceType(TSurfaceType::stBrushOpaque);
+    }
+    C.Controls = {&Base, &eared, &framed};
+    const auto channel = [](TColor c, int shift) { return int(c >> shift & 0xFF); };
+    // Measured as the canvas shows them (factor 1) and as the exported picture does (factor 2).
+    struct TMeasured
+    {
+        int Cut = 0;       // non-lime pixels along the top edge from the shape's left
+        int Outline = 0;   // blue pixels down the middle from the top
+        double Shadow = 0; // how dark the column is below the outline, in pixels
+    };
+    std::vector<TMeasured> measured;
+    for (bool smoothing : {false, true}) {
+        SCOPED_TRACE(smoothing);
+        C.FontSmoothing = smoothing;
+        TFinalImage out;
+        ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+        const auto at = [&](int x, int y) { return Pixel(out.Picture, x, y); };
+        TMeasured m;
+        while (m.Cut < 40 && channel(at(5 + m.Cut, 5), 0) > 128 && channel(at(5 + m.Cut, 5), 8) < 128)
+            ++m.Cut;
+        while (m.Outline < 30 && channel(at(70, 5 + m.Outline), 16) > 128)
+            ++m.Outline;
+        for (int y = 5 + m.Outline + 10; y < 40; ++y)
+            if (channel(at(70, y), 16) < 128)
+                m.Shadow += (255 - channel(at(70, y), 0)) / 255.0;
+        measured.push_back(m);
+        // The shapes have their own values back.
+        EXPECT_EQ(eared.HorzDogEar(), 9);
+        EXPECT_EQ(eared.VertDogEar(), 9);
+        EXPECT_EQ(eared.Width(), 40);
+        EXPECT_EQ(framed.OutlineWidth(), 4);
+        EXPECT_EQ(framed.ShadowDepth(), 4);
+        EXPECT_EQ(framed.Left(), 55);
+    }
+    EXPECT_NEAR(measured[0].Cut, 9, 1);
+    EXPECT_NEAR(measured[0].Outline, 4, 1);
+    EXPECT_NEAR(measured[0].Shadow, 4, 1);
+    EXPECT_NEAR(measured[1].Cut, measured[0].Cut, 1);
+    EXPECT_NEAR(measured[1].Outline, measured[0].Outline, 1);
+    EXPECT_NEAR(measured[1].Shadow, measured[0].Shadow, 1);
+}
+
 } // namespace
 
 namespace {
