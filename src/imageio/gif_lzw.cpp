@@ -10,9 +10,12 @@
 // Decoding copies each string out of the pixels already decoded instead of walking prefix chains
 // through a stack: a table entry is the previous code's string plus one byte, and that is exactly
 // where it lies in the output, so an entry needs only its start and length. Every string is then
-// one memcpy, and no walk can run long or in circles whatever the data says. On 1024 x 1024
-// images (random, and a photo mapped to 256 colours) this decodes in about 60 % of giflib's time
-// (bench/gif_lzw.cpp).
+// one memcpy, and no walk can run long or in circles whatever the data says.
+// What bench/gif_lzw.cpp measures is two 1024 x 1024 pictures: a generated photo-like one (smooth
+// shading with grain) mapped to 256 colours without dithering, and uniform random indices. On
+// those, decoding takes about 45 to 60 % of giflib's time and encoding 60 to 100 %. Real photos
+// gain less, a dithered one least: its short, scattered strings make the copies small, and there
+// decoding has been measured at up to 1.13 times giflib's time and encoding at 0.76 to 0.94.
 
 std::vector<int> GifRowOrder(int height, bool interlaced)
 {
