@@ -1,5 +1,6 @@
 #include "animation/gif_image.h"
 #include "animation/gif_progress.h"
+#include "platform/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,9 +63,9 @@ template <class F> void SaveThroughFile(const QString &fileName, F &&save)
 
 template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        GIFError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
+        GIFError(error);
     load(file);
 }
 

@@ -43,9 +43,6 @@ namespace {
 const QString ModifiedQuestion =
     QStringLiteral("Current template has been modified. Do you wish to continue and lose changes?");
 
-// A project holds pictures, but none this large: a bigger file is refused before it is read.
-constexpr qint64 MaxProjectFileSize = qint64(1) << 30;
-
 } // namespace
 
 void TForm1::BuildProjectViews()
@@ -257,17 +254,12 @@ bool TForm1::LoadButtonFromStream(const QString &fileName)
 {
     std::unique_ptr<TDesign> design;
     try {
-        const QFileInfo info(fileName);
-        QFile file(fileName);
-        if (!info.isFile() || info.size() > MaxProjectFileSize || !file.open(QIODevice::ReadOnly))
-            throw EProjectError(("Cannot open " + QDir::toNativeSeparators(fileName)).toStdString());
         TProjectLoadOptions options;
         options.ScreenFonts = QFontDatabase::families();
-        design = LoadDesignFromBytes(file.readAll(), options);
+        design = LoadDesignFromFile(fileName, options);
     } catch (const std::exception &e) {
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(),
-                               QDir::toNativeSeparators(fileName) + QStringLiteral("\n\n") +
-                                   QString::fromUtf8(e.what()),
+        // The message names the file.
+        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), QString::fromUtf8(e.what()),
                                QMessageBox::Ok);
         return false;
     }

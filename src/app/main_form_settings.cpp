@@ -1,8 +1,11 @@
 #include "app/long_lived_forms.h"
 #include "app/main_form.h"
 #include "imageio/pictor_io.h"
+#include "platform/application_title.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
+#include "widgets/dialog_runner.h"
 
 #include <QAction>
 #include <QDir>
@@ -71,6 +74,9 @@ TTessarineIniContext TForm1::IniContext() const
 void TForm1::ReadINI()
 {
     const QString iniPath = SettingsFile(QString::fromLatin1(TessarineIniName));
+    if (const QFileInfo info(iniPath); (info.exists() || info.isSymLink()) && !info.isFile())
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), NotAFileMessage(iniPath),
+                               QMessageBox::Ok);
     {
         const TIniFile ini(iniPath);
         Ini = ReadTessarineIni(ini, IniContext());
@@ -79,9 +85,9 @@ void TForm1::ReadINI()
     // A caption list is a few lines; a setting naming some huge file keeps the built-in list.
     constexpr qint64 MaxCaptionsFileSize = 1024 * 1024;
     const QFileInfo captionsInfo(Ini.CaptionsFile);
-    if (Forms.TemplateForm && captionsInfo.isFile() && captionsInfo.size() <= MaxCaptionsFileSize) {
-        QFile captions(Ini.CaptionsFile);
-        if (captions.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (Forms.TemplateForm && captionsInfo.size() <= MaxCaptionsFileSize) {
+        QFile captions;
+        if (OpenRegularFile(captions, Ini.CaptionsFile).isEmpty()) {
             QStringList lines;
             QTextStream in(&captions);
             while (!in.atEnd())
@@ -130,10 +136,18 @@ void TForm1::ReadINI()
     Action("ShowHintsMenu")->setChecked(Ini.ShowHints);
 
     // The start-up design: a project that cannot be had (missing or unreadable) gives a new design.
+    // A command-line name that holds something other than a file (a folder, a pipe, a device, a
+    // loop of links) is said so; the last opened one only falls back.
     const QString startFile = FCommandLineFile.isEmpty() ? Ini.LastOpened : FCommandLineFile;
     bool loaded = false;
-    if (!startFile.isEmpty() && QFileInfo(startFile).isFile() && LoadProjectHandler)
+    if (!startFile.isEmpty() && IsRegularFile(startFile) && LoadProjectHandler) {
         loaded = LoadProjectHandler(startFile);
+    } else if (startFile == FCommandLineFile && !startFile.isEmpty()) {
+        const QFileInfo info(startFile);
+        if (info.exists() || info.isSymLink())
+            TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), NotAFileMessage(startFile),
+                                   QMessageBox::Ok);
+    }
     if (loaded)
         SetProjectFileName(startFile);
     else

@@ -9,6 +9,7 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 #include "platform/pascal_math.h"
+#include "platform/picture_bounds.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -263,6 +264,10 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
         if (pos + dataSize > avail)
             return Refused(cutShort);
     }
+
+    // Codes can fill no more than their runs cover; a picture they cannot fill is not made.
+    if (rle && !BytesCanFill(h.Width, h.Height, dataSize * BmpRlePixelsPerByte))
+        return Refused(HoldsFarLessMessage(h.Width, h.Height));
 
     TPxPixelFormat format = TPxPixelFormat::px24RGB;
     if (h.Bits == 1)

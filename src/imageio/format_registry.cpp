@@ -2,6 +2,7 @@
 
 #include "imageio/io_codec.h"
 #include "imageio/io_params.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -274,8 +275,8 @@ int DetectStreamFormat(QIODevice &stream)
 int FindFileFormat(const QString &fileName, bool verifyExtension)
 {
     using namespace TIOFileType;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName).isEmpty())
         return Unknown;
     const int detected = DetectStreamFormat(file);
     file.close();

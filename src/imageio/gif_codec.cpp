@@ -7,6 +7,7 @@
 #include "imageio/gif_lzw.h"
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
+#include "platform/picture_bounds.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -174,6 +175,11 @@ void DecodeGifStream(QIODevice &stream, TPxBitmap *bitmap, int &imageCount, bool
     progress.Report(0);
     if (progress.IsAborting())
         return;
+    // No frame or screen larger than the data could fill is made.
+    if (!paramsOnly && !DeclaredSizeRefusal(stream).isEmpty()) {
+        progress.Abort();
+        return;
+    }
     // The graphic control values of the wanted frame; a frame without the extension has none.
     uint8_t controlPacked = 0;
     int controlDelay = 0;

@@ -1,6 +1,7 @@
 #include "imageio/io_params.h"
 
 #include "platform/cp1252.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -521,8 +522,8 @@ bool TIOParamsVals::LoadFromFile(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.isFile() || info.size() > MaxParameterFileSize)
         return false;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, info.absoluteFilePath()).isEmpty())
         return false;
     return LoadFromBytes(file.read(MaxParameterFileSize));
 }

@@ -5,10 +5,12 @@
 #include "imageio/io_params.h"
 #include "imageio/io_progress.h"
 #include "platform/pascal_math.h"
+#include "platform/picture_bounds.h"
 
 #include <QIODevice>
 
 #include <algorithm>
+#include <limits>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -122,6 +124,7 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
             TIOProgressRecord &progress, TIOParamsVals &params, bool &failed)
 {
     jpeg_decompress_struct &info = d.Info;
+    const qint64 start = stream.pos();
     if (!JpegGuarded(d.Errors, [&] { jpeg_create_decompress(&info); }))
         return false;
     AttachJpegSource(&info, *d.Source, stream, &failed);
@@ -188,7 +191,21 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
         return false;
     if (paramsOnly)
         return true;
+    // Nor is a size the coded data could never fill; the library would make the whole picture of
+    // grey for a file cut short.
+    const qint64 read = stream.pos();
+    const bool fillable = !stream.seek(start) || DeclaredSizeRefusal(stream).isEmpty();
+    stream.seek(read);
+    if (!fillable)
+        return false;
 
+    // What the checked size needs (a progressive file keeps every coefficient, two bytes each,
+    // until its last scan) and working room; the library refuses a file whose markers would make it
+    // take more, whatever they claim.
+    info.mem->max_memory_to_use =
+        long(std::min<int64_t>(int64_t(info.image_width) * info.image_height * std::max(info.num_components, 1) * 2 +
+                                   (int64_t(64) << 20),
+                               std::numeric_limits<long>::max()));
     if (!JpegGuarded(d.Errors, [&] { jpeg_start_decompress(&info); }))
         return false;
     const int width = int(info.output_width), height = int(info.output_height);

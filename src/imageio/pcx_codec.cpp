@@ -9,6 +9,8 @@
 #include "imageio/io_stream.h"
 
 #include <QCoreApplication>
+#include "platform/picture_bounds.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -349,6 +351,10 @@ TCodecWriteResult WritePcxFile(TPxBitmap &bitmap, const TPcxWriteOptions &option
 void DecodePcxStream(QIODevice &Stream, TPxBitmap &Bitmap, TIOParamsVals &Params, TIOProgressRecord &Progress,
                      TIOReadContext &Context)
 {
+    if (!Context.ParamsOnly && !DeclaredSizeRefusal(Stream).isEmpty()) {
+        Progress.Abort();
+        return;
+    }
     const QByteArray bytes = ReadImageBytes(Stream, Context.Size);
     TPcxFileInfo info;
     const TCodecResult result = ReadPcxFile(bytes, &Bitmap, Context.ParamsOnly, info, RowProgress(Progress));

@@ -10,7 +10,10 @@
 #include "imageio/jpeg_metadata.h"
 #include "imageio/qt_image_reader.h"
 #include "platform/bitmap.h"
+#include "platform/picture_bounds.h"
+#include "platform/regular_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -474,6 +477,17 @@ struct TPictorIO::Impl
         qint64 endOfHeaderData = -1;
         if (!isFile && !ReadStreamHeader(io, type, stream, ctx, endOfHeaderData))
             return;
+        // A picture its bytes cannot fill is refused before any reader makes room for it.
+        if (IsOwnFormat(type)) {
+            if (const QString refusal = DeclaredSizeRefusal(stream); !refusal.isEmpty()) {
+                io.FAborting = true;
+                io.FLastError = isFile ? QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal
+                                       : refusal.left(1).toUpper() + refusal.mid(1);
+                if (endOfHeaderData >= 0)
+                    stream.seek(endOfHeaderData);
+                return;
+            }
+        }
         if (type == PNG)
             params.PNGBackground = ColorToRgbRecord(io.Background());
 
@@ -659,8 +673,9 @@ struct TPictorIO::Impl
     template <class F> static void LoadFile(TPictorIO &io, const QString &fileName, F &&read)
     {
         io.FAborting = true;
-        QFile file(fileName);
-        if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        QFile file;
+        io.FLastError = OpenRegularFile(file, fileName);
+        if (!io.FLastError.isEmpty())
             return;
         read(file);
     }
@@ -679,6 +694,7 @@ struct TPictorIO::Impl
 
     static void LoadStreamEntry(TPictorIO &io, int type, QIODevice &stream)
     {
+        io.FLastError.clear();
         Load(io, type, stream, QString(), false);
         io.DoFinishWork();
     }
@@ -776,6 +792,7 @@ void TPictorIO::LoadFromFile(const QString &fileName)
     if (fileName.isEmpty() || fileName.left(7).toLower() == QLatin1String("http://")) {
         // Pictures are not fetched from the network.
         FAborting = true;
+        FLastError.clear();
         DoFinishWork();
         return;
     }
@@ -831,6 +848,7 @@ void TPictorIO::LoadFromStream(QIODevice &stream)
 
 void TPictorIO::LoadFromStreamFormat(QIODevice &stream, int fileType)
 {
+    FLastError.clear();
     FAborting = false;
     Impl::LoadByType(*this, fileType, stream, QString());
     DoFinishWork();
@@ -900,8 +918,9 @@ void TPictorIO::ParamsFromFileFormat(const QString &fileName, int fileType)
 {
     FParams->ClearForLoad();
     FAborting = false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    FLastError = OpenRegularFile(file, fileName);
+    if (!FLastError.isEmpty()) {
         FAborting = true;
         FParams->FileType = 0;
         return;

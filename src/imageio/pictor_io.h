@@ -89,6 +89,9 @@ public:
     void SetSimplifiedParamsDialogs(bool value) { FSimplifiedParamsDialogs = value; }
 
     bool Aborting() const { return FAborting; }
+    // Why the last load from a named file failed, naming the file; empty when it did not fail or
+    // nothing more is known than Aborting.
+    const QString &LastError() const { return FLastError; }
     void SetAborting(bool value) { FAborting = value; }
 
     TIOProgressEvent OnProgress;
@@ -163,6 +166,7 @@ private:
     bool FFilteredAdjustDPI = false;
     bool FSimplifiedParamsDialogs = true;
     bool FAborting = false;
+    QString FLastError;
 };
 
 // AdjustDpi for a buffer and its parameters outside a component (the multi-image loader).

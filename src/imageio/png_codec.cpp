@@ -9,6 +9,7 @@
 #include "imageio/io_progress.h"
 #include "imageio/png_library.h"
 #include "platform/pascal_math.h"
+#include "platform/picture_bounds.h"
 
 #include <QIODevice>
 
@@ -488,6 +489,10 @@ void DecodePngStream(QIODevice &stream, TPxBitmap &bitmap, TIOParamsVals &params
 {
     bool failed = false;
     bool ok = false;
+    if (!paramsOnly && !DeclaredSizeRefusal(stream).isEmpty()) {
+        progress.Abort();
+        return;
+    }
     {
         TPngStreamContext context{&stream, &failed};
         TPngReader reader(context);

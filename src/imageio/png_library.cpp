@@ -49,8 +49,14 @@ TPngReader::TPngReader(TPngStreamContext &context)
     Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, context.Aborting, ReadError, IgnoreWarning);
     if (Png)
         Info = png_create_info_struct(Png);
-    if (Png && Info)
+    if (Png && Info) {
         png_set_read_fn(Png, &context, ReadData);
+        // The library's own limits: no side larger than a picture the program takes could have,
+        // no chunk (text, profile) blown up beyond 8 MiB, no endless run of ancillary chunks.
+        png_set_user_limits(Png, 1u << 28, 1u << 28);
+        png_set_chunk_malloc_max(Png, 8u << 20);
+        png_set_chunk_cache_max(Png, 1000);
+    }
 }
 
 TPngReader::~TPngReader()

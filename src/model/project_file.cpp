@@ -3,7 +3,11 @@
 #include "model/base_page.h"
 #include "model/pick_lists.h"
 #include "platform/cp1252.h"
+#include "platform/picture_reader.h"
+#include "platform/regular_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QVariantList>
@@ -761,6 +765,45 @@ std::unique_ptr<TDesign> LoadDesignFromBytes(const QByteArray &bytes, const TPro
     if (in.Left() != 0)
         Fail(QStringLiteral("%1 bytes follow its last page").arg(in.Left()));
     return design;
+}
+
+// The largest content a project sensibly holds is one picture row at the program's picture limit: a
+// 24-bit BMP of MaxPicturePixels = 2^28 pixels is 3 x 256 MiB = 768 MiB (and a 54-byte header). All
+// the other rows of even a large design stay far below 64 MiB: a row is a few hundred bytes, a font
+// pick row with a few hundred screen fonts about 8 KiB, so 100 frames of 20 objects of ~30 rows come
+// to about 30 MiB. 768 MiB + 64 MiB = 832 MiB; a larger file is no design of ours and is refused
+// before a byte of it is read.
+const qint64 MaxProjectFileSize = MaxPicturePixels * 3 + (qint64(64) << 20);
+
+std::unique_ptr<TDesign> LoadDesignFromFile(const QString &fileName, const TProjectLoadOptions &options)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
+        throw EProjectError(error.toStdString());
+    const qint64 size = file.size();
+    if (size > MaxProjectFileSize)
+        throw EProjectError(QStringLiteral("%1 is too large to be a project (%2 bytes)").arg(shown).arg(size).toStdString());
+    // The page count tells a file that is no project before the rest is read: a file of holes
+    // reads as zeros, a count of no pages.
+    char head[4] = {};
+    if (file.peek(head, 4) == 4) {
+        const int32_t pageCount = int32_t(uint32_t(uint8_t(head[0])) | uint32_t(uint8_t(head[1])) << 8 |
+                                          uint32_t(uint8_t(head[2])) << 16 | uint32_t(uint8_t(head[3])) << 24);
+        if (pageCount < 2)
+            throw EProjectError(
+                (shown + QStringLiteral("\n\nThe project file is damaged: it holds no frame")).toStdString());
+    }
+    QByteArray bytes;
+    bytes.resize(size);
+    const qint64 got = size > 0 ? file.read(bytes.data(), size) : 0;
+    if (got != size)
+        throw EProjectError(QStringLiteral("Cannot read %1").arg(shown).toStdString());
+    try {
+        return LoadDesignFromBytes(bytes, options);
+    } catch (const EProjectError &e) {
+        throw EProjectError((shown + QStringLiteral("\n\n") + QString::fromUtf8(e.what())).toStdString());
+    }
 }
 
 void SaveProjectFiles(const QString &fileName, const QByteArray &project, const QByteArray &previewBmp)

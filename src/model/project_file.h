@@ -52,6 +52,14 @@ struct TProjectLoadOptions
 std::unique_ptr<TDesign> LoadDesignFromBytes(const QByteArray &bytes,
                                              const TProjectLoadOptions &options = {});
 
+// The largest project file that is read at all; see the reasoning where it is defined.
+extern const qint64 MaxProjectFileSize;
+
+// Reads the project file fileName into a new design: the file is read into memory once, and only
+// when it is a regular file of at most MaxProjectFileSize bytes. Throws EProjectError naming the
+// file for anything else, as for a damaged file.
+std::unique_ptr<TDesign> LoadDesignFromFile(const QString &fileName, const TProjectLoadOptions &options = {});
+
 // The rows that frame objects of older files lack (the image-map link of every object, the
 // translucency of image objects), added to the top-level rows of grid.
 void AddRowsForNewVersions(TPropGridModel &grid, const TDesign &design);

@@ -1,6 +1,7 @@
 #include "model/recent_file_list.h"
 
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +56,8 @@ bool TRecentFileList::Load(const QString &iniFileName, const std::function<bool(
     // back at exit would wipe the entries it holds.
     const QFileInfo info(iniFileName);
     if (info.exists()) {
-        QFile probe(iniFileName);
-        if (!info.isFile() || !probe.open(QIODevice::ReadOnly))
+        QFile probe;
+        if (!OpenRegularFile(probe, iniFileName).isEmpty())
             return false;
     }
     const TIniFile ini(iniFileName);

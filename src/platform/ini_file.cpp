@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/cp1252.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +9,16 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <time.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,10 +44,15 @@
 // - Write-through: every write re-reads the file, changes it and saves it at once through QSaveFile,
 //   so two objects on one file see each other's writes and a failed save leaves the old file whole.
 // - Speed on damaged files: the headers are indexed once per content of the file, and a write moves
-//   the index along with the bytes it changes. Both are reused while the file on disk holds exactly
-//   the bytes they were made from. Those are compared in full rather than trusted to size and time
-//   stamps, which stay the same when a value of the same length is written within one clock tick
-//   (and the inode number of a replaced file comes back).
+//   the index along with the bytes it changes; the keys of a section are indexed when it is first
+//   looked into. All are reused while the file on disk holds exactly the bytes they were made from.
+// - Read once: a file whose last change is more than two seconds old is trusted to hold those bytes
+//   while its place, size and time stamps stay as they were; any change since gives it a newer time
+//   stamp. A file changed more recently is read and compared in full on every query, since a value of
+//   the same length written within one clock tick keeps all of them (and the inode number of a
+//   replaced file comes back). Reading a template of N captions was quadratic before: 20,000
+//   captions took 46 s, each of the 40,000 queries reading and comparing the whole file; now it
+//   is read once and every key found through the index.
 // - A file that cannot be read in full (unreadable, or larger than any settings file we write) reads
 //   as far as it can, but is never written over, so nothing in it is lost.
 
@@ -223,15 +235,23 @@ struct TWanted
     }
 };
 
+using TNameIndex = std::vector<std::pair<size_t, qsizetype>>;
+
 struct TIniText
 {
     QByteArray Bytes; // the file as it is on disk
     bool Writable = true;
     // (hash of the folded name, offset of the line) of every header with a name, in that order
-    std::vector<std::pair<size_t, qsizetype>> Headers;
+    TNameIndex Headers;
+    // The same for the keys of each section looked into, by the offset of its header line; made
+    // when a section is first asked for, dropped when the bytes change.
+    mutable std::unordered_map<qsizetype, TNameIndex> Keys;
+
+    const TNameIndex &KeysOf(qsizetype headerBegin, qsizetype firstLine) const;
 
     void Index()
     {
+        Keys.clear();
         Headers.clear();
         for (qsizetype pos = 0; pos < Bytes.size();) {
             const TLine line = LineAt(Bytes, pos);
@@ -253,6 +273,7 @@ struct TIniText
     void Replace(qsizetype begin, qsizetype end, const QByteArray &with)
     {
         Bytes.replace(begin, end - begin, with);
+        Keys.clear();
         if (end > begin)
             std::erase_if(Headers, [&](const auto &h) { return h.second >= begin && h.second < end; });
         const qsizetype delta = with.size() - (end - begin);
@@ -305,17 +326,37 @@ struct TFoundKey
     TParsed Parsed;
 };
 
-// The first key of that name in the section.
+const TNameIndex &TIniText::KeysOf(qsizetype headerBegin, qsizetype firstLine) const
+{
+    const auto known = Keys.find(headerBegin);
+    if (known != Keys.end())
+        return known->second;
+    TNameIndex &keys = Keys[headerBegin];
+    TLine line;
+    TParsed parsed;
+    for (qsizetype pos = firstLine; NextInSection(Bytes, pos, line, parsed);)
+        if (parsed.Kind == TKind::Key)
+            keys.emplace_back(NameHash(Bytes, parsed.Name), line.Begin);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The first key of that name in the section. Looked up by the hash of its name, so that reading
+// every key of a long section (a template's captions) costs each key once, not the whole section.
 std::optional<TFoundKey> FindKey(const TIniText &text, const std::optional<TLine> &header, const QString &key)
 {
     if (!header)
         return std::nullopt;
     const TWanted wanted(key);
-    TLine line;
-    TParsed parsed;
-    for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
-        if (parsed.Kind == TKind::Key && wanted.Matches(text.Bytes, parsed.Name))
+    const TNameIndex &keys = text.KeysOf(header->Begin, header->Next);
+    // Among names of equal hash the first in the file comes first.
+    for (auto it = std::lower_bound(keys.begin(), keys.end(), std::pair(wanted.Hash, qsizetype(-1)));
+         it != keys.end() && it->first == wanted.Hash; ++it) {
+        const TLine line = LineAt(text.Bytes, it->second);
+        const TParsed parsed = Parse(text.Bytes, line);
+        if (wanted.Matches(text.Bytes, parsed.Name))
             return TFoundKey{line, parsed};
+    }
     return std::nullopt;
 }
 
@@ -406,12 +447,66 @@ QString SingleLine(QString value)
     return value;
 }
 
+// What tells that a file is still the one that was read, without reading it: where it is, its size
+// and its two change times. A change within the clock tick of the reading could leave all of them
+// as they were, so a stamp is trusted only when the file's last change was longer ago than the
+// coarsest time stamps file systems keep (two seconds); until then the bytes are compared.
+struct TStamp
+{
+    int64_t Device = 0, Inode = 0, Size = 0, Modified = 0, Changed = 0; // times in nanoseconds
+    bool operator==(const TStamp &) const = default;
+};
+
+constexpr int64_t SettledAfterNs = int64_t(2'000'000'000);
+
+#ifdef Q_OS_UNIX
+TStamp StampOf(const struct stat &st)
+{
+    return {int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+std::optional<TStamp> CurrentStamp(const QString &fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
+}
+
+// The stamp of an opened file, when it is settled enough to be trusted.
+std::optional<TStamp> SettledStamp(const QFile &file)
+{
+    struct stat st {};
+    timespec now {};
+    if (::fstat(file.handle(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return std::nullopt;
+    const TStamp stamp = StampOf(st);
+    const int64_t nowNs = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    if (std::max(stamp.Modified, stamp.Changed) > nowNs - SettledAfterNs)
+        return std::nullopt;
+    return stamp;
+}
+#else
+std::optional<TStamp> CurrentStamp(const QString &)
+{
+    return std::nullopt;
+}
+
+std::optional<TStamp> SettledStamp(const QFile &)
+{
+    return std::nullopt;
+}
+#endif
+
 } // namespace
 
 struct TIniFile::Impl
 {
     QString FileName;
     std::optional<TIniText> Cache; // the file as last read or written
+    std::optional<TStamp> Stamp;   // of the file Cache was read from, while it can be trusted
     bool Updating = false;         // between BeginUpdate and EndUpdate
     bool Changed = false;          // a write is waiting for EndUpdate
 
@@ -419,14 +514,19 @@ struct TIniFile::Impl
     {
         if (Updating && Cache)
             return *Cache;
+        if (Cache && Stamp && CurrentStamp(FileName) == Stamp)
+            return *Cache;
+        Stamp.reset();
         TIniText fresh;
-        QFile file(FileName);
+        QFile file;
         const QFileInfo info(FileName);
         if (info.exists() || info.isSymLink()) {
             // Only a regular file (after following links) is a settings file: opening a pipe
             // blocks, a device never ends, and saving over a link to one would replace it. Such a
             // name reads as empty and is never written.
-            if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+            if (OpenRegularFile(file, FileName).isEmpty()) {
+                // Taken before the bytes: a change while they are read makes it differ next time.
+                Stamp = SettledStamp(file);
                 // Not a 16 MiB buffer per read.
                 fresh.Bytes = file.read(std::min(file.size(), MaxIniFileSize));
                 fresh.Writable = file.atEnd() && fresh.Bytes.size() < MaxIniFileSize;
@@ -466,6 +566,7 @@ struct TIniFile::Impl
     bool Flush()
     {
         const bool saved = Save(FileName, Cache->Bytes);
+        Stamp.reset(); // just changed: not settled
         // After a failed save the file is what it was; past the size limit, a fresh read would find
         // it damaged. Either way the next access reads it anew.
         if (!saved || Cache->Bytes.size() >= MaxIniFileSize)

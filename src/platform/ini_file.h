@@ -31,7 +31,9 @@ public:
     // Between these two, writes change the file's text in memory only and EndUpdate saves them at
     // once: one save for a whole template instead of one per key (each save syncs the disk, about
     // 8 ms, so a 70-key template took over half a second). Reads see the pending writes; other
-    // objects on the file do not until EndUpdate. False when that save fails.
+    // objects on the file do not until EndUpdate. False when that save fails. A batch of reads
+    // alone may be put between them too: the file is then read once, at BeginUpdate, whatever its
+    // time stamps say, and EndUpdate writes nothing.
     void BeginUpdate();
     bool EndUpdate();
 

@@ -1,6 +1,10 @@
 #include "platform/picture_reader.h"
 
+#include "platform/picture_bounds.h"
+#include "platform/regular_file.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -161,6 +165,8 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    if (const QString refusal = DeclaredSizeRefusal(buffer); !refusal.isEmpty())
+        throw EPictureError((refusal.left(1).toUpper() + refusal.mid(1)).toStdString());
     QImageReader reader(&buffer, "BMP");
     const QImage image = Read(
         reader, bytes, bytes.size(), &bytes,
@@ -173,18 +179,24 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
 
 QImage ReadPictureFile(const QString &fileName)
 {
-    QByteArray head;
-    int64_t size = 0;
-    {
-        QFile peek(fileName);
-        if (QFileInfo(fileName).isFile() && peek.open(QIODevice::ReadOnly)) {
-            head = peek.read(34);
-            size = peek.size();
-        }
+    // Read once, from what was checked to be a file: the largest picture file worth reading holds
+    // the largest picture at four bytes a pixel.
+    constexpr qint64 MaxPictureFileSize = MaxPicturePixels * 4 + (qint64(1) << 20);
+    QByteArray bytes;
+    if (const QString error = ReadRegularFile(fileName, MaxPictureFileSize, bytes); !error.isEmpty()) {
+        if (const QFileInfo info(fileName); !info.exists() && !info.isSymLink())
+            throw EPictureError(
+                QStringLiteral("%1 is not a picture this program can read.").arg(fileName).toStdString());
+        throw EPictureError(error.toStdString());
     }
-    QImageReader reader(fileName);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (const QString refusal = DeclaredSizeRefusal(buffer); !refusal.isEmpty())
+        throw EPictureError((QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal).toStdString());
+    QImageReader reader(&buffer, QFileInfo(fileName).suffix().toLatin1());
+    reader.setDecideFormatFromContent(true);
     return Read(
-        reader, head, size, nullptr,
+        reader, bytes, bytes.size(), &bytes,
         [&fileName](QSize size) {
             return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
         },

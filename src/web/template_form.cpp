@@ -8,6 +8,7 @@
 #include "model/tessarine_ini.h"
 #include "platform/control_surface.h"
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 #include "platform/paths.h"
 #include "render/ez_label.h"
 #include "render/many_shape.h"
@@ -89,10 +90,10 @@ bool IsUserInput(QEvent::Type type)
 std::optional<QStringList> ReadLines(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > MaxTextFileSize)
+    if (info.size() > MaxTextFileSize)
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!OpenRegularFile(file, fileName).isEmpty())
         return std::nullopt;
     QStringList lines;
     QTextStream in(&file);

@@ -23,6 +23,8 @@ void TButtonWizard::LoadPicture(const QString &fileName, TBitmap &into)
     PictorIO1.LoadFromFile(fileName);
     const bool failed = PictorIO1.Aborting();
     PictorIO1.SetAttachedBitmap(nullptr);
+    if (failed && !PictorIO1.LastError().isEmpty())
+        throw std::runtime_error(PictorIO1.LastError().toStdString());
     if (failed || into.Empty())
         throw std::runtime_error(QStringLiteral("Cannot read the picture %1.").arg(fileName).toStdString());
 }

@@ -178,7 +178,8 @@ QString TWizardRenderer::ResolvePictureFile(const QString &name) const
         return {};
     QFileInfo info(n);
     if (info.isAbsolute()) {
-        if (info.isFile())
+        // Whatever is under the name is handed on, to be read or refused as not a file.
+        if (info.exists() || info.isSymLink())
             return n;
         return FindFileIgnoringCase(info.absolutePath(), info.fileName());
     }

@@ -1,6 +1,7 @@
 #include "wizard/wizard_template.h"
 
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 #include "platform/str_to_int.h"
 
 #include <QDir>
@@ -243,11 +244,16 @@ QString TWizardTemplates::SaveFormatFile(const QString &fileName)
 
 void TWizardTemplates::LoadFormatFile(const QString &fileName)
 {
+    // A missing template reads as empty; a name holding something else is refused and changes nothing.
+    if (const QFileInfo info(fileName); (info.exists() || info.isSymLink()) && !info.isFile())
+        throw std::runtime_error(NotAFileMessage(fileName).toStdString());
     TWizardDesign &d = FDesign;
     d.Busy = true;
     std::exception_ptr failure;
     try {
-        const TIniFile ini(fileName);
+        TIniFile ini(fileName);
+        // One read for the whole template, however many captions it holds.
+        ini.BeginUpdate();
         Caption = QStringLiteral("Calvento - ") + fileName;
         const TTemplateReader r(ini);
         TManyShape &cap = d.ButtonTopShape, &over = d.MouseOverShape, &groove = d.GrooveShape,
@@ -339,6 +345,7 @@ void TWizardTemplates::LoadFormatFile(const QString &fileName)
                     : justify == QLatin1String("Right") ? TCaptionJustify::cjRight
                                                         : TCaptionJustify::cjCenter;
         // 12.
+        ini.EndUpdate();
         TemplateFileName = fileName;
     } catch (...) {
         failure = std::current_exception();

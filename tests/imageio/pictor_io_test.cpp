@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <optional>
 #include <stdexcept>
 
@@ -658,5 +659,27 @@ TEST_F(PictorIOTest, FormatsReadThroughQt)
         ASSERT_FALSE(io.Aborting()) << name;
         EXPECT_EQ(io.PxBitmap()->PixelFormat(), TPxPixelFormat::px1g);
         EXPECT_EQ(io.PxBitmap()->ScanLine(0)[0], 0x7F);
+    }
+}
+
+TEST(PictorIONamedFiles, AnythingButARegularFileIsRefusedAtOnceWithItsName)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.png"), folder = dir.filePath("folder.bmp"),
+                  zero = dir.filePath("zero.gif");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    TPictorIO io;
+    for (const QString &name : {fifo, folder, zero}) {
+        SCOPED_TRACE(name.toStdString());
+        io.LoadFromFile(name);
+        EXPECT_TRUE(io.Aborting());
+        EXPECT_EQ(io.LastError(), QDir::toNativeSeparators(name) + " is not a file");
+        io.LoadFromFileGIF(name);
+        EXPECT_TRUE(io.Aborting());
+        io.ParamsFromFile(name);
+        EXPECT_EQ(io.Params().FileType, 0);
+        EXPECT_FALSE(io.Params().LoadFromFile(name));
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Int32(int32_t v)
@@ -367,3 +369,38 @@ TEST(ProjectFile, Names)
 }
 
 } // namespace
+
+namespace {
+
+std::string LoadError(const QString &fileName)
+{
+    try {
+        LoadDesignFromFile(fileName);
+    } catch (const EProjectError &e) {
+        return e.what();
+    }
+    return "loaded";
+}
+
+} // namespace
+
+TEST(ProjectFile, OnlyRegularFilesOfASensibleSizeAreRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ban"), folder = dir.filePath("folder.ban");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &name : {fifo, folder, QStringLiteral("/dev/zero")})
+        EXPECT_EQ(LoadError(name), (QDir::toNativeSeparators(name) + " is not a file").toStdString());
+
+    // Files of holes cost nothing: one past the limit is refused unread, one within it by its count.
+    const QString huge = dir.filePath("huge.ban"), holes = dir.filePath("holes.ban");
+    for (const auto &[name, size] : {std::pair{huge, MaxProjectFileSize + 1}, std::pair{holes, qint64(1) << 29}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    EXPECT_NE(LoadError(huge).find("too large to be a project"), std::string::npos);
+    EXPECT_EQ(LoadError(holes),
+              (QDir::toNativeSeparators(holes) + "\n\nThe project file is damaged: it holds no frame").toStdString());
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -435,4 +436,30 @@ TEST_F(IniFileTest, EmptyValuesAndStrayLinesSurviveWrites)
     const qint64 size = Content().size();
     ASSERT_TRUE(ini.WriteString("CustomColors", "ColorD", "x"));
     EXPECT_EQ(Content().size(), size);
+}
+
+TEST_F(IniFileTest, AFileReadOnceStillShowsEveryChange)
+{
+    // A settled file is trusted while its stamps stay; a change of the same length gives new stamps.
+    SetContent("[S]\nK=1\n");
+    const auto settle = [this] {
+        struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(Path).constData(), old, 0), 0);
+    };
+    settle();
+    TIniFile reader(Path);
+    EXPECT_EQ(reader.ReadInteger("S", "K", 0), 1);
+    SetContent("[S]\nK=2\n");
+    EXPECT_EQ(reader.ReadInteger("S", "K", 0), 2);
+    settle();
+    EXPECT_EQ(reader.ReadInteger("S", "K", 0), 2);
+    TIniFile(Path).WriteInteger("S", "K", 3);
+    EXPECT_EQ(reader.ReadInteger("S", "K", 0), 3);
+    // Keys found through the index: the first of a name, in any case, and none that is not there.
+    SetContent("[S]\nA=1\nb=2\nB=3\n[T]\nA=4\n");
+    EXPECT_EQ(reader.ReadInteger("S", "B", 0), 2);
+    EXPECT_EQ(reader.ReadInteger("T", "a", 0), 4);
+    EXPECT_FALSE(reader.ValueExists("S", "C"));
+    EXPECT_TRUE(reader.WriteInteger("S", "c", 5));
+    EXPECT_EQ(reader.ReadInteger("S", "C", 0), 5);
 }

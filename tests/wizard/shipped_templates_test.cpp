@@ -1,10 +1,16 @@
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "wizard/button_wizard.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 TEST(WizardShipped, EveryTemplateLoadsAndRendersToItsPreviewSize)
 {
@@ -54,4 +60,33 @@ TEST(WizardShipped, NewLoadsTheStartingTemplateAndPictureFillsAreFound)
     wizard.Design.ButtonTopShape.SetImageFilename(QStringLiteral("no such picture.bmp"));
     wizard.Renderer.DrawButtonImage(0, false);
     EXPECT_EQ(wizard.Design.ButtonTopShape.SurfaceType(), TSurfaceType::stGradientFill);
+}
+
+TEST(WizardShipped, ATemplateWhosePictureIsNoFileLoadsWithThePictureRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fill.bmp"), folder = dir.filePath("folder.bmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &picture : {fifo, folder, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(picture.toStdString());
+        const QString name = dir.filePath("t.3db");
+        {
+            TIniFile ini(name);
+            ASSERT_TRUE(ini.WriteString("Defaults", "CapImageFilename", picture));
+            ASSERT_TRUE(ini.WriteInteger("Defaults", "Width", 77));
+        }
+        TButtonWizard wizard;
+        try {
+            wizard.Templates.LoadFormatFile(name);
+            ADD_FAILURE() << "the picture was taken";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QDir::toNativeSeparators(picture) + " is not a file");
+        }
+        EXPECT_EQ(wizard.Design.ButtonWidth.Value(), 77);
+        EXPECT_EQ(wizard.Templates.TemplateFileName, name);
+        // The template itself under such a name changes nothing.
+        EXPECT_THROW(wizard.Templates.LoadFormatFile(fifo), std::runtime_error);
+        EXPECT_EQ(wizard.Templates.TemplateFileName, name);
+    }
 }

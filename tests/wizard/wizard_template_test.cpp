@@ -6,10 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -418,4 +421,35 @@ TEST_F(WizardThemes, ApplyingRecoloursTheCurrentSet)
     EXPECT_EQ(d.ButtonTopShape.GradientToColor(), clYellow);
     EXPECT_EQ(d.MouseOverShape.BackColor(), clTeal);
     EXPECT_EQ(d.BaseShape.BackColor(), clRed);
+}
+
+TEST(WizardTemplates, ATemplateReadsInTimeLinearInItsCaptions)
+{
+    // Each caption is two queries; read from the file every time they made the load quadratic
+    // (5k/20k captions: 2 s/46 s). A fourfold template must take about four times as long, not 16.
+    QTemporaryDir dir;
+    const auto write = [&](int captions) {
+        QByteArray bytes = "[Defaults]\nButtonVersion=1\nWidth=90\n[Captions]\n";
+        for (int i = 0; i < captions; ++i)
+            bytes += "Item" + QByteArray::number(i) + "=Caption number " + QByteArray::number(i) + "\n";
+        bytes += "[Caption]\nStyle=1\n[Active]\nName=Arial\n";
+        const QString name = dir.filePath(QStringLiteral("t%1.3db").arg(captions));
+        WriteAll(name, bytes);
+        return name;
+    };
+    const auto bestLoad = [](const QString &name, int captions) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            TWizard w;
+            QElapsedTimer timer;
+            timer.start();
+            w.Templates.LoadFormatFile(name);
+            best = std::min(best, double(timer.nsecsElapsed()));
+            EXPECT_EQ(w.Design.Captions.size(), captions);
+        }
+        return best;
+    };
+    const QString small = write(5000), large = write(20000);
+    const double ratio = bestLoad(large, 20000) / bestLoad(small, 5000);
+    EXPECT_LT(ratio, 6.0);
 }
