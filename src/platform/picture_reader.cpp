@@ -136,14 +136,18 @@ void UseProgramsPictureLimit()
 
 // One read for rows and files: the claimed size first, then the pixels, then the size they have.
 // tooLarge and unreadable make the messages of the caller.
-template <typename TooLarge, typename Unreadable>
+// farLess: the caller's message for a picture its bytes cannot fill.
+template <typename TooLarge, typename Unreadable, typename FarLess>
 QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QByteArray *whole,
-            TooLarge tooLarge, Unreadable unreadable)
+            TooLarge tooLarge, Unreadable unreadable, FarLess farLess)
 {
     UseProgramsPictureLimit();
+    const QString refusal = DeclaredSizeRefusal(*reader.device());
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
+    if (!refusal.isEmpty())
+        throw EPictureError(farLess(refusal).toStdString());
     if (IsBrokenBmp(head, size, whole))
         throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();
@@ -165,13 +169,12 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (const QString refusal = DeclaredSizeRefusal(buffer); !refusal.isEmpty())
-        throw EPictureError((refusal.left(1).toUpper() + refusal.mid(1)).toStdString());
     QImageReader reader(&buffer, "BMP");
     const QImage image = Read(
         reader, bytes, bytes.size(), &bytes,
         [](QSize size) { return QStringLiteral("Bitmap image is too large ") + SizeText(size); },
-        [] { return QStringLiteral("Bitmap image is not valid"); });
+        [] { return QStringLiteral("Bitmap image is not valid"); },
+        [](const QString &refusal) { return refusal.left(1).toUpper() + refusal.mid(1); });
     TBitmap read(image.width(), image.height());
     read.FromImage(image);
     bitmap = read;
@@ -191,8 +194,6 @@ QImage ReadPictureFile(const QString &fileName)
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (const QString refusal = DeclaredSizeRefusal(buffer); !refusal.isEmpty())
-        throw EPictureError((QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal).toStdString());
     QImageReader reader(&buffer, QFileInfo(fileName).suffix().toLatin1());
     reader.setDecideFormatFromContent(true);
     return Read(
@@ -200,7 +201,10 @@ QImage ReadPictureFile(const QString &fileName)
         [&fileName](QSize size) {
             return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
         },
-        [&fileName] { return QStringLiteral("%1 is not a picture this program can read.").arg(fileName); });
+        [&fileName] { return QStringLiteral("%1 is not a picture this program can read.").arg(fileName); },
+        [&fileName](const QString &refusal) {
+            return QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal;
+        });
 }
 
 QByteArray PictureRowBytes(const QImage &image)
