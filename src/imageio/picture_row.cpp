@@ -3,20 +3,31 @@
 #include "image/px_bitmap.h"
 #include "imageio/bmp_codec.h"
 #include "platform/bitmap.h"
+#include "platform/picture_bounds.h"
 #include "platform/picture_reader.h"
 
-QImage PictureRowImage(const QByteArray &bytes)
+QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     if (bytes.isEmpty())
         return QImage();
     TBmpFileInfo info;
     TPxBitmap pixels;
     pixels.SetLocation(TPxLocation::pxMemory);
     if (!ReadBmpFile(bytes, bytes.size(), &pixels, false, true, info).Ok || info.Width <= 0 ||
-        info.Height <= 0 || int64_t(info.Width) * info.Height > MaxPicturePixels)
+        info.Height <= 0)
         return QImage();
-    if (!ReadBmpFile(bytes, bytes.size(), &pixels, false, false, info).Ok)
+    if (int64_t(info.Width) * info.Height > MaxPicturePixels) {
+        if (tooLarge)
+            *tooLarge = true;
         return QImage();
+    }
+    if (const TCodecResult read = ReadBmpFile(bytes, bytes.size(), &pixels, false, false, info); !read.Ok) {
+        if (tooLarge)
+            *tooLarge = read.Error == HoldsFarLessMessage(info.Width, info.Height);
+        return QImage();
+    }
     TBitmap bitmap;
     pixels.CopyToTBitmap(bitmap);
     // A 1-bit file comes as black and white bits; its own two colours are in its palette.

@@ -5,6 +5,7 @@
 
 // The picture of a picture row (the whole bytes of a BMP file), read by the program's own BMP
 // reader: what the grid shows beside the row and what a copy puts on the clipboard. A null image
-// when the bytes are empty, no bitmap the reader takes, or a picture larger than the program holds;
-// the size is judged from the header before any pixel is read.
-QImage PictureRowImage(const QByteArray &bytes);
+// when the bytes are empty, no bitmap the reader takes, or a picture larger than the program holds
+// or than its bytes could fill; the size is judged from the header before any pixel is read.
+// tooLarge, when given, tells the last two apart from the others.
+QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge = nullptr);

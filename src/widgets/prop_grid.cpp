@@ -452,16 +452,42 @@ bool TPropGrid::DividerMouseEvent(QMouseEvent *event)
     }
 }
 
+const TPropGrid::TThumbnail &TPropGrid::Thumbnail(const QByteArray &bytes) const
+{
+    const int height = std::max(fontMetrics().height(), 8);
+    const auto found = std::find_if(FThumbnails.begin(), FThumbnails.end(), [&](const TThumbnail &t) {
+        return t.Height == height && t.Bytes.size() == bytes.size() &&
+               (t.Bytes.isSharedWith(bytes) || t.Bytes == bytes);
+    });
+    if (found != FThumbnails.end())
+        return *found;
+    // A design holds a few pictures; the oldest entry goes first.
+    constexpr size_t Kept = 32;
+    if (FThumbnails.size() >= Kept)
+        FThumbnails.erase(FThumbnails.begin());
+    TThumbnail made;
+    made.Bytes = bytes;
+    made.Height = height;
+    // The rows hold bitmap files; anything else stays a text, as the clipboard treats it.
+    const QImage image = PictureRowImage(bytes, &made.TooLarge);
+    // A long strip would push the text out of the cell.
+    if (!image.isNull())
+        made.Pixmap = QPixmap::fromImage(
+            image.scaled(QSize(4 * height, height), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    FThumbnails.push_back(std::move(made));
+    return FThumbnails.back();
+}
+
 QPixmap TPropGrid::PictureThumbnail(const QByteArray &bytes) const
 {
-    // The rows hold bitmap files; anything else stays a text, as the clipboard treats it.
-    const QImage image = PictureRowImage(bytes);
-    if (image.isNull())
-        return QPixmap();
-    const int height = std::max(fontMetrics().height(), 8);
-    // A long strip would push the text out of the cell.
-    return QPixmap::fromImage(
-        image.scaled(QSize(4 * height, height), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return bytes.isEmpty() ? QPixmap() : Thumbnail(bytes).Pixmap;
+}
+
+QString TPropGrid::PictureText(const QByteArray &bytes) const
+{
+    if (bytes.isEmpty())
+        return tr("(None)");
+    return Thumbnail(bytes).TooLarge ? tr("(Bitmap too large)") : tr("(Bitmap)");
 }
 
 void TPropGrid::SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const
@@ -479,7 +505,7 @@ QString TPropGrid::DisplayText(TPropGridTextRow &row) const
     case TRowKind::rkCategory:
         return QString();
     case TRowKind::rkGraphic:
-        return row.Text().isEmpty() ? tr("(None)") : tr("(Bitmap)");
+        return PictureText(row.Text());
     default:
         return row.TextString();
     }

@@ -126,6 +126,9 @@ public:
 
     // A picture row's bytes as a thumbnail one line high; empty when they hold no bitmap.
     QPixmap PictureThumbnail(const QByteArray &bytes) const;
+    // What the cell of a picture row says: "(None)", "(Bitmap)", or that the picture is too large to
+    // hold or larger than its bytes could fill.
+    QString PictureText(const QByteArray &bytes) const;
 
     // Used by the painting delegate.
     bool PaintValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect);
@@ -146,6 +149,18 @@ private:
     void MoveFocusedRow(QKeyEvent *event);
     bool Validate(TPropGridTextRow &row, const QByteArray &text);
     QString DisplayText(TPropGridTextRow &row) const;
+    // The picture of a row's bytes, read once while those very bytes are held: a rebuild of the
+    // grid reads none again. The thumbnails keep the bytes they were made from, so a row given new
+    // bytes never finds an old entry.
+    struct TThumbnail
+    {
+        QByteArray Bytes;
+        int Height = 0;
+        QPixmap Pixmap;
+        bool TooLarge = false;
+    };
+    const TThumbnail &Thumbnail(const QByteArray &bytes) const;
+    mutable std::vector<TThumbnail> FThumbnails;
     void SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const;
     // Divider dragging on the tree's viewport; true when the event belonged to it.
     bool DividerMouseEvent(QMouseEvent *event);

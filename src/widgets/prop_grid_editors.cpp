@@ -241,7 +241,7 @@ public:
     QByteArray Text() const override { return FRow.Text(); }
     void SetText(const QByteArray &text) override
     {
-        FText->setText(text.isEmpty() ? tr("(None)") : tr("(Bitmap)"));
+        FText->setText(FGrid.PictureText(text));
         FThumbnail->setPixmap(FGrid.PictureThumbnail(text));
     }
     QWidget *FocusPart() const override { return nullptr; }

@@ -858,3 +858,31 @@ TEST(PropGridScrolling, ExpandsOneLevelAndScrollsARowToTheTop)
 }
 
 } // namespace
+
+TEST_F(PropGridTest, APictureTooLargeShowsAsSuchInItsCell)
+{
+    // 60 bytes of a bitmap claiming 16384 x 16384, its run-length codes ending at once.
+    QByteArray bomb(54, '\0');
+    const auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bomb[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bomb[0] = 'B';
+    bomb[1] = 'M';
+    put(2, 60, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 16384, 4);
+    put(22, 16384, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, 1, 4);
+    bomb.append(QByteArray("\0\0\0\0\0\x01", 6));
+    Graphic->SetText(bomb);
+    EXPECT_EQ(Grid.ItemOfRow(Graphic)->text(1), "(Bitmap too large)");
+    Grid.SetFocusedNode(Graphic);
+    auto *text = Grid.Editor()->findChild<QLabel *>("PictureText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "(Bitmap too large)");
+    EXPECT_TRUE(Grid.PictureThumbnail(bomb).isNull());
+}

@@ -1,0 +1,278 @@
+#include "image/px_bitmap.h"
+#include "imageio/picture_row.h"
+#include "imageio/pictor_io.h"
+#include "peak_cost.h"
+#include "platform/bitmap.h"
+#include "platform/picture_reader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Files of a few bytes that declare pictures of 16384 x 16384: every reader must turn them away
+// (or read only what they hold) for a few megabytes and milliseconds, where they cost gigabytes.
+
+namespace {
+
+constexpr int64_t CostLimit = int64_t(64) << 20;
+
+void PutLE(QByteArray &b, qsizetype at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+void AppendBE32(QByteArray &b, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void AppendChunk(QByteArray &png, const char *type, const QByteArray &data, uint32_t declared)
+{
+    AppendBE32(png, declared);
+    const QByteArray body = QByteArray(type) + data;
+    png += body;
+    if (qsizetype(declared) == data.size())
+        AppendBE32(png, Crc32(body));
+}
+
+// Run-length codes ending at once: 60 bytes.
+QByteArray RleBomb(int bits)
+{
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLE(b, 2, 60, 4);
+    PutLE(b, 10, 54, 4);
+    PutLE(b, 14, 40, 4);
+    PutLE(b, 18, 16384, 4);
+    PutLE(b, 22, 16384, 4);
+    PutLE(b, 26, 1, 2);
+    PutLE(b, 28, uint32_t(bits), 2);
+    PutLE(b, 30, bits == 8 ? 1 : 2, 4);
+    PutLE(b, 34, 6, 4);
+    b.append(QByteArray("\0\0\0\0\0\x01", 6));
+    return b;
+}
+
+// 1,097 bytes: a hundred runs of 63 and the palette.
+QByteArray PcxBomb()
+{
+    QByteArray b(128, '\0');
+    b[0] = 0x0A;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    PutLE(b, 8, 16383, 2);
+    PutLE(b, 10, 16383, 2);
+    PutLE(b, 12, 72, 2);
+    PutLE(b, 14, 72, 2);
+    b[65] = 1;
+    PutLE(b, 66, 16384, 2);
+    PutLE(b, 68, 1, 2);
+    for (int i = 0; i < 100; ++i)
+        b.append(char(0xFF)).append('\0');
+    b.append(char(0x0C));
+    b.append(QByteArray(768, '\0'));
+    return b;
+}
+
+// 35 bytes: one frame of the screen's size with two bytes of codes.
+QByteArray GifBomb()
+{
+    QByteArray b("GIF89a");
+    b.append(QByteArray("\0\x40\0\x40\x80\0\0", 7));
+    b.append(QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    b.append(QByteArray("\x2C\0\0\0\0\0\x40\0\x40\0", 10));
+    b.append(QByteArray("\x02\x02\x44\x01\0\x3B", 6));
+    return b;
+}
+
+// A huge screen under two frames of one pixel, which are drawn onto it.
+QByteArray GifScreenBomb()
+{
+    QByteArray b("GIF89a");
+    b.append(QByteArray("\0\x40\0\x40\x80\0\0", 7));
+    b.append(QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    for (int i = 0; i < 2; ++i) {
+        b.append(QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10));
+        b.append(QByteArray("\x02\x02\x44\x01\0", 5));
+    }
+    b.append(char(0x3B));
+    return b;
+}
+
+// 74 bytes: the header of a 16384 x 16384 colour picture and the start of 1 KB of data.
+QByteArray PngBomb()
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray ihdr;
+    AppendBE32(ihdr, 16384);
+    AppendBE32(ihdr, 16384);
+    ihdr.append(QByteArray("\x08\x02\0\0\0", 5));
+    AppendChunk(png, "IHDR", ihdr, 13);
+    const QByteArray zlib = qCompress(QByteArray(1 << 20, '\0'), 9).mid(4);
+    AppendChunk(png, "IDAT", zlib.left(29), 1024);
+    return png;
+}
+
+// A small picture written by the program, its frame header then made to say 16384 x 16384.
+QByteArray JpegBomb()
+{
+    TPictorIO io;
+    io.PxBitmap()->Allocate(64, 64, TPxPixelFormat::px24RGB);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64 * 3; ++x)
+            io.PxBitmap()->ScanLine(y)[x] = uint8_t(x * 7 + y * 13);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    io.SaveToStreamJpeg(buffer);
+    QByteArray jpeg = buffer.data();
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    jpeg[sof + 5] = 0x40;
+    jpeg[sof + 6] = 0;
+    jpeg[sof + 7] = 0x40;
+    jpeg[sof + 8] = 0;
+    return jpeg.left(3000);
+}
+
+QString HostileFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/hostile_pictures");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString Saved(const QString &name, const QByteArray &bytes)
+{
+    const QString file = HostileFolder() + u'/' + name;
+    QFile f(file);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return file;
+}
+
+struct THostile
+{
+    const char *Name;
+    QByteArray Bytes;
+};
+
+std::vector<THostile> Hostiles()
+{
+    return {{"rle8_bomb.bmp", RleBomb(8)}, {"rle4_bomb.bmp", RleBomb(4)},   {"bomb.pcx", PcxBomb()},
+            {"bomb.gif", GifBomb()},       {"screen_bomb.gif", GifScreenBomb()}, {"bomb.png", PngBomb()},
+            {"cut_short.jpg", JpegBomb()}};
+}
+
+void ExpectCheap(const TPeakCost &cost)
+{
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+    EXPECT_LT(cost.PeakBytes, CostLimit);
+    EXPECT_LT(cost.Seconds, 1.0);
+}
+
+TEST(HostilePictures, EveryReaderRefusesThemCheaply)
+{
+    for (const THostile &h : Hostiles()) {
+        SCOPED_TRACE(h.Name);
+        const QString file = Saved(QString::fromLatin1(h.Name), h.Bytes);
+        // The dispatcher, from the file (pictures, fills, the wizard's fills) and from a stream
+        // (the clipboard, drops).
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TPictorIO io;
+                io.LoadFromFile(file);
+                return io.Aborting() &&
+                       io.LastError() == QDir::toNativeSeparators(file) +
+                                             ": the picture declares 16384 x 16384 but holds data for far less";
+            },
+            CostLimit));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TPictorIO io;
+                QBuffer stream;
+                stream.setData(h.Bytes);
+                stream.open(QIODevice::ReadOnly);
+                io.LoadFromStream(stream);
+                return io.Aborting();
+            },
+            CostLimit));
+        // Loading a picture into a row or onto the canvas.
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                try {
+                    ReadPictureFile(file);
+                } catch (const EPictureError &) {
+                    return true;
+                }
+                return false;
+            },
+            CostLimit));
+    }
+}
+
+TEST(HostilePictures, PictureRowsRefuseThemCheaply)
+{
+    for (int bits : {8, 4}) {
+        SCOPED_TRACE(bits);
+        const QByteArray row = RleBomb(bits);
+        // The grid's cell and a copy to the clipboard.
+        ExpectCheap(MeasurePeakCost([&] { return PictureRowImage(row).isNull(); }, CostLimit));
+        // The fill and the image objects.
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TBitmap bitmap;
+                try {
+                    ReadPictureRow(row, bitmap);
+                } catch (const EPictureError &e) {
+                    return QString::fromUtf8(e.what()) ==
+                           "The picture declares 16384 x 16384 but holds data for far less";
+                }
+                return false;
+            },
+            CostLimit));
+    }
+}
+
+TEST(HostilePictures, LargePicturesTheirBytesCanFillAreRead)
+{
+    // Blank pictures beyond what is taken on trust, at each format's usual compression.
+    for (const char *ext : {".bmp", ".gif", ".png", ".jpg", ".pcx"}) {
+        SCOPED_TRACE(ext);
+        TPictorIO io;
+        io.PxBitmap()->Allocate(2100, 2100, TPxPixelFormat::px24RGB);
+        io.PxBitmap()->Fill(0);
+        io.Params().BitsPerSample = 8;
+        io.Params().SamplesPerPixel = 1;
+        io.Params().BMPCompression = 1;
+        io.Params().PCXCompression = 1;
+        const QString file = HostileFolder() + QStringLiteral("/blank") + QString::fromLatin1(ext);
+        io.SaveToFile(file);
+        ASSERT_FALSE(io.Aborting());
+        TPictorIO reader;
+        reader.LoadFromFile(file);
+        EXPECT_FALSE(reader.Aborting()) << reader.LastError().toStdString();
+        EXPECT_EQ(reader.PxBitmap()->Width(), 2100);
+    }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+// What a piece of work costs at most: run in a child process, the growth of its resident memory
+// over what the process held before, and the time taken. Outside the sanitizers the child's
+// address space is also capped at what it held plus the limit, so memory reserved without being
+// touched counts too: an allocation past the cap fails there.
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdint>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLORA_PEAK_COST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLORA_PEAK_COST_SANITIZED 1
+#endif
+#endif
+
+struct TPeakCost
+{
+    bool Finished = false; // the work returned in the child
+    bool Outcome = false;  // what it returned
+    int64_t PeakBytes = 0; // growth of the resident memory's high-water mark
+    double Seconds = 0;
+};
+
+namespace peak_cost_detail {
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmSize").
+inline int64_t StatusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+} // namespace peak_cost_detail
+
+// work returns a bool, handed back as Outcome.
+template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
+{
+    TPeakCost cost;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return cost;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const int64_t before = peak_cost_detail::StatusBytes("VmHWM:");
+#ifndef QUILLORA_PEAK_COST_SANITIZED
+        const rlim_t cap = rlim_t(peak_cost_detail::StatusBytes("VmSize:") + limitBytes);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        bool outcome = false;
+        try {
+            outcome = work();
+        } catch (...) {
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t peak = peak_cost_detail::StatusBytes("VmHWM:") - before;
+        const bool written = write(channel[1], &peak, sizeof peak) == sizeof peak &&
+                             write(channel[1], &seconds, sizeof seconds) == sizeof seconds &&
+                             write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool read = child > 0 && ::read(channel[0], &cost.PeakBytes, sizeof cost.PeakBytes) ==
+                                       sizeof cost.PeakBytes &&
+                      ::read(channel[0], &cost.Seconds, sizeof cost.Seconds) == sizeof cost.Seconds &&
+                      ::read(channel[0], &cost.Outcome, sizeof cost.Outcome) == sizeof cost.Outcome;
+    close(channel[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    cost.Finished = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
