@@ -9,6 +9,8 @@
 #include "imageio/io_codec.h"
 #include "imageio/pictor_io.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -159,9 +161,9 @@ void TPictorMIO::LoadFramesFromFile(const QString &fileName)
 
 void TPictorMIO::LoadGifFrames(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("The file could not be opened."));
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty()) {
+        Fail(error);
         return;
     }
     const TIOCodec *codec = FindCodec(GIF);
@@ -269,9 +271,9 @@ void TPictorMIO::LoadSingleImage(const QString &fileName, int at)
 
 void TPictorMIO::LoadVideoFrames(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("The file could not be opened."));
+    QFile file;
+    if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty()) {
+        Fail(error);
         return;
     }
     TAviReader reader;

@@ -69,13 +69,14 @@ QString ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray &by
     QFile file;
     if (QString error = OpenRegularFile(file, fileName); !error.isEmpty())
         return error;
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return QStringLiteral("%1 is too large to be read").arg(Shown(fileName));
-    // One more than allowed tells a file that grew meanwhile.
-    bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
+    // As many bytes as the file holds: a read of up to maxBytes would make room for all of them.
+    bytes.resize(size);
+    if (size > 0 && file.read(bytes.data(), size) != size) {
         bytes.clear();
-        return QStringLiteral("%1 is too large to be read").arg(Shown(fileName));
+        return QStringLiteral("Cannot read %1").arg(Shown(fileName));
     }
     return {};
 }

@@ -1,3 +1,4 @@
+#include "peak_cost.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "wizard/button_wizard.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -89,4 +92,46 @@ TEST(WizardShipped, ATemplateWhosePictureIsNoFileLoadsWithThePictureRefused)
         EXPECT_THROW(wizard.Templates.LoadFormatFile(fifo), std::runtime_error);
         EXPECT_EQ(wizard.Templates.TemplateFileName, name);
     }
+}
+
+TEST(WizardShipped, AFillPictureItsBytesCannotFillCostsLittle)
+{
+    // 60 bytes of a bitmap claiming 16384 x 16384, its run-length codes ending at once.
+    QByteArray bomb(54, '\0');
+    const auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bomb[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bomb[0] = 'B';
+    bomb[1] = 'M';
+    for (const auto &[at, v, n] : {std::tuple{2, 60u, 4}, {10, 54u, 4}, {14, 40u, 4}, {18, 16384u, 4},
+                                   {22, 16384u, 4}, {26, 1u, 2}, {28, 8u, 2}, {30, 1u, 4}})
+        put(at, v, n);
+    bomb.append(QByteArray("\0\0\0\0\0\x01", 6));
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("fill.bmp"), name = dir.filePath("t.3db");
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bomb);
+        TIniFile ini(name);
+        ASSERT_TRUE(ini.WriteString("Defaults", "BaseImageFilename", picture));
+    }
+    const TPeakCost cost = MeasurePeakCost(
+        [&] {
+            TButtonWizard wizard;
+            try {
+                wizard.Templates.LoadFormatFile(name);
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what()) ==
+                       QDir::toNativeSeparators(picture) +
+                           ": the picture declares 16384 x 16384 but holds data for far less";
+            }
+            return false;
+        },
+        int64_t(64) << 20);
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+    EXPECT_LT(cost.PeakBytes, int64_t(64) << 20);
+    EXPECT_LT(cost.Seconds, 1.0);
 }
