@@ -264,8 +264,10 @@ TEST_F(ProjectTest, DamagedFilesAreRefusedAndTheOpenDesignStays)
     };
     for (qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(9), bytes.size() / 3, bytes.size() - 1})
         EXPECT_TRUE(refused(bytes.left(cut))) << cut;
+    // Most bytes of a project are row text, where a flip still reads; which sampled flips land on
+    // structure depends on the design's size, so sample densely enough that refusals show on any.
     int flipsRefused = 0;
-    for (qsizetype at = 0; at < bytes.size(); at += bytes.size() / 40) {
+    for (qsizetype at = 0; at < bytes.size(); at += bytes.size() / 160) {
         QByteArray flipped = bytes;
         flipped[at] = char(flipped[at] ^ 0xA5);
         flipsRefused += refused(flipped);
