@@ -21,8 +21,6 @@
 
 namespace {
 
-// Large frames read as well as small ones, only slower; the run tries more inputs without them.
-constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
 // Writing and reading again costs far more per pixel than reading.
 constexpr int64_t MaxRoundTripPixels = int64_t(1) << 14;
 
@@ -96,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const int frame : frames) {
         TRead size;
         Read(bytes, frame, true, false, untouched, size);
-        if (size.Aborting || int64_t(size.Params.Width) * size.Params.Height > MaxFuzzPixels)
+        // Frames of any declared size are decoded: one made room for beyond what its bytes could
+        // fill fails the run (-rss_limit_mb=512).
+        if (size.Aborting)
             continue;
         for (const bool native : {false, true}) {
             TPxBitmap bitmap;

@@ -20,7 +20,9 @@
 #include <functional>
 #include <vector>
 
-// Larger pictures only slow the run down; their headers are still read.
+// Larger pictures are read whatever size they declare, so that a reader making room for more than
+// its bytes could fill fails the run (it runs under -rss_limit_mb=512); only writing them back and
+// comparing would slow the run down.
 constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
 
 inline int FuzzImageCodec(const uint8_t *data, size_t size, TIOReadFunction read, TIOWriteFunction write,
@@ -45,8 +47,6 @@ inline int FuzzImageCodec(const uint8_t *data, size_t size, TIOReadFunction read
         return 0;
     }
     FUZZ_CHECK(params.ColorMapCount == int(params.ColorMap.size()) && params.ColorMapCount <= 256);
-    if (int64_t(params.Width) * params.Height > MaxFuzzPixels)
-        return 0;
 
     TIOParamsVals out;
     out.BitsPerSample = 8;
@@ -63,6 +63,8 @@ inline int FuzzImageCodec(const uint8_t *data, size_t size, TIOReadFunction read
     if (params.Width == 0 || params.Height == 0)
         return 0;
     FUZZ_CHECK(image.Width() == params.Width && image.Height() == params.Height);
+    if (int64_t(params.Width) * params.Height > MaxFuzzPixels)
+        return 0;
 
     QBuffer written;
     written.open(QIODevice::ReadWrite);

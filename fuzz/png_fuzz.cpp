@@ -20,7 +20,8 @@
 
 namespace {
 
-// Larger pictures are only read for their parameters: decoding and quantizing them whole costs
+// Pictures of any declared size are decoded, so that one made room for beyond what its bytes
+// could fill fails the run (-rss_limit_mb=512); only larger ones are not written back, which costs
 // time the run could spend on other inputs.
 constexpr int64_t MaxFuzzPixels = 1 << 18;
 
@@ -44,8 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!Decode(bytes, image, params, mask, true, true))
         return 0;
     FUZZ_CHECK(image.Width() == 0 && !mask);
-    if (int64_t(params.Width) * params.Height > MaxFuzzPixels)
-        return 0;
     // The last byte picks the native layouts and the compositing read.
     params.NativePixelFormat = size > 30 && (data[size - 1] & 1);
     const bool noMask = size > 30 && (data[size - 1] & 2);
@@ -54,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(image.Width() == params.Width && image.Height() == params.Height);
     FUZZ_CHECK(noMask == !mask);
     FUZZ_CHECK(!mask || (mask->Width() == image.Width() && mask->Height() == image.Height()));
+    if (int64_t(params.Width) * params.Height > MaxFuzzPixels)
+        return 0;
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);

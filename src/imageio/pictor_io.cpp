@@ -440,8 +440,9 @@ struct TPictorIO::Impl
     {
         try {
             f();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             io.FAborting = true;
+            io.FLastError = QString::fromUtf8(e.what());
         } catch (...) {
             io.FAborting = true;
         }
@@ -678,6 +679,10 @@ struct TPictorIO::Impl
         if (!io.FLastError.isEmpty())
             return;
         read(file);
+        // What went wrong inside a reader is told with the file's name.
+        const QString shown = QDir::toNativeSeparators(fileName);
+        if (io.FAborting && !io.FLastError.isEmpty() && !io.FLastError.startsWith(shown))
+            io.FLastError = shown + QStringLiteral(": ") + io.FLastError;
     }
 
     static void LoadFileEntry(TPictorIO &io, int type, const QString &fileName)

@@ -6,7 +6,11 @@
 #include "platform/picture_bounds.h"
 #include "platform/picture_reader.h"
 
-QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge)
+#include <exception>
+
+namespace {
+
+QImage ReadRowImage(const QByteArray &bytes, bool *tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
@@ -37,4 +41,18 @@ QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge)
             bitmap.Palette()[i] = TRGBQuad{c.Blue, c.Green, c.Red, 0};
         }
     return bitmap.ToImage();
+}
+
+} // namespace
+
+QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge)
+{
+    // The grid and the clipboard show what they can; a picture that cannot be held is no picture.
+    try {
+        return ReadRowImage(bytes, tooLarge);
+    } catch (const std::exception &) {
+        if (tooLarge)
+            *tooLarge = true;
+        return QImage();
+    }
 }

@@ -803,6 +803,11 @@ std::unique_ptr<TDesign> LoadDesignFromFile(const QString &fileName, const TProj
         return LoadDesignFromBytes(bytes, options);
     } catch (const EProjectError &e) {
         throw EProjectError((shown + QStringLiteral("\n\n") + QString::fromUtf8(e.what())).toStdString());
+    } catch (const std::exception &e) {
+        // Whatever else goes wrong while the file is read is told with the file's name too.
+        throw EProjectError(
+            (shown + QStringLiteral("\n\nThe project file cannot be read: ") + QString::fromUtf8(e.what()))
+                .toStdString());
     }
 }
 

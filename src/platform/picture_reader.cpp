@@ -196,15 +196,23 @@ QImage ReadPictureFile(const QString &fileName)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QFileInfo(fileName).suffix().toLatin1());
     reader.setDecideFormatFromContent(true);
-    return Read(
-        reader, bytes, bytes.size(), &bytes,
-        [&fileName](QSize size) {
-            return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
-        },
-        [&fileName] { return QStringLiteral("%1 is not a picture this program can read.").arg(fileName); },
-        [&fileName](const QString &refusal) {
-            return QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal;
-        });
+    try {
+        return Read(
+            reader, bytes, bytes.size(), &bytes,
+            [&fileName](QSize size) {
+                return QStringLiteral("%1 is too large %2.").arg(fileName, SizeText(size));
+            },
+            [&fileName] { return QStringLiteral("%1 is not a picture this program can read.").arg(fileName); },
+            [&fileName](const QString &refusal) {
+                return QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal;
+            });
+    } catch (const EPictureError &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The image library's own failures (memory above all) are told with the file's name.
+        throw EPictureError((QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + QString::fromUtf8(e.what()))
+                                .toStdString());
+    }
 }
 
 QByteArray PictureRowBytes(const QImage &image)

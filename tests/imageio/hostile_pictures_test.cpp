@@ -276,3 +276,28 @@ TEST(HostilePictures, LargePicturesTheirBytesCanFillAreRead)
 }
 
 } // namespace
+
+#ifndef QUILLORA_PEAK_COST_SANITIZED
+TEST(HostilePictures, AReaderThatFailsNamesTheFile)
+{
+    // A picture read where there is no room for it: the failure comes back with the file's name.
+    TPictorIO io;
+    io.PxBitmap()->Allocate(2100, 2100, TPxPixelFormat::px24RGB);
+    io.PxBitmap()->Fill(0);
+    io.Params().BitsPerSample = 8;
+    io.Params().SamplesPerPixel = 1;
+    io.Params().BMPCompression = 1;
+    const QString file = HostileFolder() + QStringLiteral("/no_room.bmp");
+    io.SaveToFile(file);
+    ASSERT_FALSE(io.Aborting());
+    const TPeakCost cost = MeasurePeakCost(
+        [&] {
+            TPictorIO reader;
+            reader.LoadFromFile(file);
+            return reader.Aborting() && reader.LastError().startsWith(QDir::toNativeSeparators(file) + ": ");
+        },
+        int64_t(4) << 20);
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+}
+#endif
