@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "render/many_shape.h"
+#include "widgets/open_pictor_dialog.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/file_menu_handler.h"
 #include "widgets/graphic_host.h"
@@ -105,6 +106,8 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     setMinimumHeight(350);
     FDesign = std::make_unique<TDesign>(true);
     FPictorIO1 = std::make_unique<TPictorIO>();
+    FPictorIOTemp = std::make_unique<TPictorIO>();
+    OpenPictorDialog1 = [this] { return ExecuteOpenPictorDialog(this); };
     FTipsDlg1 = new TTipsDlg(this);
     FOrvelHelper1 = new TOrvelHelper(this);
     BuildHandlers();

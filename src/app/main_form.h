@@ -193,7 +193,7 @@ public:
     int StartingFrameIndexMaxValue() const { return FStartingFrameIndexMaxValue; }
 
     // Frame objects (main_form_objects.cpp). Page is a frame page's index.
-    void AddImageToCurrentFrame(int page, bool fromPreloaded, QString &name);
+    void AddImageToCurrentFrame(int page, bool fromPreloaded, QString &name) override;
     void AddCaptionToCurrentFrame(int page, const QString &captionText, QString &name);
     void AddLineToCurrentFrame(int page, QString &name);
     void AddShapeToCurrentFrame(int page, QString &name);
@@ -209,11 +209,20 @@ public:
     TManyShape *CreateButtonShape(TPropGridModel &inspector, const QString &controlName);
     TEZLabel *CreateButtonCaption(TPropGridModel &inspector, const QString &controlName,
                                   const QString &captionText);
-    // Pictures of image objects: from a file, from the hand-over picture, and back into the row.
-    void LoadImageFromDrive(TImage &image, const QString &fileName);
-    void LoadImageFromPreloadedImage(TImage &image);
-    void CopyImageFromTImageToInspectorRow(TImage &image);
-    void LoadImagePopClick(TPropGridTextRow &row);
+    // Pictures of image objects and of the base (main_form_objects.cpp): from a file, from the
+    // hand-over picture, and back into the row.
+    bool LoadImageFromDrive(TGraphicControl &control, const QString &fileName) override;
+    void LoadImageFromPreloadedImage(TGraphicControl &control) override;
+    void CopyImageFromTImageToInspectorRow(TGraphicControl &control) override;
+    // "Load Image..." of the frame grid and "Load..." of an Image row: into the image object of
+    // the focused row's parent row.
+    void LoadImagePopClick();
+    void LoadPicturePopClick() override;
+    // True only while the plasma generator's picture goes to the base.
+    bool LoadingPlasmaFill() const { return FLoadingPlasmaFill; }
+    void SetLoadingPlasmaFill(bool v) { FLoadingPlasmaFill = v; }
+    // The picture open dialog; the file chosen, empty when none.
+    std::function<QString()> OpenPictorDialog1;
 
     // The canvas: selection, insertion, deletion and stacking. The handlers are the edit canvas's.
     TEditCanvas &EditCanvas() const { return *FEditCanvas; }
@@ -346,8 +355,9 @@ public:
     void LaunchURL(const QString &target);
     // Opens a web address or file for LaunchURL; the desktop's safe opener unless replaced.
     std::function<bool(const QString &target)> UrlOpener;
-    // The plasma fill of the base, once the plasma generator is part of the program.
-    std::function<void()> CreatePlasmaFill;
+    void CreatePlasmaFill() override;
+    TColor GetScreenshotColor(TColor current) override;
+    TColor GetHTMLColor(TColor current) override;
     void ShapeToolBtnClick(int tag);
     void AssignShapefromMenu(const QString &hint);
     void AssignGradientfromMenu(const QString &hint);
@@ -474,6 +484,11 @@ private:
     QMenu *FObjectPopup = nullptr;
     QMenu *FGoToFrameMenu = nullptr;
     TBitmap FPreloadedImage;
+    // Every picture file the editor loads goes through it, attached to a bitmap of its own.
+    std::unique_ptr<TPictorIO> FPictorIOTemp;
+    bool FLoadingPlasmaFill = false;
+    // Steps that follow the read of a picture: the control takes it, the row stores it.
+    void TakePicture(TGraphicControl &control, const TBitmap &picture);
     TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview
     std::unique_ptr<TPictorIO> FPictorIO1;
     TPropGridHandlers FHandlers;

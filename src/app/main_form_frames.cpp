@@ -125,6 +125,8 @@ void TForm1::BuildFrameCommands()
             this, &TForm1::SendtoBackPopClick);
     connect(AddAction(FInspectorPopup, "DeleteSelectedObjectPop", QStringLiteral("Delete Frame Object...")),
             &QAction::triggered, this, &TForm1::DeleteSelectedObjectPopClick);
+    connect(AddAction(FInspectorPopup, "LoadImagePop", QStringLiteral("Load Image...")), &QAction::triggered,
+            this, &TForm1::LoadImagePopClick);
 
     // The canvas objects' pop-up: the object commands there are.
     FObjectPopup = new QMenu(this);
@@ -139,6 +141,8 @@ void TForm1::BuildFrameCommands()
             this, &TForm1::SendtoBackPopClick);
     connect(AddAction(FObjectPopup, "EditImageObjPop", QStringLiteral("Edit Image...")), &QAction::triggered,
             this, &TForm1::BeginEditSelectedImage);
+    connect(AddAction(FObjectPopup, "LoadPictureObjPop", QStringLiteral("Load Picture...")),
+            &QAction::triggered, this, &TForm1::LoadPicturePopClick);
     FBackgroundScrollBox->OnControlContextMenu = [this](TGraphicControl &control, QPoint globalPos) {
         if (IsFrameObject(&control))
             FObjectPopup->popup(globalPos);

@@ -60,8 +60,13 @@ void TForm1::BuildHandlers()
     FHandlers.EditButton[BackgroundImageEditButtonClick] = [this](TPropGrid &g, TPropGridTextRow &row) {
         Btn_BackgroundImageEditButtonClick(g, row);
     };
-    FHandlers.CustomButton[ObjectHandlers::LoadImagePopClick] = [this](TPropGrid &, TPropGridTextRow &row,
-                                                                       int) { LoadImagePopClick(row); };
+    FHandlers.CustomButton[ObjectHandlers::LoadImagePopClick] = [this](TPropGrid &g, TPropGridTextRow &row,
+                                                                       int) {
+        // The button belongs to the row it is pressed on: that row is the focused one.
+        if (g.FocusedNode() != &row)
+            g.SetFocusedNode(&row);
+        LoadImagePopClick();
+    };
     FHandlers.CustomButton[FillImageCustomClick] = [this](TPropGrid &g, TPropGridTextRow &row, int) {
         Btn_Fill_ImageCustomClick(g, row);
     };
@@ -217,26 +222,15 @@ void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRo
     RefreshFrameMenuClick();
 }
 
-void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &row)
+void TForm1::Btn_Fill_ImageCustomClick(TPropGrid &grid, TPropGridTextRow &)
 {
-    // "Load...": a picture file becomes the row's bitmap.
-    const QString file = ChoosePictureFile(tr("Load Picture"), QStringLiteral("LoadPictureDialog"),
-                                           PictureFileFilter(), QString());
+    // "Load...": a picture file becomes the base's fill picture and its row.
+    const QString file = OpenPictorDialog1();
     if (file.isEmpty())
         return;
-    QByteArray bytes;
-    try {
-        bytes = PictureRowBytes(ReadPictureFile(file));
-        grid.PostEditor();
-        Btn_Fill_ImageValidate(row, bytes);
-    } catch (const std::exception &e) {
-        TDialogRunner::Message(this, QMessageBox::Critical, ApplicationTitle(), QString::fromUtf8(e.what()),
-                               QMessageBox::Ok);
-        return;
-    }
-    row.SetText(bytes);
-    FTemplateModified = true;
-    RefreshFrameMenuClick();
+    grid.PostEditor();
+    if (LoadImageFromDrive(*FButtonBase, file))
+        RefreshFrameMenuClick();
 }
 
 void TForm1::ColorDrawValue(TPropGridTextRow &row, QPainter &painter, const QRect &rect)

@@ -1,6 +1,9 @@
 #include "app/main_form.h"
 
+#include "compose/base_picture.h"
 #include "compose/frame_format.h"
+#include "editor/control_sizer.h"
+#include "imageio/pictor_io.h"
 #include "editor/edit_canvas.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
@@ -20,6 +23,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <optional>
 #include <stdexcept>
 
 TObjectContext TForm1::ObjectContext() const
@@ -59,8 +63,7 @@ void TForm1::AddImageParametersToInspector(TPropGridModel &inspector, bool fromP
     } else {
         QString file;
         if (G.AutoOpenFD)
-            file = ChoosePictureFile(tr("Open Picture"), QStringLiteral("OpenPictorDialog1"),
-                                     PictureFileFilter(), QString());
+            file = OpenPictorDialog1();
         if (file.isEmpty()) {
             const QString fallback = ProgramFolder() + QStringLiteral("default.bmp");
             if (QFileInfo(fallback).isFile())
@@ -148,53 +151,134 @@ TEZLabel *TForm1::CreateButtonCaption(TPropGridModel &inspector, const QString &
     return ::CreateButtonCaption(FBackgroundScrollBox->Surface(), inspector, controlName, captionText);
 }
 
-void TForm1::LoadImageFromDrive(TImage &image, const QString &fileName)
+namespace {
+
+// The picture of a file, read by the editor's own image component into a bitmap of its own, so
+// that a file that cannot be read leaves every target as it was. The message for the user when the
+// file is no picture the program takes.
+std::optional<QString> ReadPicture(TPictorIO &io, const QString &fileName, TBitmap &picture)
 {
+    const QString unreadable = QStringLiteral("%1 is not a picture this program can read.").arg(fileName);
+    // The size a file claims is judged before its pixels are read.
+    const QSize claimed = ClaimedPictureSize(fileName);
+    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > MaxPicturePixels)
+        return QStringLiteral("%1 is too large (%2 x %3).").arg(fileName).arg(claimed.width()).arg(claimed.height());
     try {
-        const QImage picture = ReadPictureFile(fileName);
-        TBitmap bitmap(picture.width(), picture.height());
-        bitmap.FromImage(picture);
-        image.SetPicture(&bitmap);
+        io.SetAttachedBitmap(&picture);
+        io.LoadFromFile(fileName);
+        io.SetAttachedBitmap(nullptr);
     } catch (const std::exception &e) {
-        // The object keeps the picture it had; the user learns why the file did not come in.
-        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(e.what()),
-                               QMessageBox::Ok);
+        io.SetAttachedBitmap(nullptr);
+        return unreadable + QLatin1Char(' ') + QString::fromUtf8(e.what());
+    }
+    if (io.Aborting() || picture.Empty())
+        return unreadable;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool TForm1::LoadImageFromDrive(TGraphicControl &control, const QString &fileName)
+{
+    if (!dynamic_cast<TImage *>(&control) && &control != FButtonBase)
+        return false;
+    TBitmap picture;
+    if (const std::optional<QString> error = ReadPicture(*FPictorIOTemp, fileName, picture)) {
+        // Nothing is taken from a file that did not read: no row, no flag, no shape change.
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), *error, QMessageBox::Ok);
+        return false;
+    }
+    TakePicture(control, picture);
+    return true;
+}
+
+void TForm1::TakePicture(TGraphicControl &control, const TBitmap &picture)
+{
+    auto *image = dynamic_cast<TImage *>(&control);
+    FTemplateModified = true;
+    if (image) {
+        image->SetPicture(&picture);
+        image->SetBounds(image->Left(), image->Top(), picture.Width(), picture.Height());
+        image->SetVisible(true);
+    } else {
+        FButtonBase->SetImage(&picture);
+    }
+    if (TControlSizer *sizer = TextSizer())
+        sizer->RepositionHandles();
+    CopyImageFromTImageToInspectorRow(control);
+    if (!image && !FLoadingPlasmaFill)
+        BasePictureLoaded(*FDesign->BaseGrid());
+}
+
+void TForm1::LoadImageFromPreloadedImage(TGraphicControl &control)
+{
+    TBitmap picture = FPreloadedImage;
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    if (auto *image = dynamic_cast<TImage *>(&control)) {
+        image->SetPicture(&picture);
+        image->SetBounds(image->Left(), image->Top(), picture.Width(), picture.Height());
+        image->SetVisible(true);
+        CopyImageFromTImageToInspectorRow(*image);
+        FTemplateModified = true;
+        if (TControlSizer *sizer = TextSizer())
+            sizer->RepositionHandles();
         return;
     }
-    image.SetBounds(image.Left(), image.Top(), image.Picture().Width(), image.Picture().Height());
-    CopyImageFromTImageToInspectorRow(image);
+    if (&control != FButtonBase)
+        return;
+    FButtonBase->SetImage(&picture);
+    CopyImageFromTImageToInspectorRow(*FButtonBase);
+    FTemplateModified = true;
+    TPropGridModel &base = *FDesign->BaseGrid();
+    if (BaseFillIsGraphic(base))
+        return;
+    if (TDialogRunner::Message(this, QMessageBox::Question, ApplicationTitle(),
+                               QStringLiteral("Flatten button features so that image is now the button?"),
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    FButtonBase->SetBounds(FButtonBase->Left(), FButtonBase->Top(), picture.Width(), picture.Height());
+    FlattenBaseToPicture(base, picture.Width(), picture.Height());
 }
 
-void TForm1::LoadImageFromPreloadedImage(TImage &image)
+void TForm1::CopyImageFromTImageToInspectorRow(TGraphicControl &control)
 {
-    image.SetPicture(&FPreloadedImage);
-    image.SetBounds(image.Left(), image.Top(), image.Picture().Width(), image.Picture().Height());
-    CopyImageFromTImageToInspectorRow(image);
-}
-
-void TForm1::CopyImageFromTImageToInspectorRow(TImage &image)
-{
-    TPropGridTextRow *row = FDesign->FindRow(RowNameFromControlName(image.Name()) + QStringLiteral("_Image"));
+    const TBitmap *picture = nullptr;
+    TPropGridTextRow *row = nullptr;
+    if (auto *image = dynamic_cast<TImage *>(&control)) {
+        picture = &image->Picture();
+        row = FDesign->FindRow(RowNameFromControlName(image->Name()) + QStringLiteral("_Image"));
+    } else if (&control == FButtonBase) {
+        picture = &FButtonBase->Image();
+        row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"));
+    }
     if (!row)
         return;
-    row->SetText(image.Picture().Empty() ? QByteArray() : PictureRowBytes(image.Picture().ToImage()));
+    row->SetText(picture->Empty() ? QByteArray() : PictureRowBytes(picture->ToImage()));
 }
 
-void TForm1::LoadImagePopClick(TPropGridTextRow &row)
+void TForm1::LoadImagePopClick()
 {
-    const QString suffix = QStringLiteral("_Image");
-    if (!row.Name().endsWith(suffix))
+    TPropGridTextRow *row = FocusedRow();
+    TPropGridTextRow *parent = row ? row->Parent() : nullptr;
+    if (!parent)
         return;
-    auto *image = FBackgroundScrollBox->Surface().FindComponentAs<TImage>(
-        ControlNameFromRowName(row.Name().chopped(suffix.size())));
+    auto *image = FBackgroundScrollBox->Surface().FindComponentAs<TImage>(ControlNameFromRowName(parent->Name()));
     if (!image)
         return;
-    const QString file = ChoosePictureFile(tr("Load Picture"), QStringLiteral("LoadPictureDialog"),
-                                           PictureFileFilter(), QString());
-    if (file.isEmpty())
+    const QString file = OpenPictorDialog1();
+    if (file.isEmpty() || !LoadImageFromDrive(*image, file))
         return;
-    LoadImageFromDrive(*image, file);
-    FTemplateModified = true;
+    RefreshFrameMenuClick();
+}
+
+void TForm1::LoadPicturePopClick()
+{
+    TGraphicControl *control = TextMoverControl();
+    if (!control)
+        return;
+    const QString file = OpenPictorDialog1();
+    if (file.isEmpty() || !LoadImageFromDrive(*control, file))
+        return;
     RefreshFrameMenuClick();
 }
 

@@ -369,8 +369,7 @@ void TForm1::ShapeToolBtnClick(int tag)
             Btn_Fill_ImageCustomClick(*FButtonBaseInspector, *row);
         break;
     case TShapeToolAction::staPlasma:
-        if (CreatePlasmaFill)
-            CreatePlasmaFill();
+        CreatePlasmaFill();
         break;
     case TShapeToolAction::staFormat:
         break;

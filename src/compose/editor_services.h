@@ -9,6 +9,7 @@
 
 class TBitmap;
 class TControlSurface;
+class TGraphicControl;
 class TManyShape;
 class TDesign;
 class TDesignPage;
@@ -37,8 +38,34 @@ public:
     virtual void AddFrame(bool duplicate) = 0;
 
     // The hand-over picture: a producer of a picture sizes it and draws into it at 24 bits per
-    // pixel; the calls that take it into the design come with the picture sources.
+    // pixel, then hands it to a new image object (AddImageToCurrentFrame with fromPreloaded) or to
+    // the base (LoadImageFromPreloadedImage on ButtonBase()).
     virtual TBitmap &PreloadedImage() = 0;
+
+    // Pictures into the design. A target is an image object's control (a TImage on the canvas) or
+    // the base (ButtonBase()); any other control is left alone. Each stores the picture, as a 24-bit
+    // BMP, in the target's picture row and marks the design modified; none formats or refreshes.
+    // A new image object on frame page `page` (>= 1; the base page adds nothing): its picture is
+    // the hand-over picture when fromPreloaded, else one the user chooses. name: the new control's
+    // component name, empty when nothing was added.
+    virtual void AddImageToCurrentFrame(int page, bool fromPreloaded, QString &name) = 0;
+    // A picture file of any kind the program reads. An image takes the picture's size; the base
+    // becomes a rectangle without bevel (not while the plasma fill loads). A file that cannot be
+    // read is reported to the user and changes nothing: false.
+    virtual bool LoadImageFromDrive(TGraphicControl &control, const QString &fileName) = 0;
+    // The hand-over picture. On the base, unless it already fills with its picture, the user is
+    // asked whether the base becomes the picture (its size, rectangle, no outline, shadow, bevel).
+    virtual void LoadImageFromPreloadedImage(TGraphicControl &control) = 0;
+    // The control's current picture into its picture row.
+    virtual void CopyImageFromTImageToInspectorRow(TGraphicControl &control) = 0;
+    // "Load Picture...": a file chosen by the user into the selected canvas control.
+    virtual void LoadPicturePopClick() = 0;
+    // The plasma generator; on OK its picture becomes the base's fill (shape and lighting kept).
+    virtual void CreatePlasmaFill() = 0;
+
+    // Colours picked from the frozen screen or typed in hexadecimal; current when cancelled.
+    virtual TColor GetScreenshotColor(TColor current) = 0;
+    virtual TColor GetHTMLColor(TColor current) = 0;
 
     // The flag of unsaved changes.
     virtual bool TemplateModified() const = 0;

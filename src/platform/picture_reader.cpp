@@ -215,6 +215,17 @@ QImage ReadPictureFile(const QString &fileName)
     }
 }
 
+QSize ClaimedPictureSize(const QString &fileName)
+{
+    QFile peek(fileName);
+    if (!QFileInfo(fileName).isFile() || !peek.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = peek.read(34);
+    peek.close();
+    QImageReader reader(fileName);
+    return ClaimedSize(reader, head);
+}
+
 QByteArray PictureRowBytes(const QImage &image)
 {
     QByteArray bytes;

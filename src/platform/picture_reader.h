@@ -31,6 +31,10 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap);
 // no picture or too large; the size is judged from the header, before any pixel is read.
 QImage ReadPictureFile(const QString &fileName);
 
+// The size a picture file claims in its header, judged before any pixel is read; an invalid size
+// when the header tells none (a file of a kind the image library does not know, such as PCX).
+QSize ClaimedPictureSize(const QString &fileName);
+
 // A picture as a picture row holds it: the bytes of a 24-bit BMP file.
 QByteArray PictureRowBytes(const QImage &image);
 

@@ -70,6 +70,14 @@ public:
         Log << "write back";
         WrittenBack.push_back(picture);
     }
+    void AddImageToCurrentFrame(int, bool, QString &name) override { name.clear(); }
+    bool LoadImageFromDrive(TGraphicControl &, const QString &) override { return false; }
+    void LoadImageFromPreloadedImage(TGraphicControl &) override {}
+    void CopyImageFromTImageToInspectorRow(TGraphicControl &) override {}
+    void LoadPicturePopClick() override {}
+    void CreatePlasmaFill() override {}
+    TColor GetScreenshotColor(TColor current) override { return current; }
+    TColor GetHTMLColor(TColor current) override { return current; }
 
     std::unique_ptr<TPropGridModel> Frame;
     TControlSurface *Surface = nullptr;
