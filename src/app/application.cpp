@@ -25,7 +25,7 @@ void CreateLongLivedForms(TForm1 *mainForm)
     forms.TemplateForm = new TTemplateForm(editor, mainForm);
     forms.PixelEditorForm = new TPixelEditorForm(editor, mainForm);
     forms.AnimateObjectForm = new TAnimateObjectForm(editor, mainForm);
-    forms.ScreenShotForm = new TScreenShotForm(editor, mainForm);
+    forms.ScreenShotForm = new TScreenShotForm(mainForm);
     forms.FrameSplitterForm = new TFrameSplitterForm(editor, mainForm);
     // The Options... command makes a dialog of its own each time; this one only keeps the order.
     new TOptionsForm(mainForm->G, mainForm);

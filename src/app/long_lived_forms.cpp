@@ -19,11 +19,6 @@ TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
     Setup(this, "AnimateObjectForm", tr("Animate Image"), 400, 300);
 }
 
-TScreenShotForm::TScreenShotForm(TEditorServices &editor, QWidget *parent) : QDialog(parent), FEditor(editor)
-{
-    Setup(this, "ScreenShotForm", tr("Pick Color"), 200, 150);
-}
-
 TFrameSplitterForm::TFrameSplitterForm(TEditorServices &editor, QWidget *parent)
     : QDialog(parent), FEditor(editor)
 {

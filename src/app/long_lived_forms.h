@@ -3,6 +3,7 @@
 #include "editor/object_position_form.h"
 #include "editor/pixel_editor_form.h"
 #include "web/template_form.h"
+#include "widgets/screen_shot_form.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,17 +21,6 @@ class TAnimateObjectForm : public QDialog
     Q_OBJECT
 public:
     TAnimateObjectForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-
-private:
-    TEditorServices &FEditor;
-};
-
-class TScreenShotForm : public QDialog
-{
-    Q_OBJECT
-public:
-    TScreenShotForm(TEditorServices &editor, QWidget *parent = nullptr);
     TEditorServices &Editor() const { return FEditor; }
 
 private:

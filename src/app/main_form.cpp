@@ -118,6 +118,7 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     CreateCanvasTools();
     BuildAnimationPage();
     BuildAnimationCommands();
+    BuildPictureSources();
     // Hints of everything in this window follow the Show Hints command.
     qApp->installEventFilter(this);
     FormCreate(params);
@@ -228,6 +229,7 @@ void TForm1::BuildLayout()
     FImageScrollBox = new QScrollArea(work);
     FImageScrollBox->setObjectName("ImageScrollBox");
     FImageScrollBox->setFixedWidth(48);
+    static_cast<QScrollArea *>(FImageScrollBox)->setWidget(new QWidget);
     workLayout->addWidget(FImageScrollBox);
     splitter->setStretchFactor(2, 1);
     // The grids and the frame tree never shrink to nothing: a fresh start would otherwise show
@@ -350,6 +352,7 @@ void TForm1::FormShow()
     if (TPropGridTextRow *start = base.RowByName("Btn_Fill_StartingColor"))
         ShowStartingColor(start->Text());
     ReadINI();
+    AddInstantImagesToScrollView(FindFileIgnoringCase(ProgramFolder(), QStringLiteral("BitmapImages")));
     if (FPageControl1->count() > 1)
         FPageControl1->setCurrentIndex(1);
     RefreshFrameMenuClick();

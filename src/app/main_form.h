@@ -19,8 +19,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
+class QDrag;
+class QMimeData;
 class QComboBox;
 class QMenu;
 class QScrollArea;
@@ -50,6 +53,11 @@ class QSpinBox;
 class QToolButton;
 class TAnimatedImage;
 struct TAnimationPage;
+
+// Text from the clipboard as a caption: each line break, CR LF or a bare LF, becomes "|".
+QString CaptionFromPastedText(const QString &text);
+// A quick image's thumbnail: a picture wider than size squeezed into the square, any other centred.
+QImage InstantThumbnail(const TBitmap &picture, int size);
 
 // The places the help commands lead to.
 enum class THelpLink { hlSupportForum, hlDemoList, hlDemoOverview, hlDemoLedEffect };
@@ -356,6 +364,19 @@ public:
     // Opens a web address or file for LaunchURL; the desktop's safe opener unless replaced.
     std::function<bool(const QString &target)> UrlOpener;
     void CreatePlasmaFill() override;
+    // Picture sources (main_form_pictures.cpp): the clipboard, drops on the page tabs, the drag out
+    // of the preview, the quick images.
+    void PasteMenuClick();
+    // A drop at point (the page control's coordinates): the page whose tab lies there takes it.
+    void DropBMPTarget2Drop(const QMimeData *data, QPoint point);
+    void DropBMPTarget1Drop(const QMimeData *data, QPoint point);
+    void Pictor1StartDrag();
+    // Runs a drag out of the preview; the drop target's answer.
+    std::function<Qt::DropAction(QDrag &drag)> StartDrag;
+    // The quick-image strip from the ".bmp" files of folder and its sub-folders.
+    void AddInstantImagesToScrollView(const QString &folder);
+    void InstantImageDblClick(int tag);
+    QWidget *ImageScrollBox() const { return FImageScrollBox; }
     TColor GetScreenshotColor(TColor current) override;
     TColor GetHTMLColor(TColor current) override;
     void ShapeToolBtnClick(int tag);
@@ -487,6 +508,11 @@ private:
     // Every picture file the editor loads goes through it, attached to a bitmap of its own.
     std::unique_ptr<TPictorIO> FPictorIOTemp;
     bool FLoadingPlasmaFill = false;
+    void BuildPictureSources();
+    QPoint FDragStart;
+    bool FDragArmed = false;
+    // The whole pictures of the quick images, by thumbnail tag.
+    std::vector<TBitmap> FInstantImages;
     // Steps that follow the read of a picture: the control takes it, the row stores it.
     void TakePicture(TGraphicControl &control, const TBitmap &picture);
     TColor FBackgroundColor = clWhite; // what surrounds the base on the canvas and the preview

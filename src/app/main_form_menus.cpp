@@ -195,7 +195,7 @@ void TForm1::BuildMenus()
         {"ButtonOptionsToolbar", "ButtonPictureBtn", "Picture", None, 5, "Set fill to image", efNone,
          [](F &f, int tag) { f.ShapeToolBtnClick(tag); }},
         {"ButtonOptionsToolbar", "PlasmaBtn", "Plasma", None, 6, "Fill button with plasma image", efNone,
-         nullptr},
+         [](F &f, int tag) { f.ShapeToolBtnClick(tag); }},
         {"ButtonOptionsToolbar", "BtnMakerBtn", "Wizard", None, 0, "Build static button graphic", efNone,
          nullptr},
         {"ButtonOptionsToolbar", nullptr, nullptr, None, 0, nullptr, efSep, nullptr},
@@ -248,7 +248,8 @@ void TForm1::BuildMenus()
         {nullptr, "Edit1", "&Edit", None, 0, nullptr, efMenu, nullptr},
         {"Edit1", "Copytoclipboard1", "Copy", Qt::CTRL | Qt::Key_C, 0, nullptr, efNone,
          [](F &f, int) { f.Copytoclipboard1Click(); }},
-        {"Edit1", "PasteMenu", "Paste", Qt::CTRL | Qt::Key_V, 0, nullptr, efNone, nullptr},
+        {"Edit1", "PasteMenu", "Paste", Qt::CTRL | Qt::Key_V, 0, nullptr, efNone,
+         [](F &f, int) { f.PasteMenuClick(); }},
 
         {nullptr, "View1", "&View", None, 0, nullptr, efMenu, nullptr},
         {"View1", "RefreshFrameMenu", "Refresh Frame", QKeyCombination(Qt::Key_F5), 0, nullptr, efNone,

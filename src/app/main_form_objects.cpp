@@ -4,6 +4,7 @@
 #include "compose/frame_format.h"
 #include "editor/control_sizer.h"
 #include "imageio/pictor_io.h"
+#include "imageio/picture_file.h"
 #include "editor/edit_canvas.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
@@ -151,41 +152,14 @@ TEZLabel *TForm1::CreateButtonCaption(TPropGridModel &inspector, const QString &
     return ::CreateButtonCaption(FBackgroundScrollBox->Surface(), inspector, controlName, captionText);
 }
 
-namespace {
-
-// The picture of a file, read by the editor's own image component into a bitmap of its own, so
-// that a file that cannot be read leaves every target as it was. The message for the user when the
-// file is no picture the program takes.
-std::optional<QString> ReadPicture(TPictorIO &io, const QString &fileName, TBitmap &picture)
-{
-    const QString unreadable = QStringLiteral("%1 is not a picture this program can read.").arg(fileName);
-    // The size a file claims is judged before its pixels are read.
-    const QSize claimed = ClaimedPictureSize(fileName);
-    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > MaxPicturePixels)
-        return QStringLiteral("%1 is too large (%2 x %3).").arg(fileName).arg(claimed.width()).arg(claimed.height());
-    try {
-        io.SetAttachedBitmap(&picture);
-        io.LoadFromFile(fileName);
-        io.SetAttachedBitmap(nullptr);
-    } catch (const std::exception &e) {
-        io.SetAttachedBitmap(nullptr);
-        return unreadable + QLatin1Char(' ') + QString::fromUtf8(e.what());
-    }
-    if (io.Aborting() || picture.Empty())
-        return unreadable;
-    return std::nullopt;
-}
-
-} // namespace
-
 bool TForm1::LoadImageFromDrive(TGraphicControl &control, const QString &fileName)
 {
     if (!dynamic_cast<TImage *>(&control) && &control != FButtonBase)
         return false;
     TBitmap picture;
-    if (const std::optional<QString> error = ReadPicture(*FPictorIOTemp, fileName, picture)) {
+    if (const QString error = LoadPictureFile(*FPictorIOTemp, fileName, picture); !error.isEmpty()) {
         // Nothing is taken from a file that did not read: no row, no flag, no shape change.
-        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), *error, QMessageBox::Ok);
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), error, QMessageBox::Ok);
         return false;
     }
     TakePicture(control, picture);

@@ -1,7 +1,6 @@
 #include "widgets/open_pictor_dialog.h"
 
-#include "imageio/pictor_io.h"
-#include "platform/picture_reader.h"
+#include "imageio/picture_file.h"
 #include "platform/bitmap.h"
 #include "widgets/dialog_runner.h"
 
@@ -37,22 +36,8 @@ QString OpenPictorDialogFilter()
 
 QImage OpenPictorPreview(const QString &fileName, int edge)
 {
-    if (!QFileInfo(fileName).isFile())
-        return {};
-    // A picture too large for the program gets no preview; its size is judged from the header.
-    const QSize claimed = ClaimedPictureSize(fileName);
-    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > TBitmap::MaxPixels)
-        return {};
     TBitmap picture;
-    TPictorIO io;
-    try {
-        io.SetAttachedBitmap(&picture);
-        io.LoadFromFile(fileName);
-        io.SetAttachedBitmap(nullptr);
-    } catch (const std::exception &) {
-        return {};
-    }
-    if (io.Aborting() || picture.Empty())
+    if (!QFileInfo(fileName).isFile() || !LoadPictureFile(fileName, picture).isEmpty())
         return {};
     const QImage image = picture.ToImage();
     if (image.width() <= edge && image.height() <= edge)

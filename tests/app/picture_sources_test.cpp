@@ -2,14 +2,25 @@
 
 #include "platform/control_surface.h"
 #include "platform/image.h"
+#include "platform/paths.h"
+#include "widgets/pictor.h"
 #include "render/many_shape.h"
 #include "widgets/graphic_host.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -211,4 +222,230 @@ TEST_F(PictureSourcesTest, LoadImageFindsTheImageOfTheFocusedRowsObject)
     Form->LoadPicturePopClick();
     EXPECT_EQ(image->Width(), 2);
     EXPECT_EQ(image->Height(), 5);
+}
+
+namespace {
+
+// The names of the objects of a frame page whose row names begin with prefix.
+QStringList Objects(TForm1 &form, int page, const char *prefix)
+{
+    QStringList names;
+    const TPropGridModel *grid = form.Design().Grid(page);
+    for (int i = 0; grid && i < grid->TopCount(); ++i)
+        if (grid->TopRow(i)->Name().startsWith(QLatin1String(prefix)))
+            names << grid->TopRow(i)->Name();
+    return names;
+}
+
+QStringList ImageObjects(TForm1 &form, int page)
+{
+    return Objects(form, page, "Button_Graphic_");
+}
+
+QStringList TextObjects(TForm1 &form, int page)
+{
+    return Objects(form, page, "Button_Text_");
+}
+
+} // namespace
+
+TEST_F(PictureSourcesTest, PastedTextBecomesACaptionOfTheFrameAndNothingOnTheBase)
+{
+    int refreshes = 0;
+    Form->OnRefreshFrame = [&] { ++refreshes; };
+    Form->PageControl1()->setCurrentIndex(1);
+    for (const char *text : {"Line 1\r\nLine 2", "Line 1\nLine 2"}) {
+        SCOPED_TRACE(text);
+        const QStringList before = TextObjects(*Form, 1);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        Form->PasteMenuClick();
+        QStringList added = TextObjects(*Form, 1);
+        for (const QString &name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1);
+        EXPECT_EQ(Form->Design().FindRow(added[0] + "_Caption")->TextString(), "Line 1|Line 2");
+    }
+    EXPECT_EQ(refreshes, 2);
+    // The base page takes no text: only the refresh runs.
+    Form->PageControl1()->setCurrentIndex(0);
+    const int rows = Form->Design().BaseGrid()->TopCount();
+    Form->PasteMenuClick();
+    EXPECT_EQ(Form->Design().BaseGrid()->TopCount(), rows);
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(CaptionFromPastedText("a\r\nb\nc\rd"), "a|b|c\rd");
+}
+
+TEST_F(PictureSourcesTest, PastedPictureBecomesAnImageObjectOfExactlyItsPixels)
+{
+    QImage image(4, 3, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, (x + y) % 2);
+    QGuiApplication::clipboard()->setImage(image);
+    Form->PageControl1()->setCurrentIndex(1);
+    const QStringList before = ImageObjects(*Form, 1);
+    Form->PasteMenuClick();
+    QStringList added = ImageObjects(*Form, 1);
+    for (const QString &name : before)
+        added.removeOne(name);
+    ASSERT_EQ(added.size(), 1);
+    const QByteArray row = Form->Design().FindRow(added[0] + "_Image")->Text();
+    EXPECT_EQ(BmpBits(row), 24);
+    const QImage stored = QImage::fromData(row, "BMP");
+    ASSERT_EQ(stored.size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(stored.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+    // On the base page the picture goes to the base (after the flatten question).
+    Form->PageControl1()->setCurrentIndex(0);
+    Messages.clear();
+    Form->PasteMenuClick();
+    EXPECT_EQ(Messages, QStringList{"Flatten button features so that image is now the button?"});
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 4);
+}
+
+TEST_F(PictureSourcesTest, DropOnATabGoesToThatPageAndTheActivePageComesBack)
+{
+    Form->AddFrame(false);
+    ASSERT_EQ(Form->PageControl1()->count(), 3);
+    QImage image(5, 2, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QMimeData data;
+    data.setImageData(image);
+    // The page control shows in advanced mode only; a hidden one has no tabs to hit.
+    if (!Form->Action("AdvancedModeMenu")->isChecked())
+        Form->Action("AdvancedModeMenu")->trigger();
+    QCoreApplication::processEvents();
+    QTabBar *bar = Form->PageControl1()->tabBar();
+    ASSERT_FALSE(bar->tabRect(1).isEmpty());
+    const QPoint onFrame1 = bar->mapTo(Form->PageControl1(), bar->tabRect(1).center());
+    for (const int from : {2, 0}) {
+        SCOPED_TRACE(from);
+        Form->PageControl1()->setCurrentIndex(from);
+        const QStringList before = ImageObjects(*Form, 1);
+        Form->DropBMPTarget2Drop(&data, onFrame1);
+        QStringList added = ImageObjects(*Form, 1);
+        for (const QString &name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1);
+        EXPECT_EQ(Form->Design().FindRow(added[0] + "_Left")->TextString(), "0");
+        EXPECT_EQ(Form->Design().FindRow(added[0] + "_Top")->TextString(), "0");
+        // Frame 2 comes back; a drop made on the base leaves frame 1 showing.
+        EXPECT_EQ(Form->ActivePageIndex(), from == 2 ? 2 : 1);
+        EXPECT_TRUE(ImageObjects(*Form, 2).isEmpty());
+    }
+    // Through the page control's own drop event.
+    Form->PageControl1()->setCurrentIndex(2);
+    QDragEnterEvent enter(onFrame1, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form->PageControl1(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(onFrame1), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form->PageControl1(), &drop);
+    EXPECT_EQ(ImageObjects(*Form, 1).size(), 3);
+    EXPECT_EQ(Form->ActivePageIndex(), 2);
+}
+
+TEST_F(PictureSourcesTest, PreviewDragsTheComposedPictureOut)
+{
+    Form->Pictor1()->Bitmap() = TBitmap(6, 4);
+    QImage dragged;
+    Form->StartDrag = [&](QDrag &drag) {
+        dragged = qvariant_cast<QImage>(drag.mimeData()->imageData());
+        return Qt::CopyAction;
+    };
+    QWidget *view = Form->Pictor1();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent near(QEvent::MouseMove, QPointF(6, 5), view->mapToGlobal(QPointF(6, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &near);
+    EXPECT_TRUE(dragged.isNull()); // not yet past the drag distance
+    const QPointF far(5 + QApplication::startDragDistance() + 1, 5);
+    QMouseEvent move(QEvent::MouseMove, far, view->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    EXPECT_EQ(dragged.size(), QSize(6, 4));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, far.toPoint());
+}
+
+TEST_F(PictureSourcesTest, QuickImagesShowThumbnailsAndInsertOnDoubleClick)
+{
+    // Pictures made by ImageMagick, in a folder with a sub-folder, one name in capitals, one file
+    // that is no picture.
+    QTemporaryDir quick;
+    QDir().mkpath(quick.filePath("sub"));
+    const QString tall = quick.filePath("b_tall.bmp"), wide = quick.filePath("sub/A_WIDE.BMP");
+    ASSERT_EQ(QProcess::execute("/usr/bin/convert", {"-size", "20x200", "xc:#0000FF", "-type", "TrueColor", tall}), 0);
+    ASSERT_EQ(QProcess::execute("/usr/bin/convert", {"-size", "200x20", "xc:#FF0000", "-type", "TrueColor",
+                                                     "BMP3:" + wide}),
+              0);
+    {
+        QFile junk(quick.filePath("c_junk.bmp"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("BM and nothing");
+    }
+    Form->AddInstantImagesToScrollView(quick.path());
+    EXPECT_EQ(Form->ImageScrollBox()->width(), 32 + 23);
+    const QList<QLabel *> thumbs = Form->ImageScrollBox()->findChildren<QLabel *>(QRegularExpression("^InstantImage"));
+    ASSERT_EQ(thumbs.size(), 2);
+    // Sorted by path ignoring case: the sub-folder's picture after b_tall.bmp ("b" < "s").
+    QLabel *first = Form->ImageScrollBox()->findChild<QLabel *>("InstantImage0");
+    QLabel *second = Form->ImageScrollBox()->findChild<QLabel *>("InstantImage1");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->toolTip(), "20 x 200:\nDouble click to insert image.");
+    EXPECT_EQ(second->toolTip(), "200 x 20:\nDouble click to insert image.");
+    EXPECT_EQ(second->geometry(), QRect(1, 33, 32, 32));
+    const QImage tallThumb = first->pixmap().toImage(), wideThumb = second->pixmap().toImage();
+    ASSERT_EQ(tallThumb.size(), QSize(32, 32));
+    // The narrow picture is centred (cut at top and bottom), the wide one squeezed into the square.
+    EXPECT_EQ(tallThumb.pixel(5, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(tallThumb.pixel(6, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(tallThumb.pixel(6, 31), qRgb(0, 0, 255));
+    EXPECT_EQ(tallThumb.pixel(26, 16), qRgb(255, 255, 255));
+    EXPECT_EQ(wideThumb.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(wideThumb.pixel(31, 31), qRgb(255, 0, 0));
+
+    // The base page with one frame: that frame takes the picture.
+    Form->PageControl1()->setCurrentIndex(0);
+    const QStringList before = ImageObjects(*Form, 1);
+    QTest::mouseDClick(second, Qt::LeftButton);
+    EXPECT_EQ(Form->ActivePageIndex(), 1);
+    EXPECT_EQ(ImageObjects(*Form, 1).size(), before.size() + 1);
+    // With two frames the base page asks for a frame and adds nothing.
+    Form->AddFrame(false);
+    Form->PageControl1()->setCurrentIndex(0);
+    Messages.clear();
+    Form->InstantImageDblClick(0);
+    EXPECT_EQ(Messages, QStringList{"Select a frame to insert this image into."});
+    EXPECT_EQ(ImageObjects(*Form, 1).size(), before.size() + 1);
+    EXPECT_EQ(Form->ActivePageIndex(), 0);
+}
+
+TEST_F(PictureSourcesTest, PlasmaBecomesTheBaseFillInMemoryOnOkOnly)
+{
+    SetBase("Btn_Shape", "Ellipse");
+    SetBase("Btn_Bevel_LightingDirection", "Upper Left");
+    const QByteArray before = Base("Btn_Fill_Image")->Text();
+    bool flagDuringRun = true;
+    OnDialog = [&](QDialog &dialog) {
+        EXPECT_STREQ(dialog.metaObject()->className(), "TPlasmaForm");
+        EXPECT_EQ(dialog.windowTitle(), "Plasma Generator");
+        flagDuringRun = Form->LoadingPlasmaFill();
+        return int(QDialog::Rejected);
+    };
+    Form->CreatePlasmaFill();
+    EXPECT_FALSE(flagDuringRun);
+    EXPECT_EQ(Base("Btn_Fill_Image")->Text(), before);
+
+    OnDialog = [&](QDialog &) { return int(QDialog::Accepted); };
+    Form->Action("PlasmaBtn")->trigger(); // the hidden tool button still works
+    EXPECT_FALSE(Form->LoadingPlasmaFill());
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 256);
+    EXPECT_EQ(Form->ButtonBase().Image().Height(), 256);
+    EXPECT_EQ(BmpBits(Base("Btn_Fill_Image")->Text()), 24);
+    EXPECT_EQ(Base("Btn_Fill_Style")->TextString(), "Graphic");
+    EXPECT_EQ(Base("Btn_Shape")->TextString(), "Ellipse");
+    EXPECT_EQ(Base("Btn_Bevel_LightingDirection")->TextString(), "Upper Left");
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + "tmp.bmp"));
+    EXPECT_FALSE(QFile::exists(SettingsFile("tmp.bmp")));
 }
