@@ -17,9 +17,9 @@
 
 namespace {
 
-// Larger pictures are only read for their parameters: the library decodes every block of a picture
-// even at a reduced scale, and a few hundred bytes can announce a hundred million pixels of damaged
-// data (as long to decode as djpeg takes), time the run could spend on other inputs.
+// Pictures of any declared size are decoded: the readers refuse what the bytes could not fill, so
+// a few hundred bytes no longer stand for a hundred million pixels, and one made room for beyond
+// that fails the run (-rss_limit_mb=512). Only larger ones are not written back.
 constexpr int64_t MaxFuzzPixels = 1 << 16;
 
 bool Decode(const QByteArray &bytes, TPxBitmap &image, TIOParamsVals &params, bool paramsOnly)
@@ -41,8 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FUZZ_CHECK(image.Width() == 0);
     FUZZ_CHECK(params.JPEGOriginalWidth > 0 && params.JPEGOriginalHeight > 0);
-    if (int64_t(params.JPEGOriginalWidth) * params.JPEGOriginalHeight > MaxFuzzPixels)
-        return 0;
     // The last byte picks the scale, so the scaled outputs are covered too.
     params.JPEGScale = size > 30 ? data[size - 1] % 5 : 1;
     if (!Decode(bytes, image, params, false))
@@ -50,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(image.Width() == params.Width && image.Height() == params.Height);
     FUZZ_CHECK(image.PixelFormat() == TPxPixelFormat::px24RGB);
     FUZZ_CHECK(params.JPEGWarningCount >= 0);
+    if (int64_t(params.Width) * params.Height > MaxFuzzPixels)
+        return 0;
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
