@@ -139,10 +139,10 @@ void TForm1::BuildFrameCommands()
             &QAction::triggered, this, &TForm1::BringtoFrontPopClick);
     connect(AddAction(FObjectPopup, "SendtoBackObjPop", QStringLiteral("Send to back")), &QAction::triggered,
             this, &TForm1::SendtoBackPopClick);
-    connect(AddAction(FObjectPopup, "EditImageObjPop", QStringLiteral("Edit Image...")), &QAction::triggered,
-            this, &TForm1::BeginEditSelectedImage);
     connect(AddAction(FObjectPopup, "LoadPictureObjPop", QStringLiteral("Load Picture...")),
             &QAction::triggered, this, &TForm1::LoadPicturePopClick);
+    connect(AddAction(FObjectPopup, "EditImageObjPop", QStringLiteral("Edit Image...")), &QAction::triggered,
+            this, &TForm1::BeginEditSelectedImage);
     FBackgroundScrollBox->OnControlContextMenu = [this](TGraphicControl &control, QPoint globalPos) {
         if (IsFrameObject(&control))
             FObjectPopup->popup(globalPos);

@@ -2,9 +2,7 @@
 
 #include "editor/control_sizer.h"
 #include "editor/pixel_editor_form.h"
-#include "model/design.h"
 #include "platform/image.h"
-#include "platform/picture_reader.h"
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
 
@@ -36,10 +34,6 @@ void TForm1::CopyPictureToSelectedImage(const TBitmap &picture)
     selected->SetBounds(selected->Left(), selected->Top(), picture.Width(), picture.Height());
     if (TControlSizer *sizer = TextSizer())
         sizer->RepositionHandles();
-    if (image) {
-        CopyImageFromTImageToInspectorRow(*image);
-    } else if (TPropGridTextRow *row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"))) {
-        row->SetText(picture.Empty() ? QByteArray() : PictureRowBytes(picture.ToImage()));
-    }
+    CopyImageFromTImageToInspectorRow(*selected);
     FTemplateModified = true;
 }

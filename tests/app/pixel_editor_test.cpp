@@ -12,6 +12,8 @@
 #include "widgets/graphic_host.h"
 #include "widgets/pictor_view.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -291,6 +293,13 @@ TEST_F(PixelEditorAppTest, TheBasesFillPictureAndNothingElse)
         action->trigger();
     }
     EXPECT_EQ(opened, QStringList(4, "TPixelEditorForm"));
+    // The object pop-up offers "Edit Image..." right after "Load Picture...".
+    const QList<QAction *> items = Form->findChild<QMenu *>("ObjectPopup")->actions();
+    const auto at = [&](const char *name) {
+        return std::find_if(items.begin(), items.end(), [&](QAction *a) { return a->objectName() == name; });
+    };
+    ASSERT_NE(at("LoadPictureObjPop"), items.end());
+    EXPECT_EQ(at("EditImageObjPop"), at("LoadPictureObjPop") + 1);
 }
 
 } // namespace
