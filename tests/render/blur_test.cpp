@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -126,4 +129,95 @@ TEST(GBlur, DegenerateInputsChangeNothing)
     EXPECT_NO_THROW(GBlur(empty, 2.0));
     TBitmap line = Filled(1, 9, 0x808080); // one column: the row pass works on single pixels
     EXPECT_NO_THROW(GBlur(line, 3.0));
+}
+
+namespace {
+
+// The blur as it was before the row-at-a-time passes: one pixel at a time, clamping every tap.
+// Kept as the reference the faster passes must match byte for byte.
+uint8_t ReferenceToByte(double v)
+{
+    return v < 0 ? 0 : v >= 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+void ReferenceBlurLine(const TGaussKernel &k, uint8_t *line, int n, uint8_t *out)
+{
+    const float *w = k.Weights + 100;
+    for (int j = 0; j < n; ++j) {
+        double b = 0, g = 0, r = 0;
+        for (int t = -k.Size; t <= k.Size; ++t) {
+            const int c = std::clamp(j - t, 0, n - 1);
+            const uint8_t *p = line + 3 * c;
+            const double wt = w[t];
+            b += wt * p[0];
+            g += wt * p[1];
+            r += wt * p[2];
+        }
+        out[3 * j] = ReferenceToByte(b);
+        out[3 * j + 1] = ReferenceToByte(g);
+        out[3 * j + 2] = ReferenceToByte(r);
+    }
+    std::memcpy(line, out, size_t(3) * n);
+}
+
+void ReferenceGBlur(TBitmap &bitmap, double radius)
+{
+    const TGaussKernel k = MakeGaussianKernel(radius);
+    const int w = bitmap.Width(), h = bitmap.Height();
+    std::vector<uint8_t> out(size_t(3) * std::max(w, h)), column(size_t(3) * h);
+    for (int y = 0; y < h; ++y)
+        ReferenceBlurLine(k, bitmap.ScanLine(y), w, out.data());
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&column[size_t(3) * y], bitmap.ScanLine(y) + 3 * x, 3);
+        ReferenceBlurLine(k, column.data(), h, out.data());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(bitmap.ScanLine(y) + 3 * x, &column[size_t(3) * y], 3);
+    }
+}
+
+// Photo-like (smooth shapes with grain), flat, and dithered (a 2 x 2 checker of two close colours)
+// pictures; the flat one is where double rounding decides whether a level drops by one.
+TBitmap Picture(int kind, int w, int h)
+{
+    TBitmap bmp(w, h, TPixelFormat::pf24bit);
+    std::mt19937 rng(unsigned(kind * 7919 + w * 31 + h));
+    std::uniform_int_distribution<int> grain(-12, 12);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = bmp.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int v;
+                if (kind == 0)
+                    v = int(128 + 100 * std::sin(0.05 * x * (c + 1) + 0.03 * y) + (x * y % 97 < 3 ? 120 : 0)) +
+                        grain(rng);
+                else if (kind == 1)
+                    v = c == 0 ? 200 : c == 1 ? 37 : 255;
+                else
+                    v = ((x + y) & 1) ? 101 + c : 102 + 50 * c;
+                row[3 * x + c] = uint8_t(std::clamp(v, 0, 255));
+            }
+    }
+    return bmp;
+}
+
+} // namespace
+
+TEST(GBlur, SameBytesAsThePixelAtATimeBlur)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{67, 53}, {1, 40}, {40, 1}, {1, 1}, {3, 90}, {468, 60}};
+    for (int kind = 0; kind < 3; ++kind)
+        for (const auto &s : sizes)
+            for (double radius : {0.3, 1.0, 2.0, 3.0, 8.0, 40.0}) {
+                TBitmap ours = Picture(kind, s.w, s.h);
+                TBitmap reference = Picture(kind, s.w, s.h);
+                GBlur(ours, radius);
+                ReferenceGBlur(reference, radius);
+                bool same = true;
+                for (int y = 0; y < s.h && same; ++y)
+                    same = std::memcmp(ours.ScanLine(y), reference.ScanLine(y), size_t(3) * s.w) == 0;
+                EXPECT_TRUE(same) << "picture " << kind << ", " << s.w << " x " << s.h << ", radius " << radius;
+            }
 }
