@@ -13,18 +13,6 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
 }
 } // namespace
 
-TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
-    : QDialog(parent), FEditor(editor)
-{
-    Setup(this, "AnimateObjectForm", tr("Animate Image"), 400, 300);
-}
-
-TFrameSplitterForm::TFrameSplitterForm(TEditorServices &editor, QWidget *parent)
-    : QDialog(parent), FEditor(editor)
-{
-    Setup(this, "FrameSplitterForm", tr("GIF Frames"), 400, 300);
-}
-
 TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
     : QWidget(parent, Qt::Tool), FEditor(editor)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "animation/gui/animate_object_form.h"
+#include "animation/gui/frame_splitter_form.h"
 #include "editor/object_position_form.h"
 #include "editor/pixel_editor_form.h"
 #include "web/template_form.h"
@@ -15,28 +17,6 @@ class TPictor;
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
 // that placement, visibility and the start-up order already work.
-
-class TAnimateObjectForm : public QDialog
-{
-    Q_OBJECT
-public:
-    TAnimateObjectForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-
-private:
-    TEditorServices &FEditor;
-};
-
-class TFrameSplitterForm : public QDialog
-{
-    Q_OBJECT
-public:
-    TFrameSplitterForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-
-private:
-    TEditorServices &FEditor;
-};
 
 // The object options tool window.
 class TObjectOptionsForm : public QWidget

@@ -132,6 +132,13 @@ public:
     TColor BackgroundColor() const { return FBackgroundColor; }
     const TGlobalSettings &Settings() const override { return G; }
     QStringList &CustomColors() override { return Ini.CustomColors; }
+    void SetAutoAddObjects(bool animProp, bool textObject) override
+    {
+        G.AutoAddAnimProp = animProp;
+        G.AutoAddTextObject = textObject;
+    }
+    void SetActivePageIndex(int index) override;
+    QString OpenPictureFileName() override;
 
     QTabWidget *PageControl1() const { return FPageControl1; }
     TPropGrid *ButtonBaseInspector() const { return FButtonBaseInspector; }
@@ -437,6 +444,11 @@ public:
     QWidget *AnimatedCells() const { return FAnimatedCells; }
     bool AnimationBuilding() const { return FAnimationBuilding; }
     void AnimateBtnClick(bool down);
+    // The frame generators: the factory for the selected image object, the GIF splitter, and the
+    // hidden video import.
+    void AnimateImageBtnClick();
+    void GIFFrames1Click();
+    void ImportAVIMenuClick();
     void DoAnimation();
     void MakeFrameActive(int tag);
     void FreeScrollBoxImages(QWidget *scrollBox);

@@ -6,7 +6,13 @@
 #include "app/main_form.h"
 
 #include "animation/animation_build.h"
+#include "animation/gui/animate_object_form.h"
 #include "animation/gui/animation_forms.h"
+#include "animation/gui/frame_splitter_form.h"
+#include "animation/pictor_mio.h"
+#include "animation/pictor_mview.h"
+#include "platform/image.h"
+#include "platform/on_exit.h"
 #include "compose/final_image.h"
 #include "model/frame_objects.h"
 #include "platform/application_title.h"
@@ -31,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -150,6 +157,67 @@ void TForm1::BuildAnimationCommands()
         connect(AddAction(FObjectTreePopupMenu, "FrameAnimationOptions1",
                           QStringLiteral("Frame Animation Options...")),
                 &QAction::triggered, this, &TForm1::FrameAnimationOptions1Click);
+    // The frame generators in the object and grid pop-ups.
+    if (FObjectPopup)
+        connect(AddAction(FObjectPopup, "AnimateImageObjPop", QStringLiteral("Animate Image...")),
+                &QAction::triggered, this, &TForm1::AnimateImageBtnClick);
+    if (QAction *gridInsert = FInspectorPopup ? FInspectorPopup->findChild<QAction *>("InsertObjectPop") : nullptr)
+        if (QMenu *sub = gridInsert->menu())
+            connect(AddAction(sub, "GIFFramesPop", QStringLiteral("GIF Frames...")), &QAction::triggered, this,
+                    &TForm1::GIFFrames1Click);
+}
+
+void TForm1::AnimateImageBtnClick()
+{
+    // Only an image object is animated: a text object (its name holds "Caption"), the base and any
+    // other control open nothing.
+    TGraphicControl *control = TextSizerControl();
+    if (!control || control->Name().contains(QLatin1String("Caption")) ||
+        !control->Name().contains(QLatin1String("Image")))
+        return;
+    auto *image = dynamic_cast<TImage *>(control);
+    if (!image)
+        return;
+    TAnimateObjectForm form(*this, this);
+    form.Prepare(image->Transparent(), ButtonBase().Height() - 5, ButtonBase().Width() - 5, image->Top(),
+                 image->Left(), TBitmap(image->Picture()));
+    TDialogRunner::Run(form);
+}
+
+void TForm1::GIFFrames1Click()
+{
+    TFrameSplitterForm form(*this, this);
+    TDialogRunner::Run(form);
+}
+
+void TForm1::ImportAVIMenuClick()
+{
+    const QString file = OpenPictureFileName();
+    if (file.isEmpty())
+        return;
+    // A view and its loader for this command alone.
+    TPictorMView view;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const TOnExit restore([] { QApplication::restoreOverrideCursor(); });
+        view.MIO().LoadFramesFromFile(file);
+    }
+    if (view.ImageCount() == 0) {
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(),
+                               tr("No frame of \"%1\" could be read: %2")
+                                   .arg(QFileInfo(file).fileName(), view.MIO().ErrorText()),
+                               QMessageBox::Ok);
+        return;
+    }
+    // Each frame is handed over as the picture of a new image object: never through the picture
+    // dialog that adding an image may open.
+    for (int k = 0; k < view.ImageCount(); ++k) {
+        AddFrame(false);
+        FPreloadedImage = view.GetBitmap(k);
+        FPreloadedImage.SetPixelFormat(TPixelFormat::pf24bit);
+        QString name;
+        AddImageToCurrentFrame(ActivePageIndex(), true, name);
+    }
 }
 
 void TForm1::FreeScrollBoxImages(QWidget *scrollBox)

@@ -326,6 +326,12 @@ void TForm1::PageControl1Change()
     SetEnabledStatus();
 }
 
+void TForm1::SetActivePageIndex(int index)
+{
+    ShowPage(index);
+    PageControl1Change();
+}
+
 void TForm1::DeleteFramePopClick()
 {
     // A running animation build still composes the pages.

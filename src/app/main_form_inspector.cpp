@@ -209,6 +209,11 @@ QString TForm1::ChoosePictureFile(const QString &caption, const QString &dialogN
     return dialog.selectedFiles().constFirst();
 }
 
+QString TForm1::OpenPictureFileName()
+{
+    return OpenPictorDialog1 ? OpenPictorDialog1() : QString();
+}
+
 void TForm1::Btn_BackgroundImageEditButtonClick(TPropGrid &grid, TPropGridTextRow &row)
 {
     const QString file = ChoosePictureFile(

@@ -129,4 +129,13 @@ public:
     // the next formatting gives the base its own size back); the picture row is rewritten and the
     // design marked modified. Nothing is composed.
     virtual void CopyPictureToSelectedImage(const TBitmap &picture) = 0;
+
+    // What the frame generators ask. The settings AutoAddAnimProp and AutoAddTextObject: what a new
+    // frame gets besides its page, set for the duration of an insertion.
+    virtual void SetAutoAddObjects(bool animProp, bool textObject) = 0;
+    // Shows page index (0 the base, 1..N the frames) and runs the page-change work, as a click on
+    // its tab does.
+    virtual void SetActivePageIndex(int index) = 0;
+    // The picture open dialog ("OpenPictorDialog1"): the file chosen, empty when cancelled.
+    virtual QString OpenPictureFileName() = 0;
 };

@@ -78,6 +78,9 @@ public:
     void CreatePlasmaFill() override {}
     TColor GetScreenshotColor(TColor current) override { return current; }
     TColor GetHTMLColor(TColor current) override { return current; }
+    void SetAutoAddObjects(bool, bool) override {}
+    void SetActivePageIndex(int) override {}
+    QString OpenPictureFileName() override { return {}; }
 
     std::unique_ptr<TPropGridModel> Frame;
     TControlSurface *Surface = nullptr;
