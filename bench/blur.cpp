@@ -72,8 +72,10 @@ int main(int argc, char **argv)
             ours.push_back(double(timer.nsecsElapsed()) / 1e9);
             if (haveVips) {
                 theirs.push_back(bench::TimeProgram(
-                    vips, {QStringLiteral("gaussblur"), input, output, QString::number(radius)}, environment));
-                copies.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
+                    vips, {QStringLiteral("gaussblur"), input, output, QString::number(radius)},
+                    environment));
+                copies.push_back(
+                    bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
             }
         }
         const double mine = Median(ours);

@@ -99,8 +99,8 @@ void BlurColumns(const TGaussKernel &k, const uint8_t *const *taps, int bytes, u
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
             const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
             for (int q = 0; q < 4; ++q) {
-                const __m128i ints = q % 2 ? _mm_unpackhi_epi16(halves[q / 2], zero)
-                                           : _mm_unpacklo_epi16(halves[q / 2], zero);
+                const __m128i ints =
+                    q % 2 ? _mm_unpackhi_epi16(halves[q / 2], zero) : _mm_unpacklo_epi16(halves[q / 2], zero);
                 sums[2 * q] += wt * Lanes(_mm_cvtepi32_pd(ints));
                 sums[2 * q + 1] += wt * Lanes(_mm_cvtepi32_pd(_mm_shuffle_epi32(ints, 0xEE)));
             }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 
 #include <vector>
@@ -284,5 +286,61 @@ TEST(Resample, AnySizeAndFormatStaysInsideItsBuffers)
             source.AlphaChannel()->SetAlpha(0, 0, 0);
         Resize(source, dest, pick(1, 25), pick(1, 25), AllFilters[i % 12]);
         EXPECT_GT(dest.Width(), 0);
+    }
+}
+
+namespace {
+
+uint64_t Fnv1a(TPxBitmap &bitmap)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t *row = bitmap.ScanLine(y);
+        for (int i = 0; i < 3 * bitmap.Width(); ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+// Fingerprints of the area resampling's output, taken from the code before any speed work on it:
+// a faster enlarging or reducing must keep every byte.
+TEST(Resample, AreaResamplingKeepsItsBytes)
+{
+    const auto photo = [](int x, int y) {
+        const uint8_t grain = uint8_t((x * 7919 + y * 104729) % 23);
+        return TRgbRecord{uint8_t(128 + 100 * std::sin(0.21 * x + 0.13 * y) + grain),
+                          uint8_t(x * 255 / 36 ^ grain), uint8_t(y * 9 + (x * y % 5 == 0 ? 90 : 0))};
+    };
+    const auto flat = [](int, int) { return TRgbRecord{200, 37, 255}; };
+    const auto dithered = [](int x, int y) {
+        return (x + y) & 1 ? TRgbRecord{101, 102, 103} : TRgbRecord{102, 152, 202};
+    };
+    const std::function<TRgbRecord(int, int)> pictures[] = {photo, flat, dithered};
+    const std::pair<int, int> sizes[] = {{55, 61}, {23, 17}, {55, 17}, {9, 80}};
+    const uint64_t expected[3][4][2] = {
+        {{0x3cc46e415dcd9c4bull, 0x7b82a9d35d67374dull},
+         {0x3fd090839069ed0aull, 0x3fd090839069ed0aull},
+         {0xa38edbb24ff5ac1dull, 0x10967a79dd0b4f19ull},
+         {0xdb021d41208ba0a7ull, 0xbb035d91960d1150ull}},
+        {{0xc1977f2be430968full, 0xc1977f2be430968full},
+         {0x3c27998e1d2d0867ull, 0x3c27998e1d2d0867ull},
+         {0x2f25c04bd3cef2a7ull, 0x2f25c04bd3cef2a7ull},
+         {0xca8ae78c631f8085ull, 0xca8ae78c631f8085ull}},
+        {{0xf5cbc11c631af027ull, 0x37938591be1ff9e5ull},
+         {0x696f1bd46b9ba280ull, 0x696f1bd46b9ba280ull},
+         {0x5de482a87bf4339dull, 0xd6812c7fbf77fa3cull},
+         {0xfa5b932976fdfc68ull, 0x1eec993578960d2aull}},
+    };
+    for (int p = 0; p < 3; ++p) {
+        TPxBitmap source, dest;
+        Make24(source, 37, 29, pictures[p]);
+        for (int s = 0; s < 4; ++s)
+            for (int bicubic = 0; bicubic < 2; ++bicubic) {
+                dest.Allocate(sizes[s].first, sizes[s].second, TPxPixelFormat::px24RGB);
+                ResampleArea(source, dest, bicubic != 0, nullptr, nullptr);
+                EXPECT_EQ(Fnv1a(dest), expected[p][s][bicubic]) << p << " " << s << " " << bicubic;
+            }
     }
 }

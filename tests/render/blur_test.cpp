@@ -189,7 +189,8 @@ TBitmap Picture(int kind, int w, int h)
             for (int c = 0; c < 3; ++c) {
                 int v;
                 if (kind == 0)
-                    v = int(128 + 100 * std::sin(0.05 * x * (c + 1) + 0.03 * y) + (x * y % 97 < 3 ? 120 : 0)) +
+                    v = int(128 + 100 * std::sin(0.05 * x * (c + 1) + 0.03 * y) +
+                            (x * y % 97 < 3 ? 120 : 0)) +
                         grain(rng);
                 else if (kind == 1)
                     v = c == 0 ? 200 : c == 1 ? 37 : 255;
@@ -205,7 +206,8 @@ TBitmap Picture(int kind, int w, int h)
 
 TEST(GBlur, SameBytesAsThePixelAtATimeBlur)
 {
-    const struct {
+    const struct
+    {
         int w, h;
     } sizes[] = {{67, 53}, {1, 40}, {40, 1}, {1, 1}, {3, 90}, {468, 60}};
     for (int kind = 0; kind < 3; ++kind)
@@ -218,6 +220,7 @@ TEST(GBlur, SameBytesAsThePixelAtATimeBlur)
                 bool same = true;
                 for (int y = 0; y < s.h && same; ++y)
                     same = std::memcmp(ours.ScanLine(y), reference.ScanLine(y), size_t(3) * s.w) == 0;
-                EXPECT_TRUE(same) << "picture " << kind << ", " << s.w << " x " << s.h << ", radius " << radius;
+                EXPECT_TRUE(same) << "picture " << kind << ", " << s.w << " x " << s.h << ", radius "
+                                  << radius;
             }
 }
