@@ -220,6 +220,8 @@ enum TDrawTextFlag : uint32_t {
     DT_NOCLIP = 0x100,
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
+    DT_PATH_ELLIPSIS = 0x4000,
+    DT_END_ELLIPSIS = 0x8000,
 };
 
 // The drawing layer over a TBitmap, keeping the raster rules the renderers were designed for:
@@ -288,6 +290,8 @@ public:
     int TextHeight(const QString &text) const { return TextExtent(text).Y; }
     // Windows-style formatted text: word break at the rect's width, CR LF breaks lines, '&' marks
     // a mnemonic ("&&" is a literal '&') unless DT_NOPREFIX, tabs expanded with DT_EXPANDTABS.
+    // A line wider than the rect ends in "..." with DT_END_ELLIPSIS; with DT_PATH_ELLIPSIS the
+    // "..." goes in the middle, keeping as much as fits of what follows the last "\" or "/".
     // Returns the height of the drawn text; with DT_CALCRECT it only measures and updates rect.
     int DrawText(const QString &text, TRect &rect, uint32_t flags);
 

@@ -138,6 +138,30 @@ QString StripPrefix(const QString &text, int &underline)
     return out;
 }
 
+// The longest start of text that, followed by "..." and tail, fits maxWidth (widths grow with the
+// start); the whole of text when it fits as it is.
+QString Elided(const QFontMetrics &fm, const QString &text, int tabStop, int maxWidth, bool path)
+{
+    const QString dots = QStringLiteral("...");
+    QString head = text, tail;
+    if (path) {
+        const qsizetype sep = std::max(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
+        if (sep >= 0) {
+            head = text.left(sep);
+            tail = text.mid(sep);
+        }
+    }
+    const auto fits = [&](qsizetype n) { return LineWidth(fm, head.left(n) + dots + tail, tabStop) <= maxWidth; };
+    if (!fits(0))
+        return tail.isEmpty() ? dots : Elided(fm, dots + tail, tabStop, maxWidth, false);
+    qsizetype lo = 0, hi = head.size() + 1; // lo fits, hi does not
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return head.left(lo) + dots + tail;
+}
+
 } // namespace
 
 QString FontFamilyFor(const QString &windowsName)
@@ -351,6 +375,15 @@ int TCanvas::DrawText(const QString &text, TRect &rect, uint32_t flags)
             pos = next;
         }
     }
+
+    if (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS))
+        for (TLine &l : lines)
+            if (l.Width > maxWidth) {
+                l.Text = Elided(fm, l.Text, tabStop, int(std::clamp<int64_t>(maxWidth, 0, INT32_MAX)),
+                                flags & DT_PATH_ELLIPSIS);
+                l.Underline = l.Underline < l.Text.size() ? l.Underline : -1;
+                l.Width = LineWidth(fm, l.Text, tabStop);
+            }
 
     int widest = 0;
     for (const TLine &l : lines)

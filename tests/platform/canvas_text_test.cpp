@@ -207,3 +207,26 @@ TEST(CanvasFontMapping, WindowsNamesResolveToInstalledTwins)
 }
 
 } // namespace
+
+TEST_F(CanvasTextTest, EllipsisShortensLinesThatDoNotFit)
+{
+    const struct
+    {
+        const char *text;
+        uint32_t flags;
+        int room; // characters
+        const char *shown;
+    } cases[] = {
+        {"abcdefghijklmnop", DT_END_ELLIPSIS, 10, "abcdefg..."},
+        {"abcdefghij", DT_END_ELLIPSIS, 10, "abcdefghij"},
+        {"/home/user/file.txt", DT_PATH_ELLIPSIS, 14, "/h.../file.txt"},
+        {"C:\\dir\\f.txt", DT_PATH_ELLIPSIS, 11, "C:...\\f.txt"},
+        {"/a/very-long-file-name", DT_PATH_ELLIPSIS, 10, ".../ver..."},
+        {"nopathatall12", DT_PATH_ELLIPSIS, 10, "nopatha..."},
+    };
+    for (const auto &k : cases) {
+        TRect r{0, 0, k.room * cw, 50};
+        c.DrawText(k.text, r, k.flags | DT_CALCRECT);
+        EXPECT_EQ(r.Width(), c.TextWidth(k.shown)) << k.text;
+    }
+}
