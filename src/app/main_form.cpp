@@ -8,7 +8,7 @@
 
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
-#include "app/orvel_helper.h"
+#include "helper/gui/orvel_helper.h"
 #include "compose/base_format.h"
 #include "compose/frame_format.h"
 #include "imageio/pictor_io.h"
@@ -110,6 +110,13 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     OpenPictorDialog1 = [this] { return ExecuteOpenPictorDialog(this); };
     FTipsDlg1 = new TTipsDlg(this);
     FOrvelHelper1 = new TOrvelHelper(this);
+    FOrvelHelper1->OnActionClick = [this](QObject *sender, const QString &link, const QString &className,
+                                          const QString &controlName, const QString &modify,
+                                          const QString &value) {
+        OrvelHelper1ActionClick(sender, link, className, controlName, modify, value);
+    };
+    FOrvelHelper1->OnActionComplete = [this](QObject *sender) { OrvelHelper1ActionComplete(sender); };
+    FOrvelHelper1->OnDNShowClick = [this](QObject *sender) { OrvelHelper1DNShowClick(sender); };
     BuildHandlers();
     BuildLayout();
     BuildProjectViews();

@@ -402,6 +402,13 @@ public:
     void Contents1Click();
     void QuickstartGuide1Click();
     void HelperWindow1Click();
+    // The helper window's events: a page's action on a design row focuses the row in its grid; after
+    // the actions of an anchor the main window comes to the front; the do-not-show box, once
+    // ticked, says where the helper is found again.
+    void OrvelHelper1ActionClick(QObject *sender, const QString &link, const QString &className,
+                                 const QString &controlName, const QString &modify, const QString &value);
+    void OrvelHelper1ActionComplete(QObject *sender);
+    void OrvelHelper1DNShowClick(QObject *sender);
     void OnlineSupportForums1Click();
     void InteractiveDemoClick(int tag);
     void About1Click();

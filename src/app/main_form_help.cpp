@@ -1,11 +1,13 @@
 #include "app/main_form.h"
 
-#include "app/orvel_helper.h"
+#include "helper/gui/orvel_helper.h"
+#include "model/design.h"
 #include "platform/application_title.h"
 #include "platform/opener.h"
 #include "platform/paths.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/prop_grid.h"
 
 #include <QFileInfo>
 
@@ -62,6 +64,32 @@ void TForm1::QuickstartGuide1Click()
 void TForm1::HelperWindow1Click()
 {
     FOrvelHelper1->ShowHelper();
+}
+
+void TForm1::OrvelHelper1ActionClick(QObject *, const QString &, const QString &className,
+                                     const QString &controlName, const QString &modify, const QString &)
+{
+    if (modify.compare(QLatin1String("ActiveRow"), Qt::CaseInsensitive) != 0 ||
+        !className.toLower().startsWith(QLatin1String("tpropgridtext")))
+        return;
+    if (TPropGridTextRow *row = FDesign->FindRow(controlName))
+        if (TPropGrid *grid = GridWidgetOf(row->Grid()))
+            grid->SetFocusedNode(row);
+}
+
+void TForm1::OrvelHelper1ActionComplete(QObject *)
+{
+    raise();
+    activateWindow();
+}
+
+void TForm1::OrvelHelper1DNShowClick(QObject *)
+{
+    if (FOrvelHelper1->StopShowing())
+        TDialogRunner::Message(this, QMessageBox::NoIcon, ApplicationTitle(),
+                               QStringLiteral("If you would like to bring up the helper dialog in\r\n"
+                                              "the future you may do so from the Help menu."),
+                               QMessageBox::Ok);
 }
 
 void TForm1::OnlineSupportForums1Click()

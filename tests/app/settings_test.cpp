@@ -1,7 +1,7 @@
 #include "main_form_fixture.h"
 
 #include "app/long_lived_forms.h"
-#include "app/orvel_helper.h"
+#include "helper/gui/orvel_helper.h"
 #include "imageio/pictor_io.h"
 #include "model/tessarine_ini.h"
 #include "widgets/color_dialog.h"

@@ -2,7 +2,7 @@
 
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
-#include "app/orvel_helper.h"
+#include "helper/gui/orvel_helper.h"
 #include "app/splash_form.h"
 #include "platform/application_title.h"
 #include "widgets/tips_dialog.h"
@@ -85,8 +85,11 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
     EXPECT_EQ(form.height(), 402);
     EXPECT_EQ(form.G.ImageExportFilter, 2);
     EXPECT_TRUE(Dialogs.contains("TTipsDlg"));
-    ASSERT_EQ(Messages.size(), 1);
+    // The offer of the helper, declined; then, once, where the helper is found again.
+    ASSERT_EQ(Messages.size(), 2);
     EXPECT_TRUE(Messages[0].startsWith("We have a built-in helper window that can guide\r\n"));
+    EXPECT_EQ(Messages[1], "If you would like to bring up the helper dialog in\r\n"
+                           "the future you may do so from the Help menu.");
     EXPECT_TRUE(form.OrvelHelper1()->StopShowing()); // the offer was declined
     // A new design with one frame, unmodified.
     EXPECT_EQ(form.PageControl1()->count(), 2);
