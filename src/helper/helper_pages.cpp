@@ -45,10 +45,11 @@ bool THelperPages::Load(const QString &fileName)
     return true;
 }
 
-void THelperPages::LoadEntries(const QStringList &lines)
+void THelperPages::LoadBytes(const QByteArray &bytes)
 {
     FReader.RemoveRootTag = true;
-    FReader.ParseXMLValues(lines);
+    FReader.ConvertEntities = false;
+    FReader.LoadFromBytes(bytes);
     FReader.ConvertEntities = true;
 }
 

@@ -42,8 +42,8 @@ public:
     // False, with nothing loaded, when the file is missing; otherwise the file is read as far as
     // it goes (an unreadable or oversized one gives no entries).
     bool Load(const QString &fileName);
-    // The same from bytes already read, for the fuzz target and tests.
-    void LoadEntries(const QStringList &lines);
+    // The same from the bytes of a page file.
+    void LoadBytes(const QByteArray &bytes);
 
     const TxmlReader &Reader() const { return FReader; }
 

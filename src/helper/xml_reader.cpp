@@ -92,6 +92,11 @@ int TxmlReader::LoadFromfile(const QString &fileName)
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)
         return 0;
+    return LoadFromBytes(bytes);
+}
+
+int TxmlReader::LoadFromBytes(const QByteArray &bytes)
+{
     QString text = Cp1252DecodeKeepingAll(bytes);
     // Every tag on a line of its own. A line break right after a tag is dropped first, so the tags
     // of a file written one per line do not leave empty lines between them; a file with bare LF

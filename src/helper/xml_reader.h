@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
     // Replaces the entries by those of the file; 0 entries when it is missing, no regular file,
     // unreadable or larger than MaxFileSize. The bytes are Windows-1252 (or UTF-8 after its signature).
     int LoadFromfile(const QString &fileName);
+    // The same from the bytes of a file.
+    int LoadFromBytes(const QByteArray &bytes);
     // Replaces the entries by those built from the lines; the last line is never examined, as after
     // loading a file it is the root's closing tag.
     int ParseXMLValues(const QStringList &lines);
