@@ -2,9 +2,8 @@
 
 #include "helper/markup_strings.h"
 #include "platform/cp1252.h"
+#include "platform/regular_file.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -82,15 +81,10 @@ QString TxmlReader::StringReplace(const QString &s, const QString &oldPattern, c
 int TxmlReader::LoadFromfile(const QString &fileName)
 {
     EmptyXMLValues();
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > MaxFileSize)
-        return 0;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // Read one byte more than allowed: a file that grew since it was looked at is still refused.
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize)
+    QByteArray bytes;
+    // Only a regular file is read (a pipe under the name would block for ever), and no more than
+    // MaxFileSize of it; what cannot be read gives no entries, as a missing file does.
+    if (!ReadRegularFile(fileName, MaxFileSize, bytes).isEmpty())
         return 0;
     return LoadFromBytes(bytes);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Files the reader reads are kept in the build tree.
@@ -82,6 +84,9 @@ TEST(XmlReaderTest, MissingOversizedAndEmptyFilesGiveNoEntries)
     EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples/none.xml")), 0);
     EXPECT_TRUE(reader.PassPADList().isEmpty());
     EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples")), 0); // a folder
+    QFile::remove(QStringLiteral("xml_samples/pipe.xml"));
+    ASSERT_EQ(mkfifo("xml_samples/pipe.xml", 0600), 0);
+    EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples/pipe.xml")), 0); // never waits on a pipe
     const QByteArray big = "<r><A>" + QByteArray(TxmlReader::MaxFileSize, 'x') + "</A></r>";
     EXPECT_EQ(reader.LoadFromfile(WriteFile("big.xml", big)), 0);
     QFile::remove(QStringLiteral("xml_samples/big.xml"));
