@@ -8,6 +8,7 @@
 #include "editor/edit_canvas.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
+#include "widgets/tool_icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,7 @@ int RunApplication(int argc, char **argv)
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     SetApplicationTitle(QStringLiteral("Quillora"));
+    UseInstalledIconTheme();
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include "animation/gui/animation_forms.h"
+
 #include "editor/control_sizer.h"
 #include "editor/custom_ruler.h"
 #include "editor/edit_canvas.h"
@@ -378,6 +380,8 @@ void TForm1::FormActivate()
         return;
     FActivated = true;
     ApplyAdvancedMode();
+    // The base starts selected, as if it had been clicked; the Size & Location window shows it.
+    ButtonBaseMouseUp();
 
     {
         const TIniFile ini(SettingsFile(QString::fromLatin1(TessarineIniName)));
@@ -577,6 +581,9 @@ void TForm1::FormatButtonBase(bool mouseOver)
     // The preview shows the final image on the same colour as the canvas.
     if (FPictor1)
         FPictor1->SetBackground(FBackgroundColor);
+    // And so does the animation page around the animation.
+    if (FImageAnimate)
+        FImageAnimate->SetBackground(FBackgroundColor);
     // Room around the base, for its shadow and for clicks beside it; larger bases scroll.
     FBackgroundScrollBox->setMinimumSize(FButtonBase->Width() + 20, FButtonBase->Height() + 20);
 }

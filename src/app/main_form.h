@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -400,6 +401,8 @@ public:
     void RandomButtonFillMenuClick();
     void RandomButtonDesignMenuClick();
     void Contents1Click();
+    // Opens a help file of the program folder, or says why it cannot.
+    void OpenHelpFile(const QString &name);
     void QuickstartGuide1Click();
     void HelperWindow1Click();
     // The helper window's events: a page's action on a design row focuses the row in its grid; after
@@ -607,4 +610,6 @@ private:
     QMenu *FButtonShadowPopup = nullptr;
     QMenu *FCaptionStylePopup = nullptr;
     bool FChangingPreviewPage = false;
+    // The group generator's bounds as read from the settings, and as the window took them.
+    std::pair<QRect, QRect> FGroupPlaceRead;
 };

@@ -7,6 +7,7 @@
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/graphic_host.h"
+#include "widgets/tool_icons.h"
 
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -280,10 +281,12 @@ void TForm1::UpdateFrameTreeNode(const TPropGridModel *inspector, int frameNumbe
         node = new QTreeWidgetItem(FFrameTV, QStringList(text));
     }
     node->setData(0, Qt::UserRole, FrameTreeFrameImage);
+    node->setIcon(0, FrameTreeIcon(FrameTreeFrameImage));
     if (inspector)
         for (const TFrameTreeItem &item : FrameTreeItems(*inspector)) {
             auto *child = new QTreeWidgetItem(node, QStringList(item.Text));
             child->setData(0, Qt::UserRole, item.ImageIndex);
+            child->setIcon(0, FrameTreeIcon(item.ImageIndex));
         }
     node->setExpanded(expanded);
     // A tree without a current node takes its first node as current once it gets the focus, and
@@ -435,6 +438,8 @@ void TForm1::PageControl1MouseUp(Qt::MouseButton button, const QPoint &pos)
 
 void TForm1::FrameTVChange(QTreeWidgetItem *node)
 {
+    // What the tree selects is shown on the edit page, whichever page of the notebook was up.
+    SetPreviewNotebookPage(0);
     if (FSyncingFrameTree || !node)
         return;
     QTreeWidgetItem *frame = node->parent() ? node->parent() : node;

@@ -49,16 +49,30 @@ void TForm1::DisplayHint(const QString &hint)
     FMyStatusBar1->SetPanelText(2, hint);
 }
 
+void TForm1::OpenHelpFile(const QString &name)
+{
+    // Both help files are ours and ship beside the program; a missing or unopenable one is said so,
+    // since a help command that does nothing looks like a broken program.
+    const QString path = ProgramFolder() + name;
+    QString problem;
+    if (!QFileInfo(path).isFile())
+        problem = QStringLiteral("The help file \"%1\" was not found beside the program.").arg(name);
+    else if (!(UrlOpener ? UrlOpener(path) : OpenUrlOrFile(path)))
+        problem = QStringLiteral("The help file \"%1\" could not be opened: the desktop has no viewer for it.")
+                      .arg(path);
+    if (!problem.isEmpty())
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), problem, QMessageBox::Ok);
+}
+
 void TForm1::Contents1Click()
 {
-    // The help file was a Windows help file, which nothing here can show; the command stays, quiet.
+    // The stand-in for the Windows help file: our own page, in the desktop's browser.
+    OpenHelpFile(QStringLiteral("quillora_help.html"));
 }
 
 void TForm1::QuickstartGuide1Click()
 {
-    const QString guide = ProgramFolder() + QStringLiteral("quickstart_banners.txt");
-    if (QFileInfo(guide).isFile())
-        LaunchURL(guide);
+    OpenHelpFile(QStringLiteral("quickstart_banners.txt"));
 }
 
 void TForm1::HelperWindow1Click()

@@ -85,6 +85,9 @@ void TForm1::GeneralInspectorEdited(TPropGrid &)
     FTemplateModified = true;
     FormatButtonBase(false);
     FormatFrameObjects(false);
+    // The preview follows every change the canvas shows, whichever row's handler made it: several
+    // base rows apply their value themselves and run no refresh of their own.
+    DrawFinalImageWhenShown();
     // The selection grips follow the selected object once the edit canvas has one.
 }
 

@@ -1,5 +1,6 @@
 #include "app/long_lived_forms.h"
 #include "app/main_form.h"
+#include "widgets/window_place.h"
 #include "imageio/pictor_io.h"
 #include "platform/application_title.h"
 #include "platform/ini_file.h"
@@ -96,18 +97,25 @@ void TForm1::ReadINI()
         }
     }
 
-    move(Ini.MainLeft, Ini.MainTop);
+    PlaceWindow(this, QPoint(Ini.MainLeft, Ini.MainTop));
     resize(Ini.MainWidth, Ini.MainHeight);
     if (Ini.MainMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (Forms.TemplateForm)
-        Forms.TemplateForm->setGeometry(Ini.GroupLeft, Ini.GroupTop, Ini.GroupWidth, Ini.GroupHeight);
+    if (Forms.TemplateForm) {
+        // Centred on the screen whenever it is shown; the place read only travels back.
+        Forms.TemplateForm->move(Ini.GroupLeft, Ini.GroupTop);
+        Forms.TemplateForm->resize(Ini.GroupWidth, Ini.GroupHeight);
+        // The generator holds its least size when it is shown; the size kept for it goes back to
+        // the file unchanged unless the user gives the window another.
+        FGroupPlaceRead = {QRect(Ini.GroupLeft, Ini.GroupTop, Ini.GroupWidth, Ini.GroupHeight),
+                           QRect(Forms.TemplateForm->pos(), Forms.TemplateForm->size())};
+    }
     if (Forms.ObjectOptionsForm)
-        Forms.ObjectOptionsForm->move(Ini.ObjectWindowLeft, Ini.ObjectWindowTop);
+        PlaceWindow(Forms.ObjectOptionsForm, QPoint(Ini.ObjectWindowLeft, Ini.ObjectWindowTop));
     if (Forms.ObjectPositionForm)
-        Forms.ObjectPositionForm->move(Ini.PositionWindowLeft, Ini.PositionWindowTop);
+        PlaceWindow(Forms.ObjectPositionForm, QPoint(Ini.PositionWindowLeft, Ini.PositionWindowTop));
     if (Forms.PreviewImageForm)
-        Forms.PreviewImageForm->move(Ini.PreviewWindowLeft, Ini.PreviewWindowTop);
+        PlaceWindow(Forms.PreviewImageForm, QPoint(Ini.PreviewWindowLeft, Ini.PreviewWindowTop));
 
     Action("AdvancedModeMenu")->setChecked(Ini.AdvancedMode);
     FSavedFirstTemplate = Ini.SavedFirstTemplate;
@@ -183,10 +191,12 @@ QStringList TForm1::SaveINI()
     Ini.MainHeight = height();
     Ini.MainMaximized = isMaximized();
     if (Forms.TemplateForm) {
-        Ini.GroupTop = Forms.TemplateForm->y();
-        Ini.GroupLeft = Forms.TemplateForm->x();
-        Ini.GroupWidth = Forms.TemplateForm->width();
-        Ini.GroupHeight = Forms.TemplateForm->height();
+        const QRect now(Forms.TemplateForm->pos(), Forms.TemplateForm->size());
+        const QRect kept = now == FGroupPlaceRead.second ? FGroupPlaceRead.first : now;
+        Ini.GroupTop = kept.top();
+        Ini.GroupLeft = kept.left();
+        Ini.GroupWidth = kept.width();
+        Ini.GroupHeight = kept.height();
         Ini.ExportDir = Forms.TemplateForm->ImagePath()->text();
         Ini.DefaultImageType = Forms.TemplateForm->ImageTypeIndex();
     }

@@ -8,12 +8,12 @@
 #include "render/ez_label.h"
 #include "widgets/color_combo_box.h"
 #include "widgets/graphic_host.h"
+#include "widgets/tool_icons.h"
 
 #include <QActionGroup>
 #include <QEvent>
 #include <QLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -51,45 +51,6 @@ constexpr int CaptionedButtonHeight = 37;
 constexpr int PlainButtonHeight = 22;
 
 const char *const CaptionedBars[] = {"GeneralToolBar", "ObjectToolBar", "FrameToolBar"};
-
-// The shared image list: a small glyph per button, drawn here rather than shipped. The text buttons
-// show their style in their letter; the rest show the first letters of their caption.
-QIcon ButtonGlyph(const QString &objectName, const QString &caption)
-{
-    struct TGlyph
-    {
-        const char *Button, *Text;
-        bool Bold, Italic, Underline;
-    };
-    static const TGlyph special[] = {
-        {"FontBoldBtn", "B", true, false, false},          {"FontItalicsBtn", "I", false, true, false},
-        {"FontUnderlineBtn", "U", false, false, true},     {"LeftAlignBtn", "L", false, false, false},
-        {"CenterAlignBtn", "C", false, false, false},      {"RightAlignBtn", "R", false, false, false},
-        {"TransparentImageBtn", "T", false, false, false}, {"ShadowAttributesBtn", "A", true, false, false},
-    };
-    QString text;
-    QFont font;
-    font.setPixelSize(11);
-    for (const TGlyph &g : special)
-        if (objectName == QLatin1String(g.Button)) {
-            text = QString::fromUtf8(g.Text);
-            font.setBold(g.Bold);
-            font.setItalic(g.Italic);
-            font.setUnderline(g.Underline);
-        }
-    if (text.isEmpty()) {
-        for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts))
-            text += word.at(0).toUpper();
-        text = text.left(2);
-    }
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0, 0, 128));
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -172,7 +133,7 @@ void TForm1::BuildToolBarExtras()
         bar->setIconSize(QSize(16, 16));
         for (QAction *a : bar->actions())
             if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a))
-                a->setIcon(ButtonGlyph(a->objectName(), a->text()));
+                a->setIcon(ToolButtonIcon(a->objectName()));
         // The option bars have small buttons without captions.
         const bool captioned =
             std::find_if(std::begin(CaptionedBars), std::end(CaptionedBars), [bar](const char *n) {
@@ -218,15 +179,22 @@ void TForm1::AdjustToolBar(QToolBar *bar)
     const int grip =
         bar->isMovable() ? bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) : 0;
     const int chrome = margins.left() + margins.right() + grip + spacing * std::max(visible, 1);
-    bar->setFixedWidth(ToolBarButtonsWidth(bar) + chrome);
+    // The bar takes the width of its buttons where the band has room; where it has not, the bar is
+    // cut and its extension button lists the rest, so no bar holds the window wider than the user
+    // wants it (the desktop's buttons may be wider than the ones the band was laid out for).
+    const int width = ToolBarButtonsWidth(bar) + chrome;
+    bar->setMinimumWidth(0);
+    bar->setMaximumWidth(width);
+    bar->resize(width, bar->height());
 }
 
 void TForm1::AdjustMinimumFormWidth()
 {
+    // The widest the band needs: each bar at the least it can be cut to.
     int widest = 0;
     for (QToolBar *bar : findChildren<QToolBar *>())
         if (!bar->isHidden())
-            widest = std::max(widest, bar->width());
+            widest = std::max(widest, bar->minimumSizeHint().width());
     setMinimumWidth(widest + 25);
 }
 

@@ -149,6 +149,8 @@ void TEditCanvas::SetSelection(TGraphicControl *sizer, TGraphicControl *mover)
     FTextMoverControl = mover;
     FTextSizer->SetControl(sizer, &FHost);
     FTextMover->SetControl(mover, &FHost);
+    // The Size & Location window shows what is selected now, also when that is nothing.
+    UpdatePositionDialog();
 }
 
 void TEditCanvas::SetTextMoverControl(TGraphicControl *control)
@@ -272,9 +274,12 @@ void TEditCanvas::UpdateSizeStatus(const TGraphicControl &control)
 
 void TEditCanvas::UpdatePositionDialog()
 {
-    TGraphicControl *c = TextSizerControl();
-    if (c && FPositionForm)
+    if (!FPositionForm)
+        return;
+    if (TGraphicControl *c = TextSizerControl())
         FPositionForm->ShowBounds(c->BoundsRect(), c != &FBase);
+    else
+        FPositionForm->ShowNoSelection();
 }
 
 void TEditCanvas::ShowSelectionOnRulers(TGraphicControl *control)

@@ -4,6 +4,13 @@
 #include <QStyle>
 #include <QStyleOption>
 
+namespace {
+// The text's distance from the panel's border, and all that a panel adds around its text: the
+// border's own 2 pixels on the right and the inset on both sides, plus one pixel to spare.
+constexpr int TextInset = 2;
+constexpr int TextMargins = 2 + 2 * TextInset + 1 + 1;
+} // namespace
+
 TmyStatusBar::TmyStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
@@ -19,7 +26,12 @@ int TmyStatusBar::AddPanel(int width)
 
 int TmyStatusBar::PanelWidth(int index) const
 {
-    return index >= 0 && index < PanelCount() ? FPanels[index].Width : 0;
+    if (index < 0 || index >= PanelCount())
+        return 0;
+    // The designed width is the least a panel takes; a longer text widens it (the desktop's font may
+    // be wider than the one the widths were chosen for), with room for the border and the margins.
+    const TPanel &panel = FPanels[index];
+    return std::max(panel.Width, fontMetrics().horizontalAdvance(panel.Text) + TextMargins);
 }
 
 QRect TmyStatusBar::PanelRect(int index) const
@@ -28,8 +40,8 @@ QRect TmyStatusBar::PanelRect(int index) const
         return {};
     int left = 0;
     for (int i = 0; i < index; ++i)
-        left += FPanels[i].Width;
-    const int right = index == PanelCount() - 1 ? width() : left + FPanels[index].Width;
+        left += PanelWidth(i);
+    const int right = index == PanelCount() - 1 ? width() : left + PanelWidth(index);
     return QRect(left, 0, std::max(right - left, 0), height());
 }
 
@@ -42,8 +54,13 @@ void TmyStatusBar::SetPanelText(int index, const QString &text)
 {
     if (index < 0 || index >= PanelCount() || FPanels[index].Text == text)
         return;
+    const int before = PanelWidth(index);
     FPanels[index].Text = text;
-    update(PanelRect(index));
+    // A panel that changes width moves the ones to its right.
+    if (PanelWidth(index) != before)
+        update();
+    else
+        update(PanelRect(index));
 }
 
 void TmyStatusBar::SetSimplePanel(bool v)
@@ -76,7 +93,7 @@ void TmyStatusBar::paintEvent(QPaintEvent *)
         p.drawLine(inner.bottomLeft(), inner.bottomRight());
         p.drawLine(inner.topRight(), inner.bottomRight());
         p.setPen(palette().windowText().color());
-        p.drawText(inner.adjusted(2, 1, -2, -1), Qt::AlignVCenter | Qt::AlignLeft, text);
+        p.drawText(inner.adjusted(TextInset, 1, -TextInset, -1), Qt::AlignVCenter | Qt::AlignLeft, text);
     };
     if (FSimplePanel) {
         panel(rect(), FSimpleText);

@@ -16,7 +16,8 @@ public:
     explicit TmyStatusBar(QWidget *parent = nullptr);
 
     int PanelCount() const { return int(FPanels.size()); }
-    // Adds a panel of that width at the end and returns its index.
+    // Adds a panel of that width at the end and returns its index. The width is the panel's least:
+    // it grows to show all of its text.
     int AddPanel(int width);
     int PanelWidth(int index) const;
     // The panel's rectangle; the last panel reaches the right edge.

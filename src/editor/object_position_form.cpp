@@ -67,6 +67,18 @@ void TObjectPositionForm::ShowBounds(const TRect &bounds, bool placeEnabled)
     FHeightSE->setValue(bounds.Bottom - bounds.Top);
     FTopSE->setEnabled(placeEnabled);
     FLeftSE->setEnabled(placeEnabled);
+    FWidthSE->setEnabled(true);
+    FHeightSE->setEnabled(true);
+    FOkBtn->setEnabled(true);
+}
+
+void TObjectPositionForm::ShowNoSelection()
+{
+    for (QSpinBox *spin : {FTopSE, FLeftSE, FWidthSE, FHeightSE}) {
+        spin->clear();
+        spin->setEnabled(false);
+    }
+    FOkBtn->setEnabled(false);
 }
 
 void TObjectPositionForm::OkBtnClick()

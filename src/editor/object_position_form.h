@@ -28,6 +28,8 @@ public:
 
     // Fills the fields; the place fields are enabled for objects, not for the base.
     void ShowBounds(const TRect &bounds, bool placeEnabled);
+    // Nothing selected: empty fields, and nothing to update.
+    void ShowNoSelection();
 
     void OkBtnClick();
     // Enter or F5 released in a field applies the fields.

@@ -3,9 +3,11 @@
 #include "imageio/picture_row.h"
 #include "model/prop_grid_model.h"
 #include "platform/application_title.h"
+#include "platform/color.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/prop_grid_editors.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -647,6 +649,20 @@ void TPropGrid::StoreText(TPropGridTextRow &row, const QByteArray &text)
 {
     if (row.Text() == text)
         return;
+    if (row.Kind() == TRowKind::rkColor) {
+        // What the formatting cannot read as a colour would stop it at this row: refused here, and
+        // the row keeps its colour.
+        if (text.trimmed() != text)
+            return StoreText(row, text.trimmed());
+        TColor color = 0;
+        if (!TryStringToColor(QString::fromUtf8(text), color)) {
+            ShowError(QStringLiteral("\"%1\" is not a colour. Type a colour name such as clRed or a "
+                                     "number such as $000000FF ($00BBGGRR).")
+                          .arg(QString::fromUtf8(text)));
+            UpdateRow(&row);
+            return;
+        }
+    }
     if (!Validate(row, text))
         return;
     row.SetText(text);
@@ -886,6 +902,15 @@ bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    } else if (FEditor && event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+               FEditor->isAncestorOf(static_cast<QWidget *>(watched))) {
+        if (LeaveKeyToWindow(static_cast<QKeyEvent *>(event))) {
+            // Not the editor's: the window's shortcut runs, and it finds the typed value stored.
+            if (EditorText() != FEditorRow->Text())
+                PostEditor();
+            event->ignore();
+            return true;
+        }
     } else if (FEditor && (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel) &&
                watched->isWidgetType() && FEditor->isAncestorOf(static_cast<QWidget *>(watched))) {
         if (EditorPartEvent(static_cast<QWidget *>(watched), event))
@@ -895,6 +920,34 @@ bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TPropGrid::LeaveKeyToWindow(const QKeyEvent *event) const
+{
+    // The keys a cell editor lives by stay with it, Ctrl combinations among them; every other Ctrl
+    // or Alt combination and every function key belongs to the window's commands. Without this a
+    // line editor would take Ctrl+E (end of line on X11) and the window's command would never run.
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Copy,           QKeySequence::Cut,
+        QKeySequence::Paste,          QKeySequence::Undo,
+        QKeySequence::Redo,           QKeySequence::SelectAll,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+    };
+    for (QKeySequence::StandardKey key : editing)
+        if (event->matches(key))
+            return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool function = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35;
+    if (!function && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Only a key some command of the window answers to; any other stays with the editor.
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction *> actions = window()->findChildren<QAction *>();
+    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction *a) {
+        return a->isEnabled() && a->shortcuts().contains(pressed);
+    });
 }
 
 void TPropGrid::MoveFocusedRow(QKeyEvent *event)

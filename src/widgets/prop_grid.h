@@ -164,6 +164,8 @@ private:
     void SetValueCell(QTreeWidgetItem *item, TPropGridTextRow &row) const;
     // Divider dragging on the tree's viewport; true when the event belonged to it.
     bool DividerMouseEvent(QMouseEvent *event);
+    // True for a key pressed in the cell editor that is the window's, not the editor's.
+    bool LeaveKeyToWindow(const QKeyEvent *event) const;
     bool NearDivider(int x) const;
     void ShowError(const QString &message);
     // Runs a handler of the form. Handlers run from signals and events, where an exception would

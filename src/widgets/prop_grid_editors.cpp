@@ -114,15 +114,16 @@ public:
     }
 };
 
-// Colour and file-name rows: typed text (or, with the edit cursor hidden, only shown) and an
-// ellipsis button that the form handles.
+// Colour and file-name rows: typed text and an ellipsis button that the form handles. A colour may
+// be typed as well as chosen (the grid refuses a text that names no colour); any other row with
+// the edit cursor hidden only shows its text.
 class TButtonRowEditor : public TLineRowEditor
 {
 public:
     TButtonRowEditor(TPropGrid &grid, TPropGridTextButtonRow &row, const QColor &color, QWidget *parent)
         : TLineRowEditor(grid, row, color, parent)
     {
-        if (row.HideEditCursor())
+        if (row.HideEditCursor() && row.Kind() != TRowKind::rkColor)
             TypingField()->setReadOnly(true);
         AddButton(this, QStringLiteral("..."), "EllipsisButton", [&grid] { grid.PressEditButton(); });
     }

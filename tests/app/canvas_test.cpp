@@ -375,8 +375,10 @@ TEST_F(CanvasTest, StatusBarPanelsAndRulerMarkers)
     TmyStatusBar *bar = Form->myStatusBar1();
     ASSERT_EQ(bar, Form->statusBar()); // one status bar, whoever asks
     ASSERT_EQ(bar->PanelCount(), 3);
+    // The designed widths, or wider for a longer text (the base's geometry is shown from the start).
     EXPECT_EQ(bar->PanelWidth(0), 50);
-    EXPECT_EQ(bar->PanelWidth(1), 75);
+    EXPECT_GE(bar->PanelWidth(1), 75);
+    EXPECT_GT(bar->PanelWidth(1), bar->fontMetrics().horizontalAdvance(bar->PanelText(1)));
     EXPECT_EQ(bar->PanelWidth(2), 50);
     auto *button = bar->findChild<QPushButton *>();
     ASSERT_TRUE(button);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -167,8 +168,9 @@ TEST_F(ShellTest, CommandStatesFollowPageAndSelection)
 
 TEST_F(ShellTest, ToolBarTakesTheWidthOfItsVisibleButtons)
 {
+    // The bar's width where the band has room; it is cut where the band has not.
     QToolBar *bar = Form->ToolBar("FrameToolBar");
-    const int full = bar->width();
+    const int full = bar->maximumWidth();
     const int buttons = Form->ToolBarButtonsWidth(bar);
     QWidget *duplicate = bar->widgetForAction(A("DuplicateFrameBtn"));
     const int duplicateWidth = duplicate->sizeHint().width();
@@ -178,15 +180,22 @@ TEST_F(ShellTest, ToolBarTakesTheWidthOfItsVisibleButtons)
     A("FrameToolbarMenu")->trigger();
     EXPECT_TRUE(bar->isVisibleTo(Form.get()));
     EXPECT_EQ(Form->ToolBarButtonsWidth(bar), buttons - duplicateWidth);
-    EXPECT_LT(bar->width(), full);
-    EXPECT_GE(full - bar->width(), duplicateWidth);
+    EXPECT_LT(bar->maximumWidth(), full);
+    EXPECT_GE(full - bar->maximumWidth(), duplicateWidth);
     // A mouse-up on the bar does the same.
     A("DuplicateFrameBtn")->setVisible(true);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &release);
-    EXPECT_EQ(bar->width(), full);
-    EXPECT_GE(Form->minimumWidth(), full + 25);
+    EXPECT_EQ(bar->maximumWidth(), full);
+    // No bar holds the window wider than the least the bars can be cut to.
+    int leastBand = 0;
+    for (QToolBar *any : Form->findChildren<QToolBar *>())
+        if (!any->isHidden())
+            leastBand = std::max(leastBand, any->minimumSizeHint().width());
+    Form->AdjustMinimumFormWidth();
+    EXPECT_EQ(Form->minimumWidth(), leastBand + 25);
+    EXPECT_LT(Form->minimumWidth(), full + 25);
 }
 
 TEST_F(ShellTest, SimpleModeOnTheBasePageMovesToTheFirstFrame)
@@ -254,9 +263,28 @@ TEST_F(ShellTest, RandomButtonFillReversesTheMouseOverColours)
 
 TEST_F(ShellTest, HelpCommands)
 {
-    Form->Contents1Click();
-    Form->QuickstartGuide1Click(); // no guide beside the program
-    EXPECT_TRUE(Launched.isEmpty());
+    // Our own help page and guide ship beside the program and open through the opener.
+    A("ContentsMenu")->trigger();
+    A("QuickstartGuideMenu")->trigger();
+    ASSERT_EQ(Launched.size(), 2);
+    EXPECT_EQ(Launched[0], ProgramFolder() + "quillora_help.html");
+    EXPECT_EQ(Launched[1], ProgramFolder() + "quickstart_banners.txt");
+    EXPECT_TRUE(QFileInfo(Launched[0]).size() > 1000 && QFileInfo(Launched[1]).size() > 1000);
+    EXPECT_TRUE(Messages.isEmpty());
+    // Help that cannot act says so: a file that is missing, a desktop that cannot show it.
+    Form->OpenHelpFile("no_such_help.html");
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("was not found")) << Messages[0].toStdString();
+    Form->UrlOpener = [](const QString &) { return false; };
+    A("ContentsMenu")->trigger();
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[1].contains("could not be opened"));
+    Form->UrlOpener = [this](const QString &target) {
+        Launched << target;
+        return true;
+    };
+    Messages.clear();
+    Launched.clear();
     Form->OnlineSupportForums1Click();
     ASSERT_EQ(Launched.size(), 1);
     EXPECT_TRUE(Launched[0].startsWith("https://"));
@@ -317,15 +345,15 @@ TEST_F(ShellTest, ToolbarCaptionsOffGivesSmallButtons)
 {
     QToolBar *bar = Form->ToolBar("ObjectToolBar");
     QWidget *button = bar->widgetForAction(A("InsertTextBtn"));
-    const int wide = bar->width();
+    const int wide = bar->maximumWidth();
     A("ToolbarCaptionsMenu")->trigger();
     EXPECT_FALSE(A("ToolbarCaptionsMenu")->isChecked());
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_EQ(button->height(), 22);
-    EXPECT_LT(bar->width(), wide);
+    EXPECT_LT(bar->maximumWidth(), wide);
     A("ToolbarCaptionsMenu")->trigger();
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    EXPECT_EQ(bar->width(), wide);
+    EXPECT_EQ(bar->maximumWidth(), wide);
 }
 
 } // namespace

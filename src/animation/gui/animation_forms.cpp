@@ -80,10 +80,18 @@ int32_t TAnimatedImage::ShownPixel(int x, int y) const
     return bitmap->GetPixel(std::clamp(x, 0, bitmap->Width() - 1), std::clamp(y, 0, bitmap->Height() - 1));
 }
 
+void TAnimatedImage::SetBackground(TColor color)
+{
+    if (color == FBackground)
+        return;
+    FBackground = color;
+    update();
+}
+
 void TAnimatedImage::paintEvent(QPaintEvent *)
 {
     TBitmap view(std::max(width(), 1), std::max(height(), 1), TPixelFormat::pf24bit);
-    view.Canvas().Brush().SetColor(clWhite);
+    view.Canvas().Brush().SetColor(FBackground);
     view.Canvas().FillRect(Rect(0, 0, view.Width(), view.Height()));
     if (FPicture && !FPicture->Empty())
         FPicture->Draw(view.Canvas(), CentredRect(*this, *FPicture));

@@ -17,7 +17,8 @@ class QComboBox;
 class QListWidget;
 class QSpinBox;
 
-// The image that shows the built animation, centred on white; it plays while it holds one.
+// The image that shows the built animation, centred on the design's background colour (white until
+// it is given one); it plays while it holds one.
 class TAnimatedImage : public QWidget
 {
 public:
@@ -30,6 +31,8 @@ public:
     void Clear() { SetPicture(nullptr); }
     // The colour the view shows at (x, y) of the animation; -1 without a picture.
     int32_t ShownPixel(int x, int y) const;
+    TColor Background() const { return FBackground; }
+    void SetBackground(TColor color);
 
     std::function<void()> OnDblClick;
 
@@ -39,6 +42,7 @@ protected:
 
 private:
     std::unique_ptr<TGIFImage> FPicture;
+    TColor FBackground = clWhite;
 };
 
 // One frame's thumbnail in the strip under the canvas; a click makes its page active.

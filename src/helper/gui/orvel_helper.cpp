@@ -7,6 +7,7 @@
 #include "platform/opener.h"
 #include "platform/str_to_int.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/window_place.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -467,7 +468,7 @@ bool TOrvelHelper::ShowHelper()
     if (!FHelperLoaded || !FWindow)
         return false;
     FFirstTime = false;
-    FWindow->move(FDlgLeft, FDlgTop);
+    PlaceWindow(FWindow, QPoint(FDlgLeft, FDlgTop));
     // A place no screen shows (the settings file remembers it) would hide the window for good.
     const QList<QScreen *> screens = QGuiApplication::screens();
     const QRect frame = FWindow->frameGeometry();
@@ -480,7 +481,7 @@ bool TOrvelHelper::ShowHelper()
                                  : primary.topLeft();
         FDlgLeft = place.x();
         FDlgTop = place.y();
-        FWindow->move(place);
+        PlaceWindow(FWindow, place);
     }
     FWindow->show();
     FWindow->raise();
