@@ -152,8 +152,11 @@ TEST(StatusBar, IndexedPanelsAndSimpleText)
     bar.SetPanelText(3, "ignored");
     EXPECT_EQ(bar.PanelText(1), "12:4 / 80x31");
     EXPECT_EQ(bar.PanelText(3), "");
-    EXPECT_EQ(bar.PanelRect(1), QRect(50, 0, 75, 19));
-    EXPECT_EQ(bar.PanelRect(2), QRect(125, 0, 275, 19)); // the last reaches the edge
+    // A panel is as wide as designed, or as its text needs.
+    const int second = bar.PanelWidth(1);
+    EXPECT_EQ(second, std::max(75, bar.fontMetrics().horizontalAdvance("12:4 / 80x31") + 8));
+    EXPECT_EQ(bar.PanelRect(1), QRect(50, 0, second, 19));
+    EXPECT_EQ(bar.PanelRect(2), QRect(50 + second, 0, 400 - 50 - second, 19)); // the last reaches the edge
     bar.SetSimplePanel(true);
     bar.SetSimpleText("Composing");
     EXPECT_EQ(bar.SimpleText(), "Composing");

@@ -38,7 +38,8 @@ TEST(RowEditors, EachKindShowsAndTakesItsValue)
     Case cases[] = {
         {std::make_unique<TPropGridTextRow>(), "abc", "xyz", "xyz", true},
         {std::make_unique<TPropGridTextSpinRow>(), "12", "40", "40", true},
-        {button(true), "clRed", "clBlue", "clBlue", false},
+        // A colour may be typed too; the grid refuses a text that names no colour.
+        {button(true), "clRed", "clBlue", "clBlue", true},
         {button(false), "/tmp/a.bmp", "/tmp/b.bmp", "/tmp/b.bmp", true},
         {pick(false), "Solid", "Anything", "Anything", true},
         // A fixed list keeps a text it does not list until an item is chosen.

@@ -222,7 +222,7 @@ TEST_F(PropGridTest, EditButtonValueSetByTheHandlerIsNotUndoneByThePost)
     Grid.SetFocusedNode(Button);
     auto *edit = Grid.Editor()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->isReadOnly()); // colour rows hide the edit cursor
+    EXPECT_FALSE(edit->isReadOnly()); // a colour may be typed as well as chosen
     ASSERT_NE(Grid.Editor()->findChild<QToolButton *>("EllipsisButton"), nullptr);
     Grid.PressEditButton();
     EXPECT_EQ(Log, QStringList{"button"});
