@@ -437,19 +437,22 @@ TEST(WizardTemplates, ATemplateReadsInTimeLinearInItsCaptions)
         WriteAll(name, bytes);
         return name;
     };
-    const auto bestLoad = [](const QString &name, int captions) {
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            TWizard w;
-            QElapsedTimer timer;
-            timer.start();
-            w.Templates.LoadFormatFile(name);
-            best = std::min(best, double(timer.nsecsElapsed()));
-            EXPECT_EQ(w.Design.Captions.size(), captions);
-        }
-        return best;
+    const auto load = [](const QString &name, int captions) {
+        TWizard w;
+        QElapsedTimer timer;
+        timer.start();
+        w.Templates.LoadFormatFile(name);
+        const double took = double(timer.nsecsElapsed());
+        EXPECT_EQ(w.Design.Captions.size(), captions);
+        return took;
     };
+    // The best of interleaved rounds, so that a busy machine slows both sizes alike.
     const QString small = write(5000), large = write(20000);
-    const double ratio = bestLoad(large, 20000) / bestLoad(small, 5000);
+    double bestSmall = 1e18, bestLarge = 1e18;
+    for (int round = 0; round < 7; ++round) {
+        bestSmall = std::min(bestSmall, load(small, 5000));
+        bestLarge = std::min(bestLarge, load(large, 20000));
+    }
+    const double ratio = bestLarge / bestSmall;
     EXPECT_LT(ratio, 6.0);
 }
