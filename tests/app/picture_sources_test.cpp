@@ -319,10 +319,11 @@ TEST_F(PictureSourcesTest, DropOnATabGoesToThatPageAndTheActivePageComesBack)
     QCoreApplication::processEvents();
     QTabBar *bar = Form->PageControl1()->tabBar();
     ASSERT_FALSE(bar->tabRect(1).isEmpty());
-    const QPoint onFrame1 = bar->mapTo(Form->PageControl1(), bar->tabRect(1).center());
     for (const int from : {2, 0}) {
         SCOPED_TRACE(from);
         Form->PageControl1()->setCurrentIndex(from);
+        // Measured after the change: a narrow tab bar scrolls to the current tab.
+        const QPoint onFrame1 = bar->mapTo(Form->PageControl1(), bar->tabRect(1).center());
         const QStringList before = ImageObjects(*Form, 1);
         Form->DropBMPTarget2Drop(&data, onFrame1);
         QStringList added = ImageObjects(*Form, 1);
@@ -337,6 +338,7 @@ TEST_F(PictureSourcesTest, DropOnATabGoesToThatPageAndTheActivePageComesBack)
     }
     // Through the page control's own drop event.
     Form->PageControl1()->setCurrentIndex(2);
+    const QPoint onFrame1 = bar->mapTo(Form->PageControl1(), bar->tabRect(1).center());
     QDragEnterEvent enter(onFrame1, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Form->PageControl1(), &enter);
     EXPECT_TRUE(enter.isAccepted());
