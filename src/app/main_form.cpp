@@ -2,11 +2,11 @@
 
 #include "animation/gui/animation_forms.h"
 
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/custom_ruler.h"
 #include "editor/edit_canvas.h"
 #include "editor/move_control.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"

@@ -140,6 +140,8 @@ public:
     }
     void SetActivePageIndex(int index) override;
     QString OpenPictureFileName() override;
+    bool PickScreenColor(TColor &color) override { return ScreenColorPicker && ScreenColorPicker(color); }
+    bool PickHtmlColor(TColor &color) override { return HtmlColorDialog && HtmlColorDialog(color); }
 
     QTabWidget *PageControl1() const { return FPageControl1; }
     TPropGrid *ButtonBaseInspector() const { return FButtonBaseInspector; }

@@ -3,7 +3,7 @@
 #include "app/main_form.h"
 
 #include "editor/edit_canvas.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "model/frame_objects.h"
 #include "render/ez_label.h"
 #include "widgets/graphic_host.h"

@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "compose/base_picture.h"
 #include "compose/frame_format.h"
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "imageio/pictor_io.h"
 #include "imageio/picture_file.h"
 #include "editor/edit_canvas.h"

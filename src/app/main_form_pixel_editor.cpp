@@ -1,6 +1,6 @@
 #include "app/main_form.h"
 
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/pixel_editor_form.h"
 #include "platform/image.h"
 #include "render/many_shape.h"

@@ -5,7 +5,7 @@
 
 #include "animation/gui/animation_forms.h"
 #include "compose/final_image.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "imageio/pictor_io.h"
 #include "model/project_file.h"
 #include "model/prop_grid_rows.h"

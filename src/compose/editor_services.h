@@ -85,6 +85,10 @@ public:
     // The settings the tool windows read, and the colour dialog's custom colours they share.
     virtual const TGlobalSettings &Settings() const = 0;
     virtual QStringList &CustomColors() = 0;
+    // The screen colour picker and the hexadecimal colour dialog, opened on the colour given:
+    // true with the colour chosen, false with the colour untouched (cancelled, or no picker).
+    virtual bool PickScreenColor(TColor &color) = 0;
+    virtual bool PickHtmlColor(TColor &color) = 0;
 
     // Export and the button-group generator.
     // The edit canvas: the base and the active frame's object controls, found by component name.

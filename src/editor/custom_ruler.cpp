@@ -2,7 +2,7 @@
 
 #include "platform/pascal_math.h"
 
-#include "editor/qt_color.h"
+#include "widgets/qt_color.h"
 
 #include <QMouseEvent>
 #include <QPainter>

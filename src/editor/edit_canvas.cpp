@@ -2,10 +2,10 @@
 
 #include "compose/frame_format.h"
 #include "editor/canvas_rules.h"
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/custom_ruler.h"
 #include "editor/move_control.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "editor/object_position_form.h"
 #include "model/design.h"
 #include "model/frame_objects.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/control_adapter.h"
-#include "editor/sizer_geometry.h"
+#include "widgets/control_adapter.h"
+#include "widgets/sizer_geometry.h"
 
 #include <QObject>
 #include <QPointer>

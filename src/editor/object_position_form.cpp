@@ -1,6 +1,6 @@
 #include "editor/object_position_form.h"
 
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/edit_canvas.h"
 #include "platform/graphic_control.h"
 

@@ -1,6 +1,6 @@
 #include "web/group_pages.h"
 
-#include "web/html_text.h"
+#include "platform/html_text.h"
 #include "web/standardize_filename.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "imageio/io_params.h"
 #include "imageio/pictor_io.h"
 #include "model/prop_grid_model.h"
-#include "web/html_text.h"
+#include "platform/html_text.h"
 
 #include <QBuffer>
 #include <QSaveFile>

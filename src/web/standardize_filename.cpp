@@ -55,18 +55,3 @@ QString StandardizeFilename(const QString &s)
     }
     return out;
 }
-
-QString ScriptIdentifier(const QString &baseName)
-{
-    QString out;
-    out.reserve(baseName.size() + 1);
-    for (const QChar c : baseName) {
-        const char16_t u = c.unicode();
-        const bool keep = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                          u == u'_' || u == u'$';
-        out += keep ? c : QChar(u'_');
-    }
-    if (out.isEmpty() || (out[0] >= u'0' && out[0] <= u'9'))
-        out.prepend(u'_');
-    return out;
-}

@@ -1,9 +1,9 @@
 #include "main_form_fixture.h"
 
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/custom_ruler.h"
 #include "editor/edit_canvas.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "editor/object_position_form.h"
 #include "model/frame_objects.h"
 #include "platform/control_surface.h"

@@ -2,7 +2,7 @@
 #include "main_form_fixture.h"
 
 #include "editor/edit_canvas.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "editor/object_position_form.h"
 #include "platform/graphic_control.h"
 #include "render/many_shape.h"

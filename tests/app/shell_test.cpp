@@ -1,6 +1,6 @@
 #include "main_form_fixture.h"
 
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
 #include "render/ez_label.h"

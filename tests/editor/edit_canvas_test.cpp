@@ -2,7 +2,7 @@
 
 #include "editor/custom_ruler.h"
 #include "editor/edit_canvas.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 #include "model/design.h"
 #include "model/global_settings.h"
 #include "model/prop_grid_model.h"

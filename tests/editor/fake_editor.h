@@ -44,6 +44,8 @@ public:
     void SetPreviewNotebookPage(int) override {}
     const TGlobalSettings &Settings() const override { return FSettings; }
     QStringList &CustomColors() override { return FColors; }
+    bool PickScreenColor(TColor &) override { return false; }
+    bool PickHtmlColor(TColor &) override { return false; }
     TControlSurface &CanvasSurface() override { return *Surface; }
     TManyShape &ButtonBase() override { return *Base; }
     bool DrawfinalImage(uint8_t) override { return false; }

@@ -1,5 +1,5 @@
 #include "editor/custom_ruler.h"
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/move_control.h"
-#include "editor/sizer_geometry.h"
+#include "widgets/sizer_geometry.h"
 #include "platform/graphic_control.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 
-#include "editor/sizer_geometry.h"
+#include "widgets/sizer_geometry.h"
 
-#include "editor/qt_color.h"
+#include "widgets/qt_color.h"
 
 #include <QMouseEvent>
 #include <QPainter>

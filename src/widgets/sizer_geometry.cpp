@@ -1,4 +1,4 @@
-#include "editor/sizer_geometry.h"
+#include "widgets/sizer_geometry.h"
 
 #include <algorithm>
 #include <utility>

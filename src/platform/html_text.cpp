@@ -1,4 +1,4 @@
-#include "web/html_text.h"
+#include "platform/html_text.h"
 
 QString HtmlAttributeText(const QString &text)
 {
@@ -48,5 +48,20 @@ QString ScriptStringText(const QString &text)
         else
             out += c;
     }
+    return out;
+}
+
+QString ScriptIdentifier(const QString &baseName)
+{
+    QString out;
+    out.reserve(baseName.size() + 1);
+    for (const QChar c : baseName) {
+        const char16_t u = c.unicode();
+        const bool keep = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                          u == u'_' || u == u'$';
+        out += keep ? c : QChar(u'_');
+    }
+    if (out.isEmpty() || (out[0] >= u'0' && out[0] <= u'9'))
+        out.prepend(u'_');
     return out;
 }

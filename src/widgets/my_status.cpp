@@ -1,4 +1,4 @@
-#include "editor/my_status.h"
+#include "widgets/my_status.h"
 
 #include <QPainter>
 #include <QStyle>

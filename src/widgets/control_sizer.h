@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/control_adapter.h"
+#include "widgets/control_adapter.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
 

@@ -1,4 +1,4 @@
-#include "editor/control_adapter.h"
+#include "widgets/control_adapter.h"
 
 #include "platform/graphic_control.h"
 
