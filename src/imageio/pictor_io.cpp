@@ -816,6 +816,18 @@ void TPictorIO::LoadFromFile(const QString &fileName)
     DoFinishWork();
 }
 
+bool TPictorIO::WritesExtension(const QString &extension)
+{
+    const QString ext = extension.toLower();
+    if (!ext.startsWith(u'.') || ext.size() < 2)
+        return false;
+    const int type = SaveTypeOfExtension(ext);
+    if (type != Unknown)
+        return IsOwnFormat(type);
+    const TIOFileFormatInfo *info = FindFormatByExtension(ext.mid(1));
+    return info && info->WriteFunction && !IsBuiltInRecord(*info);
+}
+
 void TPictorIO::SaveToFile(const QString &fileName)
 {
     if (fileName.isEmpty())

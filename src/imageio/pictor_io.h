@@ -104,6 +104,10 @@ public:
     // without a picture, without pages to show or without an installed dialog.
     bool DoPreviews(uint16_t pages);
 
+    // Whether SaveToFile writes a picture under a name of that extension (with its dot, any case):
+    // the formats of its own and registered formats with a writer.
+    static bool WritesExtension(const QString &extension);
+
     // By extension (the file entries) or by format number (the stream entries and *Format).
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName);

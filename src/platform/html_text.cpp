@@ -65,3 +65,22 @@ QString ScriptIdentifier(const QString &baseName)
         out.prepend(u'_');
     return out;
 }
+
+QString FillPlaceholders(const QString &pattern, const std::vector<std::pair<QString, QString>> &values)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const std::pair<QString, QString> *best = nullptr;
+        for (const auto &v : values)
+            if (QStringView(pattern).mid(i).startsWith(v.first) && (!best || v.first.size() > best->first.size()))
+                best = &v;
+        if (best) {
+            out += best->second;
+            i += best->first.size();
+        } else {
+            out += pattern[i++];
+        }
+    }
+    return out;
+}

@@ -13,28 +13,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Indent = QStringLiteral("        ");
 
-// Replaces the placeholders in one pass from left to right, so that a value never has its own
-// text taken for a placeholder (a caption holding "##" or "#W" stays as typed). At each place the
-// longest placeholder is tried first.
-QString Fill(const QString &pattern, const std::vector<std::pair<QString, QString>> &values)
-{
-    QString out;
-    qsizetype i = 0;
-    while (i < pattern.size()) {
-        const std::pair<QString, QString> *best = nullptr;
-        for (const auto &v : values)
-            if (pattern.mid(i).startsWith(v.first) && (!best || v.first.size() > best->first.size()))
-                best = &v;
-        if (best) {
-            out += best->second;
-            i += best->first.size();
-        } else {
-            out += pattern[i++];
-        }
-    }
-    return out;
-}
-
 // "#ID#" stands for the script name, "##" for the file base name (escaped for where it stands).
 std::vector<std::pair<QString, QString>> Values(const TGroupButton &b, int width, int height,
                                                 const QString &extension, bool inScript)
@@ -92,7 +70,7 @@ QString GroupAnchorLine(TGroupButtonType type, const TGroupButton &button, int w
                             QStringLiteral(" onMouseout=\"InActiveImage('#ID#')\"><img src=\"##_up.#ext#\" "
                                            "width=\"#W\" height=\"#H\" border=\"0\" alt=\"###\" "
                                            "name=\"#ID#\"></a>");
-    return Fill(pattern, Values(button, width, height, extension, false));
+    return FillPlaceholders(pattern, Values(button, width, height, extension, false));
 }
 
 QString GroupPreloadBlock(const TGroupButton &button, int width, int height, const QString &extension)
@@ -101,14 +79,14 @@ QString GroupPreloadBlock(const TGroupButton &button, int width, int height, con
                             QStringLiteral("#ID#_on.src=\"##_down.#ext#\";") + CrLf + Indent +
                             QStringLiteral("#ID#_off=new Image(#W, #H);") + CrLf + Indent +
                             QStringLiteral("#ID#_off.src=\"##_up.#ext#\";") + CrLf;
-    return Fill(pattern, Values(button, width, height, extension, true));
+    return FillPlaceholders(pattern, Values(button, width, height, extension, true));
 }
 
 QString GroupOverPreloadBlock(const TGroupButton &button, int width, int height, const QString &extension)
 {
     const QString pattern = Indent + QStringLiteral("#ID#_over=new Image(#W, #H);") + CrLf + Indent +
                             QStringLiteral("#ID#_over.src=\"##_over.#ext#\";");
-    return Fill(pattern, Values(button, width, height, extension, true));
+    return FillPlaceholders(pattern, Values(button, width, height, extension, true));
 }
 
 QString GroupImageTagLine(const TGroupButton &button, int width, int height, const QString &extension)
@@ -116,7 +94,7 @@ QString GroupImageTagLine(const TGroupButton &button, int width, int height, con
     // Here "##" is the whole file name.
     TGroupButton named = button;
     named.BaseName = button.BaseName + QLatin1Char('.') + extension;
-    return Fill(QStringLiteral("<img src=\"##\" alt=\"###\" width=\"#W\" height=\"#H\" border=0>"),
+    return FillPlaceholders(QStringLiteral("<img src=\"##\" alt=\"###\" width=\"#W\" height=\"#H\" border=0>"),
                 Values(named, width, height, extension, false));
 }
 
