@@ -3,6 +3,7 @@
 #include "platform/control_surface.h"
 #include "platform/ini_file.h"
 #include "render/ez_label.h"
+#include "support/rollover_check.h"
 #include "web/template_form.h"
 
 #include <QCheckBox>
@@ -186,6 +187,12 @@ TEST_F(GroupGeneratorTest, OverPngWithScriptPage)
         lines[body + 3].startsWith("<a href=\"\" onMousedown=\"ActiveImage('navhome')\" onMouseOver"));
     EXPECT_TRUE(lines[body + 6].contains("name=\"nav1st_x\""));
     EXPECT_EQ(lines.mid(body + 7), QStringList({""}));
+
+    // In a real browser each button shows its "_over" picture under the mouse and its "_up"
+    // picture again after.
+    ExpectRollOversWork(Folder + "javabtns.htm", 4, [](const QString &plain) {
+        return QString(plain).replace("_up.", "_over.");
+    });
 }
 
 TEST_F(GroupGeneratorTest, ModeOneAnchorsHaveTwoBlanksAndBlankLinesGiveNoLine)

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace rollover_check {
@@ -54,7 +56,16 @@ window.addEventListener('load', function () {
 
 } // namespace rollover_check
 
-inline void ExpectRollOversWork(const QString &pageFile, int buttons)
+// The mouse-over picture of a button whose own picture is plain: by default its name with "_over"
+// before the extension.
+inline QString OverPictureOf(const QString &plain)
+{
+    const qsizetype dot = plain.lastIndexOf('.');
+    return dot < 0 ? plain + "_over" : plain.left(dot) + "_over" + plain.mid(dot);
+}
+
+inline void ExpectRollOversWork(const QString &pageFile, int buttons,
+                                QString (*overOf)(const QString &plain) = OverPictureOf)
 {
     SCOPED_TRACE(pageFile.toStdString());
     QFile page(pageFile);
@@ -88,9 +99,7 @@ inline void ExpectRollOversWork(const QString &pageFile, int buttons)
         const QStringList f = line.split('\t');
         ASSERT_EQ(f.size(), 7) << line.toStdString();
         const QString &plain = f[2], &over = f[3], &back = f[4];
-        const qsizetype dot = plain.lastIndexOf('.');
-        ASSERT_GT(dot, 0) << line.toStdString();
-        EXPECT_EQ(over, plain.left(dot) + "_over" + plain.mid(dot)) << "mouse over " << f[1].toStdString();
+        EXPECT_EQ(over, overOf(plain)) << "mouse over " << f[1].toStdString();
         EXPECT_EQ(back, plain) << "mouse out " << f[1].toStdString();
         EXPECT_GT(f[5].toInt(), 0) << plain.toStdString() << " did not load";
         EXPECT_GT(f[6].toInt(), 0) << over.toStdString() << " did not load";
