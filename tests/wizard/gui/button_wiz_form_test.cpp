@@ -7,7 +7,7 @@
 #include "widgets/my_status.h"
 #include "widgets/pictor.h"
 
-#include "stub_editor.h"
+#include "editor/fake_editor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override { TDialogRunner::SetRunner(nullptr); }
 
-    TStubEditor Editor;
+    FakeEditor Editor;
     QStringList Messages;
     QList<QMessageBox::StandardButton> Answers;
 };

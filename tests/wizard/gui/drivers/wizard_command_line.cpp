@@ -7,7 +7,7 @@
 #include "wizard/gui/button_wiz_form.h"
 #include "widgets/dialog_runner.h"
 
-#include "stub_editor.h"
+#include "editor/fake_editor.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         return int(QDialog::Rejected);
     });
 
-    TStubEditor editor;
+    FakeEditor editor;
     {
         TButtonWizForm wizard(editor, params);
         wizard.setWindowTitle(QStringLiteral("Tessarine"));
