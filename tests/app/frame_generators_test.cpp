@@ -289,6 +289,8 @@ public:
     void SetAutoAddObjects(bool a, bool t) override { E.SetAutoAddObjects(a, t); }
     void SetActivePageIndex(int i) override { E.SetActivePageIndex(i); }
     QString OpenPictureFileName() override { return E.OpenPictureFileName(); }
+    bool PickScreenColor(TColor &c) override { return E.PickScreenColor(c); }
+    bool PickHtmlColor(TColor &c) override { return E.PickHtmlColor(c); }
 };
 
 } // namespace
