@@ -78,17 +78,22 @@ inline void ExpectRollOversWork(const QString &pageFile, int buttons,
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(text + rollover_check::CheckScript());
     }
-    QTemporaryDir profile;
-    ASSERT_TRUE(profile.isValid());
-    const TToolRun run = RunTool("/usr/bin/chromium",
-                                 {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                  "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-                                  "--virtual-time-budget=2000", "--dump-dom",
-                                  QUrl::fromLocalFile(harness).toString()},
-                                 120000);
-    ASSERT_EQ(run.ExitCode, 0) << "chromium did not run: " << run.Err.left(2000).toStdString();
+    // A browser starved of time on a busy machine may dump the page before the check has run;
+    // it is asked again rather than failing the check.
+    TToolRun run;
+    qsizetype start = -1;
+    for (int attempt = 0; attempt < 3 && start < 0; ++attempt) {
+        QTemporaryDir profile;
+        ASSERT_TRUE(profile.isValid());
+        run = RunTool("/usr/bin/chromium",
+                      {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                       "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+                       "--virtual-time-budget=2000", "--dump-dom", QUrl::fromLocalFile(harness).toString()},
+                      120000);
+        ASSERT_EQ(run.ExitCode, 0) << "chromium did not run: " << run.Err.left(2000).toStdString();
+        start = run.Out.indexOf("<pre id=\"rollover-result\">");
+    }
     int rows = 0;
-    const qsizetype start = run.Out.indexOf("<pre id=\"rollover-result\">");
     const qsizetype end = run.Out.indexOf("</pre>", start);
     ASSERT_GE(start, 0) << run.Out.right(3000).toStdString();
     const QString result = run.Out.mid(start, end - start).section('>', 1);
