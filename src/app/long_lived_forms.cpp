@@ -13,18 +13,6 @@ void Setup(QWidget *window, const char *name, const QString &caption, int width,
 }
 } // namespace
 
-TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
-    : QWidget(parent, Qt::Tool), FEditor(editor)
-{
-    Setup(this, "ObjectOptionsForm", tr("Object Options"), 220, 300);
-}
-
-void TObjectOptionsForm::SetBannerLists(const QStringList &shapes, const QStringList &gradients)
-{
-    FShapeItems = shapes;
-    FGradientItems = gradients;
-}
-
 TPreviewImageForm::TPreviewImageForm(TEditorServices &editor, QWidget *parent)
     : QWidget(parent, Qt::Tool), FEditor(editor)
 {

@@ -2,6 +2,7 @@
 
 #include "animation/gui/animate_object_form.h"
 #include "animation/gui/frame_splitter_form.h"
+#include "editor/object_options_form.h"
 #include "editor/object_position_form.h"
 #include "editor/pixel_editor_form.h"
 #include "web/template_form.h"
@@ -17,25 +18,6 @@ class TPictor;
 // Windows that the program creates once at start and keeps until it ends, in the order the main
 // routine creates them. Those not built out yet are bare windows with the right class and name, so
 // that placement, visibility and the start-up order already work.
-
-// The object options tool window.
-class TObjectOptionsForm : public QWidget
-{
-    Q_OBJECT
-public:
-    TObjectOptionsForm(TEditorServices &editor, QWidget *parent = nullptr);
-    TEditorServices &Editor() const { return FEditor; }
-    // The shape and gradient lists of its banner page, copied from the base rows of every design
-    // loaded: an older file may carry other items than the design before it.
-    void SetBannerLists(const QStringList &shapes, const QStringList &gradients);
-    QStringList ShapeItems() const { return FShapeItems; }
-    QStringList GradientItems() const { return FGradientItems; }
-
-private:
-    TEditorServices &FEditor;
-    QStringList FShapeItems;
-    QStringList FGradientItems;
-};
 
 // The tool window that shows the composed final image.
 class TPreviewImageForm : public QWidget

@@ -293,6 +293,9 @@ public:
     // Editor services of the edit canvas (main_form_canvas.cpp).
     bool AdvancedMode() const override;
     void ShowObjectOptions(TObjectOptionsPage page, bool show) override;
+    QString SelectedControlName() const override;
+    void RepositionHandles() override;
+    void AutoAdjustSelectedObject() override;
     TPropGridTextRow *FocusedRow() override;
     void ShowRowAtTop(TPropGridTextRow &row) override;
     void UpdateActiveFrameTreeNode() override;

@@ -2,6 +2,7 @@
 // form through the editor services implemented here.
 #include "app/main_form.h"
 
+#include "editor/control_sizer.h"
 #include "editor/edit_canvas.h"
 #include "widgets/my_status.h"
 #include "model/frame_objects.h"
@@ -173,13 +174,45 @@ bool TForm1::AdvancedMode() const
 
 void TForm1::ShowObjectOptions(TObjectOptionsPage page, bool show)
 {
-    QWidget *options = Forms.ObjectOptionsForm;
+    TObjectOptionsForm *options = Forms.ObjectOptionsForm;
     if (!options)
         return;
-    if (page == TObjectOptionsPage::opBanner)
-        options->setWindowTitle(QStringLiteral("Button Options"));
+    switch (page) {
+    case TObjectOptionsPage::opBanner:
+        options->ShowBannerOptions();
+        break;
+    case TObjectOptionsPage::opText:
+        options->ShowTextOptions();
+        break;
+    case TObjectOptionsPage::opImage:
+        options->ShowImageOptions();
+        break;
+    case TObjectOptionsPage::opLine:
+        options->ShowLineOptions();
+        break;
+    case TObjectOptionsPage::opShape:
+        options->ShowShapeOptions();
+        break;
+    }
     if (show)
         options->show();
+}
+
+QString TForm1::SelectedControlName() const
+{
+    const TGraphicControl *control = TextSizerControl();
+    return control ? control->Name() : QString();
+}
+
+void TForm1::RepositionHandles()
+{
+    if (TControlSizer *sizer = TextSizer())
+        sizer->RepositionHandles();
+}
+
+void TForm1::AutoAdjustSelectedObject()
+{
+    AutoAdjustObjectPopClick();
 }
 
 TPropGridTextRow *TForm1::FocusedRow()

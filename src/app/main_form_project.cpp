@@ -269,14 +269,8 @@ bool TForm1::LoadButtonFromStream(const QString &fileName)
         ShowStartingColor(start->Text());
     FTemplateModified = false;
     SetEnabledStatus();
-    if (Forms.ObjectOptionsForm) {
-        const TPropGridModel &base = *FDesign->BaseGrid();
-        auto items = [&base](const char *name) {
-            const auto *row = base.RowByNameAs<TPropGridTextPickRow>(QString::fromLatin1(name));
-            return row ? row->Items() : QStringList();
-        };
-        Forms.ObjectOptionsForm->SetBannerLists(items("Btn_Shape"), items("Btn_Gradient_Direction"));
-    }
+    if (Forms.ObjectOptionsForm)
+        Forms.ObjectOptionsForm->LoadPickLists(*FDesign->BaseGrid());
     ShowObjectOptions(TObjectOptionsPage::opBanner, false);
     if (FPageControl1->count() > 1)
         ShowPage(1);

@@ -287,8 +287,11 @@ void TForm1::ApplyAdvancedMode()
     if (!FActivated)
         return;
     const bool advanced = Action("AdvancedModeMenu")->isChecked();
-    if (Forms.ObjectOptionsForm)
+    if (Forms.ObjectOptionsForm) {
+        if (!advanced)
+            Forms.ObjectOptionsForm->ShowBannerOptions();
         Forms.ObjectOptionsForm->setVisible(!advanced);
+    }
     FPageControl1->setVisible(advanced);
     FFrameTV->setVisible(!advanced);
     for (const char *name : {"ObjectOptionsToolbarMenu", "ButtonOptionsToolbarMenu"})

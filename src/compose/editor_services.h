@@ -109,7 +109,7 @@ public:
     virtual bool AdvancedMode() const = 0;
     virtual bool ShowHints() const = 0;
     // Loads the object options window with the rows of the selected kind; the base's options also
-    // turn it to its first page, captioned "Button Options". show: the window is shown as well.
+    // turn it to its first page, captioned "Banner Options". show: the window is shown as well.
     virtual void ShowObjectOptions(TObjectOptionsPage page, bool show) = 0;
     // The focused row of the active grid; nullptr when none.
     virtual TPropGridTextRow *FocusedRow() = 0;
@@ -142,4 +142,13 @@ public:
     virtual void SetActivePageIndex(int index) = 0;
     // The picture open dialog ("OpenPictorDialog1"): the file chosen, empty when cancelled.
     virtual QString OpenPictureFileName() = 0;
+
+    // What the object options window asks besides. They do nothing here, so that a window or a
+    // test that has no canvas need not answer them.
+    // The component name of the selected canvas control; empty when nothing is selected.
+    virtual QString SelectedControlName() const { return {}; }
+    // The selection handles re-placed around the selected control after its rows changed its size.
+    virtual void RepositionHandles() {}
+    // The editor's Auto Adjust command on the selected object.
+    virtual void AutoAdjustSelectedObject() {}
 };

@@ -367,7 +367,7 @@ TEST_F(CanvasTest, PressOpensTheOptionsWindowUnlessAdvancedAndShowsTheObjectsRow
     Mouse(QEvent::MouseButtonRelease, QPoint(b.Left + 1, b.Top + 1));
     EXPECT_TRUE(options->isVisible());
     Form->ButtonBaseMouseUp();
-    EXPECT_EQ(options->windowTitle(), "Button Options");
+    EXPECT_EQ(options->windowTitle(), "Banner Options");
 }
 
 TEST_F(CanvasTest, StatusBarPanelsAndRulerMarkers)

@@ -1,0 +1,233 @@
+#include "fake_editor.h"
+
+#include "editor/object_options_form.h"
+#include "model/base_page.h"
+#include "model/frame_objects.h"
+#include "render/many_shape.h"
+#include "widgets/color_combo_box.h"
+#include "widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OptionsEditor : public FakeEditor
+{
+public:
+    QString SelectedControlName() const override { return Selected; }
+    void RefreshFrame() override { ++Refreshes; }
+    void RepositionHandles() override { Log << "handles"; }
+    void AutoAdjustSelectedObject() override { Log << "auto adjust"; }
+    QString Selected;
+    int Refreshes = 0;
+};
+
+class ObjectOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TPropGridModel &base = *Editor.Design().BaseGrid();
+        FillBasePickLists(base);
+        SetBaseStartValues(base);
+        Base = Canvas.Add(std::make_unique<TManyShape>());
+        Base->SetName("ButtonBase");
+        Editor.Surface = &Canvas;
+        Editor.Base = Base;
+        Editor.Frame = std::make_unique<TPropGridModel>("InspectorControl_1");
+        Form = std::make_unique<TObjectOptionsForm>(Editor);
+        Form->LoadPickLists(base);
+    }
+    QString Add(TFrameObjectKind kind)
+    {
+        QString name;
+        EXPECT_TRUE(AddObjectParametersToInspector(*Editor.Frame, kind,
+                                                   ObjectContextFromBase(*Editor.Design().BaseGrid()),
+                                                   QStringLiteral("Text"), name));
+        Editor.Selected = name;
+        return name;
+    }
+    QString BaseRow(const char *name) { return Editor.Design().BaseGrid()->RowByName(name)->TextString(); }
+    void SetBase(const char *name, const QString &v) { Editor.Design().BaseGrid()->RowByName(name)->SetTextString(v); }
+    TPropGridTextRow *Row(const QString &suffix) { return Editor.Frame->RowByName(Form->ObjectRowPrefix() + suffix); }
+    QString Obj(const QString &suffix)
+    {
+        TPropGridTextRow *r = Row(suffix);
+        EXPECT_TRUE(r) << suffix.toStdString();
+        return r ? r->TextString() : QString();
+    }
+    void Written()
+    {
+        EXPECT_TRUE(Editor.Modified);
+        EXPECT_GT(Editor.Refreshes, 0);
+        Editor.Modified = false;
+        Editor.Refreshes = 0;
+    }
+    static void TypeAndEnter(TSpinEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    OptionsEditor Editor;
+    TControlSurface Canvas;
+    TManyShape *Base = nullptr;
+    std::unique_ptr<TObjectOptionsForm> Form;
+};
+
+TEST_F(ObjectOptionsTest, BannerPageLoadsWithoutWritingAndWritesWholeGroups)
+{
+    SetBase("Btn_Fill_Style", "Graphic");
+    Form->ShowBannerOptions();
+    EXPECT_EQ(Form->windowTitle(), "Banner Options");
+    EXPECT_EQ(Form->ShapeLabel->text(), "Banner Shape:");
+    EXPECT_EQ(Form->Style_Cbx->currentText(), "Image");
+    EXPECT_TRUE(Form->ButtonColorsTC->isHidden());
+    EXPECT_FALSE(Editor.Modified);
+    EXPECT_EQ(Editor.Refreshes, 0);
+    EXPECT_EQ(Form->ShapeItems().size(), 11);
+    EXPECT_EQ(Form->GradientItems().size(), 17);
+
+    Form->Style_Cbx->setCurrentText("Solid");
+    EXPECT_EQ(BaseRow("Btn_Fill_Style"), "Solid");
+    Written();
+    Form->Style_Cbx->setCurrentText("Image");
+    EXPECT_EQ(BaseRow("Btn_Fill_Style"), "Graphic");
+    Written();
+
+    // The tube display follows the direction; the group writes to the active tab's rows.
+    Form->Style_Cbx->setCurrentText("Gradient");
+    Form->GradDirectionCBx->setCurrentText("Horizontal Tube");
+    EXPECT_FALSE(Form->HighlightColorHSV->isHidden());
+    EXPECT_FALSE(Form->TubeWizardBtn->isHidden());
+    EXPECT_EQ(BaseRow("Btn_Gradient_Direction"), "Horizontal Tube");
+    Form->GradDirectionCBx->setCurrentText("Top/Bottom");
+    EXPECT_TRUE(Form->HighlightColorHSV->isHidden());
+    EXPECT_TRUE(Form->TubeWizardBtn->isHidden());
+
+    SetBase("Btn_Fill_StartingColor", "clRed");
+    SetBase("Btn_MouseOver_StartingColor", "clBlue");
+    SetBase("Btn_MouseOver_EndingColor", "clLime");
+    Form->ShowBannerOptions();
+    EXPECT_EQ(Form->CopyBaseColorBtn->text(), "Use MouseOver");
+    Form->CopyBaseColorBtn->click();
+    EXPECT_EQ(BaseRow("Btn_Fill_StartingColor"), "clBlue");
+    Form->ButtonColorsTC->setCurrentIndex(1);
+    EXPECT_EQ(Form->CopyBaseColorBtn->text(), "Use Default");
+    Form->SwapBtnColorsBtn->click();
+    EXPECT_EQ(BaseRow("Btn_MouseOver_StartingColor"), "clLime");
+    EXPECT_EQ(BaseRow("Btn_MouseOver_EndingColor"), "clBlue");
+    EXPECT_EQ(BaseRow("Btn_Fill_StartingColor"), "clBlue"); // the other tab's rows stay
+
+    // The shadow group: a list without a selection leaves its row as it is.
+    const QString shape = BaseRow("Btn_Shape");
+    Form->Btn_Shape_CBx->setCurrentIndex(-1);
+    Form->Btn_Bevel_Blend_CB->setChecked(!Form->Btn_Bevel_Blend_CB->isChecked());
+    EXPECT_EQ(BaseRow("Btn_Shape"), shape);
+    EXPECT_EQ(BaseRow("Btn_Bevel_Blur"), Form->Btn_Bevel_Blend_CB->isChecked() ? "True" : "False");
+}
+
+TEST_F(ObjectOptionsTest, SpinEditsClampAboveAndRefuseBelow)
+{
+    Form->ShowBannerOptions();
+    Form->show();
+    TypeAndEnter(Form->Btn_GlassRefractionSE, "60");
+    EXPECT_EQ(BaseRow("Btn_Glass_Depth"), "45");
+    EXPECT_EQ(Form->Btn_GlassRefractionSE->value(), 45);
+    Written();
+
+    Add(TFrameObjectKind::okLine);
+    Form->ShowLineOptions();
+    EXPECT_EQ(Form->windowTitle(), "Line Options");
+    const QString width = Obj("LineWidth");
+    TypeAndEnter(Form->LineWidthSE, "0");
+    EXPECT_EQ(Obj("LineWidth"), width);
+    TypeAndEnter(Form->LineWidthSE, "7");
+    EXPECT_EQ(Obj("LineWidth"), "7");
+    Written();
+    // An arrow steps by the increment and writes.
+    Form->LineWidthSE->stepUp();
+    EXPECT_EQ(Obj("LineWidth"), "8");
+}
+
+TEST_F(ObjectOptionsTest, TextPageCaptionLinesStylesAndColours)
+{
+    const QString name = Add(TFrameObjectKind::okText);
+    EXPECT_EQ(Form->ObjectRowPrefix(), RowNameFromControlName(name) + "_");
+    Row("Caption")->SetTextString("A|B");
+    Row("Attributes_Style")->SetTextString("Normal");
+    Row("Attributes_Shadow_Color")->SetTextString("clYellow");
+    Row("Attributes_ULHighlightColor")->SetTextString("clAqua");
+    Row("Attributes_LRHighlightColor")->SetTextString("clNavy");
+    Form->ShowTextOptions();
+    EXPECT_EQ(Form->windowTitle(), "Text Options");
+    EXPECT_EQ(Form->CaptionMemo->toPlainText(), "A\nB");
+    EXPECT_FALSE(Editor.Modified);
+    EXPECT_EQ(Editor.Refreshes, 0);
+
+    Form->CaptionMemo->setPlainText("C\nD");
+    EXPECT_EQ(Obj("Caption"), "C|D");
+    Written();
+
+    // A Normal text keeps its style rows whatever the style combos last showed.
+    Form->ShadowColorCBx->SetSelected(clRed);
+    Form->FontColorCbx->SetSelected(clGreen);
+    Form->FontColorCbx->OnChange(clGreen);
+    EXPECT_EQ(Obj("Font_Color"), "clGreen");
+    EXPECT_EQ(Obj("Attributes_Shadow_Color"), "clYellow");
+    EXPECT_EQ(Obj("Attributes_ULHighlightColor"), "clAqua");
+    EXPECT_EQ(Obj("Attributes_LRHighlightColor"), "clNavy");
+
+    // Shadowed loads the first combo from the shadow colour and writes only that row.
+    Form->TextStylesCBx->setCurrentText("Shadowed");
+    EXPECT_EQ(Obj("Attributes_Style"), "Shadowed");
+    EXPECT_EQ(Form->ShadowColorCBx->Selected(), clYellow);
+    Form->ShadowColorCBx->SetSelected(clFuchsia);
+    Form->ShadowColorCBx->OnChange(clFuchsia);
+    EXPECT_EQ(Obj("Attributes_Shadow_Color"), "clFuchsia");
+    EXPECT_EQ(Obj("Attributes_ULHighlightColor"), "clAqua");
+
+    // Bold, italic and underline go together; "Solid Background" is the inverse of transparency.
+    Form->ItalicsBtn->click();
+    EXPECT_EQ(Obj("Font_Style_Italics"), "True");
+    EXPECT_EQ(Obj("Font_Style_Underline"), "False");
+    Form->ShowBackgroundCB->setChecked(!Form->ShowBackgroundCB->isChecked());
+    EXPECT_EQ(Obj("Transparent"), Form->ShowBackgroundCB->isChecked() ? "False" : "True");
+    Form->RightJustifySB->click();
+    EXPECT_EQ(Obj("Alignment"), dynamic_cast<TPropGridTextPickRow *>(Row("Alignment"))->Items().value(2));
+
+    Form->AutoSizeTextBtn->click();
+    EXPECT_TRUE(Editor.Log.contains("auto adjust"));
+}
+
+TEST_F(ObjectOptionsTest, ShapePageWritesTheRowsOfItsColourTab)
+{
+    Add(TFrameObjectKind::okShape);
+    Form->ShowShapeOptions();
+    EXPECT_EQ(Form->windowTitle(), "Shape Options");
+    EXPECT_TRUE(Form->EnabledMOColorsCB->isHidden());
+    EXPECT_FALSE(Editor.Modified);
+    Form->ShapeColorsTC->setCurrentIndex(1);
+    EXPECT_FALSE(Form->EnabledMOColorsCB->isHidden());
+    const QString defaultColor = Obj("DefaultColors_Color");
+    Form->HSVBox1->SetSelected(clMaroon);
+    Form->HSVBox1->OnChange(clMaroon);
+    EXPECT_EQ(Obj("MouseOverColors_Color"), "clMaroon");
+    EXPECT_EQ(Obj("DefaultColors_Color"), defaultColor);
+    Written();
+
+    TypeAndEnter(Form->ShapeBorderWidthSE, "4");
+    EXPECT_EQ(Obj("Border_Width"), "4");
+}
+
+} // namespace
