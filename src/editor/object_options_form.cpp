@@ -248,10 +248,10 @@ void TObjectOptionsForm::SetColorRow(TColor color, TPropGridTextRow *row)
 
 TColor TObjectOptionsForm::PickedColor(TColor current, Qt::KeyboardModifiers modifiers)
 {
-    // The screen picker (Ctrl) and the hexadecimal dialog (Shift) come with the colour pickers;
-    // until then both leave the colour as it is.
-    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
-        return current;
+    if (modifiers & Qt::ControlModifier)
+        return FEditor.GetScreenshotColor(current);
+    if (modifiers & Qt::ShiftModifier)
+        return FEditor.GetHTMLColor(current);
     TColor color = current;
     if (TColorDialog::Execute(this, color, FEditor.CustomColors()))
         return color;
@@ -528,6 +528,17 @@ void TObjectOptionsForm::BuildBannerPage()
     PlasmaFillBtn = Named(new QPushButton(tr("Plasma Fill"), ButtonSheet), "PlasmaFillBtn");
     grid->addWidget(LoadImageBtn, r, 0);
     grid->addWidget(PlasmaFillBtn, r++, 1);
+    // The base is the selection while its page shows, so the picture goes to it.
+    connect(LoadImageBtn, &QPushButton::clicked, this, [this] {
+        FEditor.LoadPicturePopClick();
+        CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
+        ClickMainRefresh();
+    });
+    connect(PlasmaFillBtn, &QPushButton::clicked, this, [this] {
+        FEditor.CreatePlasmaFill();
+        ClickMainRefresh();
+        CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
+    });
     grid->setRowStretch(r, 1);
 
     for (TSpinEdit *edit : {Btn_ShadowDepth_SE, Btn_Bevel_Depth_SE, Btn_GlassRefractionSE, OutlineWidthSE,
@@ -924,6 +935,7 @@ void TObjectOptionsForm::BuildImagePage()
         UpdateImageObject(ObjectRowPrefix(), *grid, FEditor.CanvasSurface());
         SetModifiedAndRefresh();
     });
+    connect(ImageLoadBtn, &QPushButton::clicked, this, [this] { FEditor.LoadPicturePopClick(); });
     connect(PixelEditorBtn, &QPushButton::clicked, this, [this] { FEditor.BeginEditSelectedImage(); });
 }
 
