@@ -2,7 +2,7 @@
 // form through the editor services implemented here.
 #include "app/main_form.h"
 
-#include "editor/control_sizer.h"
+#include "widgets/control_sizer.h"
 #include "editor/edit_canvas.h"
 #include "widgets/my_status.h"
 #include "model/frame_objects.h"
