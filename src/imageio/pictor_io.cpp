@@ -479,8 +479,9 @@ struct TPictorIO::Impl
         if (!isFile && !ReadStreamHeader(io, type, stream, ctx, endOfHeaderData))
             return;
         // A picture its bytes cannot fill is refused before any reader makes room for it.
-        if (IsOwnFormat(type)) {
-            if (const QString refusal = DeclaredSizeRefusal(stream); !refusal.isEmpty()) {
+        if (IsOwnFormat(type) || QtReadsFormat(type)) {
+            const QByteArray unmarked = type == TGA ? "tga" : type == WBMP ? "wbmp" : "";
+            if (const QString refusal = DeclaredSizeRefusal(stream, unmarked); !refusal.isEmpty()) {
                 io.FAborting = true;
                 io.FLastError = isFile ? QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal
                                        : refusal.left(1).toUpper() + refusal.mid(1);

@@ -4,6 +4,7 @@
 #include "imageio/format_registry.h"
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
+#include "platform/picture_bounds.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -231,7 +232,7 @@ void QtImageRead(int fileType, QIODevice &stream, TPxBitmap &bitmap, TIOParamsVa
     if (fileType == TGA) {
         const qint64 limit = context.Size > 0 ? context.Size : BytesLeft(stream);
         targa = stream.read(std::min<qint64>(limit, MaxTargaBytes));
-        if (!ExpandTargaRuns(targa)) {
+        if (!ExpandTargaRuns(targa) || TargaIsCutShort(targa)) {
             progress.Abort();
             return;
         }

@@ -212,6 +212,202 @@ QString JpegRefusal(TLook &look)
     return Check(width, height, 0);
 }
 
+// A picture stored without compression cannot be filled by fewer bytes than its rows take.
+QString Uncompressed(int64_t width, int64_t height, int64_t needed, int64_t available)
+{
+    return needed <= available ? QString() : Check(width, height, 0);
+}
+
+int64_t RowBytes(int64_t width, int64_t bits)
+{
+    return width > NoLimit / std::max<int64_t>(bits, 1) ? NoLimit : (width * bits + 7) / 8;
+}
+
+int64_t Product(int64_t a, int64_t b)
+{
+    return a > 0 && b > NoLimit / a ? NoLimit : a * b;
+}
+
+// An icon or cursor directory: each entry's picture is a PNG or a bitmap without a file header,
+// whose height counts its mask too. Bitmaps in icons are uncompressed; their colours and mask must
+// be there.
+QString IconRefusal(TLook &look, QIODevice &device, qint64 start)
+{
+    uint8_t h[6];
+    if (!look.Read(0, h, 6))
+        return {};
+    const int count = int(LE16(h + 4));
+    for (int i = 0; i < count && i < 1024; ++i) {
+        uint8_t e[16];
+        if (!look.Read(6 + 16 * qint64(i), e, 16))
+            break;
+        const qint64 offset = LE32(e + 12);
+        uint8_t b[20];
+        if (offset >= look.Size() || !look.Read(offset, b, 20))
+            continue;
+        QString refusal;
+        if (std::memcmp(b, "\x89PNG\r\n\x1A\n", 8) == 0) {
+            TLook png(device, start + offset);
+            refusal = PngRefusal(png);
+        } else if (LE32(b) >= 40 && LE32(b + 16) == 0) {
+            const int64_t width = int32_t(LE32(b + 4));
+            const int64_t height = std::abs(int64_t(int32_t(LE32(b + 8)))) / 2;
+            const int64_t bits = LE16(b + 14);
+            const int64_t stride = (RowBytes(width, bits) + 3) / 4 * 4;
+            const int64_t maskStride = (RowBytes(width, 1) + 3) / 4 * 4;
+            refusal = Uncompressed(width, height, Product(stride + maskStride, height), look.Size() - offset);
+        }
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
+// TIFF: each directory's size, depth and coding against all the bytes of the file.
+QString TiffRefusal(TLook &look)
+{
+    uint8_t h[8];
+    if (!look.Read(0, h, 8))
+        return {};
+    const bool big = h[0] == 'M';
+    const auto u16 = [big](const uint8_t *p) { return big ? BE16(p) : LE16(p); };
+    const auto u32 = [big](const uint8_t *p) { return big ? BE32(p) : LE32(p); };
+    const int64_t data = look.Size() - 8;
+    qint64 at = u32(h + 4);
+    for (int directory = 0; at >= 8 && at < look.Size() && directory < 256; ++directory) {
+        uint8_t n[2];
+        if (!look.Read(at, n, 2))
+            break;
+        const int entries = int(u16(n));
+        int64_t width = 0, height = 0, bits = 1, samples = 1, compression = 1;
+        for (int i = 0; i < entries; ++i) {
+            uint8_t e[12];
+            if (!look.Read(at + 2 + 12 * qint64(i), e, 12))
+                break;
+            const int tag = int(u16(e));
+            // Only the first value of a field is wanted; a short stands first in the value field.
+            int64_t value = u16(e + 2) == 4 ? u32(e + 8) : u16(e + 8);
+            if (tag == 258 && u32(e + 4) > 2) { // more samples than the value field holds
+                uint8_t v[2];
+                value = look.Read(u32(e + 8), v, 2) ? u16(v) : 1;
+            }
+            if (tag == 256)
+                width = value;
+            else if (tag == 257)
+                height = value;
+            else if (tag == 258)
+                bits = value;
+            else if (tag == 259)
+                compression = value;
+            else if (tag == 277)
+                samples = value;
+        }
+        uint8_t next[4];
+        if (!look.Read(at + 2 + 12 * qint64(entries), next, 4))
+            break;
+        const int64_t raw = Product(RowBytes(Product(width, samples), bits), height);
+        QString refusal;
+        switch (compression) {
+        case 1:
+            refusal = Uncompressed(width, height, raw, data);
+            break;
+        case 32773: // PackBits: 128 bytes from two
+            refusal = Uncompressed(width, height, raw, Times(data, 64));
+            break;
+        case 5:
+            refusal = Uncompressed(width, height, raw, Times(data, LzwPixelsPerByte));
+            break;
+        case 8:
+        case 32946:
+            refusal = Uncompressed(width, height, raw, Times(data, DeflateBytesPerByte));
+            break;
+        case 6:
+        case 7:
+            refusal = Check(width, height, Times(data, JpegFlatPixelsPerByte));
+            break;
+        case 2:
+        case 3:
+        case 4: // fax coding: a blank row may take a single bit
+            refusal = height <= Times(data, 8) ? QString() : Check(width, height, 0);
+            break;
+        default: // other codings squeeze runs harder still; none beats 65,536 bytes a byte
+            refusal = Uncompressed(width, height, raw, Times(data, 65536));
+        }
+        if (!refusal.isEmpty())
+            return refusal;
+        at = u32(next);
+    }
+    return {};
+}
+
+// A token of a PBM/PGM/PPM header: digits after blanks and comments; -1 when there are none.
+int64_t PnmNumber(TLook &look, qint64 &at)
+{
+    for (int c; (c = look.Byte(at)) >= 0; ++at) {
+        if (c == '#')
+            while ((c = look.Byte(at)) >= 0 && c != '\n' && c != '\r')
+                ++at;
+        else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            break;
+    }
+    int64_t value = -1;
+    for (int c; (c = look.Byte(at)) >= '0' && c <= '9' && value < NoLimit / 10; ++at)
+        value = (value < 0 ? 0 : value * 10) + (c - '0');
+    return value;
+}
+
+// PBM/PGM/PPM: binary kinds hold their samples as they are, the text kinds at least a character each.
+QString PnmRefusal(TLook &look, int kind)
+{
+    qint64 at = 2;
+    const int64_t width = PnmNumber(look, at), height = PnmNumber(look, at);
+    const int64_t maxValue = kind == 1 || kind == 4 ? 1 : PnmNumber(look, at);
+    if (width <= 0 || height <= 0 || maxValue <= 0)
+        return {};
+    const int64_t samples = kind == 3 || kind == 6 ? 3 : 1;
+    const int64_t needed = kind == 4 ? Product(RowBytes(width, 1), height)
+                           : kind <= 3 ? Product(Product(width, samples), height)
+                                       : Product(Product(width, samples * (maxValue > 255 ? 2 : 1)), height);
+    return Uncompressed(width, height, needed, look.Size() - at - 1);
+}
+
+// A WBMP: type 0 and a header byte, then width and height as numbers of seven bits a byte, then
+// one bit a pixel.
+QString WbmpRefusal(TLook &look)
+{
+    qint64 at = 0;
+    const auto number = [&look, &at] {
+        int64_t value = 0;
+        for (int c, i = 0; i < 5 && (c = look.Byte(at++)) >= 0; ++i) {
+            value = value << 7 | (c & 0x7F);
+            if (!(c & 0x80))
+                return value;
+        }
+        return int64_t(-1);
+    };
+    if (number() != 0 || look.Byte(at++) < 0)
+        return {};
+    const int64_t width = number(), height = number();
+    if (width <= 0 || height <= 0)
+        return {};
+    return Uncompressed(width, height, Product(RowBytes(width, 1), height), look.Size() - at);
+}
+
+// Targa: run-length packets give at most 128 pixels for a byte and a pixel; uncompressed pixels
+// must all be there.
+QString TargaRefusal(TLook &look)
+{
+    uint8_t h[18];
+    if (!look.Read(0, h, 18))
+        return {};
+    const int64_t width = LE16(h + 12), height = LE16(h + 14), pixelBytes = (h[16] + 7) / 8;
+    const int64_t map = h[1] == 1 ? int64_t(LE16(h + 5)) * ((h[7] + 7) / 8) : 0;
+    const int64_t available = look.Size() - 18 - h[0] - map;
+    if (h[2] >= 9 && h[2] <= 11)
+        return Check(width, height, Times(available / (1 + std::max<int64_t>(pixelBytes, 1)), 128));
+    return Uncompressed(width, height, Product(Product(width, height), pixelBytes), available);
+}
+
 } // namespace
 
 bool BytesCanFill(int64_t width, int64_t height, int64_t fillable)
@@ -227,7 +423,7 @@ QString HoldsFarLessMessage(int64_t width, int64_t height)
     return QStringLiteral("the picture declares %1 x %2 but holds data for far less").arg(width).arg(height);
 }
 
-QString DeclaredSizeRefusal(QIODevice &device)
+QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format)
 {
     if (device.isSequential() || !device.isReadable())
         return {};
@@ -246,7 +442,32 @@ QString DeclaredSizeRefusal(QIODevice &device)
             refusal = JpegRefusal(look);
         else if (sig[0] == 0x0A && sig[1] <= 5 && look.Size() > 128)
             refusal = PcxRefusal(look);
+        else if (std::memcmp(sig, "II*\0", 4) == 0 || std::memcmp(sig, "MM\0*", 4) == 0)
+            refusal = TiffRefusal(look);
+        else if (sig[0] == 0 && sig[1] == 0 && (sig[2] == 1 || sig[2] == 2) && sig[3] == 0)
+            refusal = IconRefusal(look, device, start);
+        else if (sig[0] == 'P' && sig[1] >= '1' && sig[1] <= '6')
+            refusal = PnmRefusal(look, sig[1] - '0');
+    }
+    // Formats without a mark of their own: the caller knows them.
+    if (refusal.isEmpty() && look.Size() > 0) {
+        if (format.compare("tga", Qt::CaseInsensitive) == 0)
+            refusal = TargaRefusal(look);
+        else if (format.compare("wbmp", Qt::CaseInsensitive) == 0)
+            refusal = WbmpRefusal(look);
     }
     device.seek(start);
     return refusal;
+}
+
+bool TargaIsCutShort(const QByteArray &file)
+{
+    if (file.size() < 18)
+        return false;
+    const auto *h = reinterpret_cast<const uint8_t *>(file.constData());
+    if (h[2] != 1 && h[2] != 2 && h[2] != 3)
+        return false;
+    const int64_t map = h[1] == 1 ? int64_t(LE16(h + 5)) * ((h[7] + 7) / 8) : 0;
+    const int64_t needed = int64_t(LE16(h + 12)) * LE16(h + 14) * ((h[16] + 7) / 8);
+    return 18 + h[0] + map + needed > file.size();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -48,4 +49,12 @@ QString HoldsFarLessMessage(int64_t width, int64_t height);
 // screen, that its data cannot fill; empty otherwise (also for other formats and for a sequential
 // device, which cannot be looked ahead in). The position is the same afterwards. Only headers and
 // block lengths are read.
-QString DeclaredSizeRefusal(QIODevice &device);
+// The formats the image library reads are held to the same rule: TIFF (by its coding), icons and
+// cursors (each entry's PNG or bitmap), PBM/PGM/PPM and, named by format ("tga", "wbmp") because
+// nothing in their bytes tells them, Targa and WBMP. Their uncompressed pixels must all be there.
+QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format = {});
+
+// Whether an uncompressed Targa file ends before its pixels do. The image library reads such a
+// file pixel by pixel past the end, seconds for a picture of a few million pixels, and gives a
+// blank picture; it is refused as unreadable whatever its size.
+bool TargaIsCutShort(const QByteArray &file);

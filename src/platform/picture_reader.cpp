@@ -142,13 +142,14 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QB
             TooLarge tooLarge, Unreadable unreadable, FarLess farLess)
 {
     UseProgramsPictureLimit();
-    const QString refusal = DeclaredSizeRefusal(*reader.device());
+    const QByteArray format = reader.format();
+    const QString refusal = DeclaredSizeRefusal(*reader.device(), format);
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
     if (!refusal.isEmpty())
         throw EPictureError(farLess(refusal).toStdString());
-    if (IsBrokenBmp(head, size, whole))
+    if (IsBrokenBmp(head, size, whole) || (format == "tga" && whole && TargaIsCutShort(*whole)))
         throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();
     if (image.isNull())

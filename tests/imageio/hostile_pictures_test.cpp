@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,59 @@ QByteArray JpegBomb()
     return jpeg.left(3000);
 }
 
+// The formats the image library reads, each declaring 16384 x 16384 over a few bytes.
+// A Targa header over 64 bytes of uncompressed pixels.
+QByteArray TargaBomb()
+{
+    QByteArray b(18, '\0');
+    b[2] = 2;
+    PutLE(b, 12, 16384, 2);
+    PutLE(b, 14, 16384, 2);
+    b[16] = 24;
+    return b + QByteArray(64, '\x7F');
+}
+
+// A cursor whose one entry is a bitmap of 16384 x 2 * 16384 (colours and mask) without its pixels.
+QByteArray IconBomb(bool png)
+{
+    QByteArray b(22, '\0');
+    PutLE(b, 2, png ? 1 : 2, 2);
+    PutLE(b, 4, 1, 2);
+    PutLE(b, 12, 40, 4);
+    PutLE(b, 18, 22, 4);
+    if (png)
+        return b + PngBomb();
+    QByteArray header(40, '\0');
+    PutLE(header, 0, 40, 4);
+    PutLE(header, 4, 16384, 4);
+    PutLE(header, 8, 2 * 16384, 4);
+    PutLE(header, 12, 1, 2);
+    PutLE(header, 14, 32, 2);
+    return b + header + QByteArray(64, '\0');
+}
+
+// A little-endian TIFF of one directory: 16384 x 16384 grey, deflated into 1 KB.
+QByteArray TiffBomb()
+{
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    const uint16_t tags[][3] = {{256, 3, 16384}, {257, 3, 16384}, {258, 3, 8},  {259, 3, 8},
+                                {262, 3, 1},     {273, 4, 100},   {277, 3, 1}, {278, 3, 16384}, {279, 4, 1024}};
+    QByteArray d(2, '\0');
+    PutLE(d, 0, 9, 2);
+    for (const auto &t : tags) {
+        QByteArray e(12, '\0');
+        PutLE(e, 0, t[0], 2);
+        PutLE(e, 2, t[1], 2);
+        PutLE(e, 4, 1, 4);
+        PutLE(e, 8, t[2], t[1] == 3 ? 2 : 4);
+        d += e;
+    }
+    d += QByteArray(4, '\0');
+    b += d;
+    b += QByteArray(100 - b.size(), '\0');
+    return b + qCompress(QByteArray(1 << 20, '\0'), 9).mid(4).left(1024);
+}
+
 QString HostileFolder()
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/hostile_pictures");
@@ -179,7 +234,14 @@ std::vector<THostile> Hostiles()
 {
     return {{"rle8_bomb.bmp", RleBomb(8)}, {"rle4_bomb.bmp", RleBomb(4)},   {"bomb.pcx", PcxBomb()},
             {"bomb.gif", GifBomb()},       {"screen_bomb.gif", GifScreenBomb()}, {"bomb.png", PngBomb()},
-            {"cut_short.jpg", JpegBomb()}};
+            {"cut_short.jpg", JpegBomb()},
+            {"bomb.tga", TargaBomb()},
+            {"bomb.cur", IconBomb(false)},
+            {"png_bomb.ico", IconBomb(true)},
+            {"bomb.tif", TiffBomb()},
+            {"bomb.pbm", QByteArray("P4\n16384 16384\n") + QByteArray(64, '\0')},
+            {"bomb.ppm", QByteArray("P3 16384 16384 255\n0 0 0\n")},
+            {"bomb.wbmp", QByteArray("\0\0\x81\x80\0\x81\x80\0", 8) + QByteArray(64, '\0')}};
 }
 
 void ExpectCheap(const TPeakCost &cost)
@@ -272,6 +334,39 @@ TEST(HostilePictures, LargePicturesTheirBytesCanFillAreRead)
         reader.LoadFromFile(file);
         EXPECT_FALSE(reader.Aborting()) << reader.LastError().toStdString();
         EXPECT_EQ(reader.PxBitmap()->Width(), 2100);
+    }
+}
+
+TEST(HostilePictures, LargePicturesOfTheImageLibrarysFormatsAreRead)
+{
+    // Written by the image library itself, plain and (TIFF) compressed, beyond what is taken on
+    // trust. Each is written and read in a child, whose freed pictures stay out of the memory that
+    // the cost of the other tests is measured against; the TIFF writer reserves far more room than
+    // the reader, so the writing gets more.
+    for (const char *ext : {".tif", "_lzw.tif", ".pbm", ".pgm", ".ppm", ".wbmp"}) {
+        SCOPED_TRACE(ext);
+        const QString file = HostileFolder() + QStringLiteral("/blank") + QString::fromLatin1(ext);
+        const TPeakCost written = MeasurePeakCost(
+            [&] {
+                QImage image(2100, 2100, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                if (file.endsWith(".pbm") || file.endsWith(".wbmp"))
+                    image = image.convertToFormat(QImage::Format_Mono);
+                QImageWriter writer(file);
+                writer.setCompression(file.endsWith("_lzw.tif") ? 1 : 0);
+                return writer.write(image);
+            },
+            int64_t(1) << 30);
+        ASSERT_TRUE(written.Outcome);
+        const TPeakCost cost = MeasurePeakCost(
+            [&] {
+                TPictorIO reader;
+                reader.LoadFromFile(file);
+                return !reader.Aborting() && reader.PxBitmap()->Width() == 2100;
+            },
+            int64_t(256) << 20);
+        EXPECT_TRUE(cost.Finished);
+        EXPECT_TRUE(cost.Outcome);
     }
 }
 
