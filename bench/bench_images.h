@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -83,6 +86,21 @@ inline double TimeProgram(const QString &program, const QStringList &args,
         process.exitCode() != 0)
         return -1;
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The middle of a set of readings; rounds that interleave us and a peer compare their medians.
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The closing line of an aim: "aim <what> <ratio> <= <limit>: met" (or missed).
+inline void Aim(const std::string &what, double ratio, double limit)
+{
+    std::printf("aim %s %.2f <= %.2f: %s\n", what.c_str(), ratio, limit, ratio <= limit ? "met" : "missed");
 }
 
 } // namespace bench

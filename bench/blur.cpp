@@ -26,16 +26,8 @@ namespace {
 constexpr int kSize = 2048;
 constexpr int kRounds = 5;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void Aim(const char *what, double ratio, double limit)
-{
-    std::printf("aim %s %.2f <= %.2f: %s\n", what, ratio, limit, ratio <= limit ? "met" : "missed");
-}
+using bench::Aim;
+using bench::Median;
 
 } // namespace
 

@@ -1,12 +1,19 @@
 // Lanczos3 reduction of a 2048 x 2048 photo-like image to 50 % and 25 %, beside ImageMagick
 // (`convert -filter Lanczos -resize`) and vips (`vips resize --kernel lanczos3`) on the same
-// pixels, everything on one thread; and alpha-blended stretched drawing of a 1000 x 1000 image.
+// pixels, everything on one thread; alpha-blended stretched drawing of a 1000 x 1000 image; and the
+// area resampling with bicubic enlarging (to 150 %) and reducing (to 50 %) beside `vips resize`,
+// whose enlarging is a bicubic affine transform.
 //
 // The tools are timed as whole commands reading and writing PPM files; the same command without
 // the resize (`convert in out`, `vips copy in out`) is timed too and taken off, so the ratios at
 // the end compare the reductions themselves. vips reduces by 25 % with a box shrink by 2 followed
 // by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass. Each
 // tool's picture is also compared with ours (mean difference per channel, in levels).
+//
+// The area resampling is timed in rounds that interleave ours, the vips command and plain copies
+// of its input and of a picture of its output's size; the medians are compared, with the mean of
+// the two copies taken off the command, so that reading and writing the files and starting the
+// program do not count. These ratios end the output as "aim" lines.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "image/px_render.h"
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +213,82 @@ void BM_RenderAlphaStretched(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 1600 * 1200);
 }
 
+// Seconds of the resampling alone, ours and vips's, of one picture at one scale.
+struct TAreaTimes
+{
+    double Ours = -1, Vips = -1;
+};
+
+TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &input, int rounds)
+{
+    TAreaTimes times;
+    TPxBitmap result;
+    result.SetLocation(TPxLocation::pxMemory);
+    result.Allocate(int(picture.Width() * scale + 0.5), int(picture.Height() * scale + 0.5),
+                    TPxPixelFormat::px24RGB);
+    const QString sized = Folder().filePath(QStringLiteral("sized.ppm"));
+    const QString output = Folder().filePath(QStringLiteral("area_out.ppm"));
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    std::vector<double> ours, resize, copyInput, copySized;
+    bool sizedWritten = false;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ResampleArea(picture, result, true, nullptr, nullptr);
+        ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (!sizedWritten)
+            sizedWritten = bench::WritePpm(result, sized);
+        if (vips.isEmpty() || input == QLatin1String("-") || !sizedWritten)
+            continue;
+        resize.push_back(bench::TimeProgram(
+            vips, {QStringLiteral("resize"), input, output, QString::number(scale), QStringLiteral("--kernel"),
+                   QStringLiteral("cubic")},
+            environment));
+        copyInput.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
+        copySized.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), sized, output}, environment));
+    }
+    times.Ours = bench::Median(ours);
+    const auto failed = [](const std::vector<double> &v) {
+        return v.empty() || *std::min_element(v.begin(), v.end()) < 0;
+    };
+    if (!failed(resize) && !failed(copyInput) && !failed(copySized))
+        times.Vips = std::max(bench::Median(resize) -
+                                  (bench::Median(copyInput) + bench::Median(copySized)) / 2,
+                              1e-6);
+    return times;
+}
+
+void AreaResamplingAims()
+{
+    struct TPicture
+    {
+        std::string Name;
+        TPxBitmap *Image;
+        QString File;
+    };
+    std::vector<TPicture> pictures{{"made-up photo", &Photo(), InputFile()}};
+    constexpr int kRounds = 5;
+    std::printf("\nArea resampling with bicubic enlarging, one thread, medians of %d interleaved rounds "
+                "(vips: command time less plain copies)\n",
+                kRounds);
+    for (const auto &[what, scale] : {std::pair{"enlarging", 1.5}, std::pair{"reducing", 0.5}}) {
+        double worst = -1;
+        for (TPicture &picture : pictures) {
+            const TAreaTimes times = TimeAreaResampling(*picture.Image, scale, picture.File, kRounds);
+            std::printf("  %s %s %d x %d to %g %%: ours %.1f ms", what, picture.Name.c_str(),
+                        picture.Image->Width(), picture.Image->Height(), scale * 100, times.Ours * 1000);
+            if (times.Vips > 0) {
+                std::printf(", vips %.1f ms (ours / vips %.2f)", times.Vips * 1000, times.Ours / times.Vips);
+                worst = std::max(worst, times.Ours / times.Vips);
+            }
+            std::printf("\n");
+        }
+        Results()[std::string("area ") + what] = worst;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OursLanczos3)->Arg(50)->Arg(25)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -233,6 +317,15 @@ int main(int argc, char **argv)
                             ours->second / their->second);
         }
         std::printf("\n");
+    }
+    AreaResamplingAims();
+    for (const char *what : {"enlarging", "reducing"}) {
+        const double worst = results[std::string("area ") + what];
+        const std::string aim = std::string("bicubic area ") + what + " ours/vips (worst picture)";
+        if (worst < 0)
+            std::printf("aim %s: missed (vips is not installed or failed)\n", aim.c_str());
+        else
+            bench::Aim(aim, worst, 1.0);
     }
     return 0;
 }

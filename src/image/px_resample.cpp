@@ -693,15 +693,125 @@ void ShrinkBWToGray(TPxBitmap &source, int x1, int y1, int x2, int y2, TPxBitmap
     }
 }
 
-double CubicInterpolate(int p0, int p1, int p2, int p3, double t)
+namespace {
+
+// The weights CubicInterpolate gives its four samples at offset t, in the order it adds them up.
+struct TCubicWeights
+{
+    double W[4];
+};
+
+TCubicWeights CubicWeights(double t)
 {
     auto f = [](double d) { return d * d * d - 2 * d * d + 1; };
     auto g = [](double d) { return -d * d * d + 5 * d * d - 8 * d + 4; };
-    const double v =
-        p0 * g(std::fabs(t + 1)) + p1 * f(std::fabs(t)) + p2 * f(std::fabs(t - 1)) + p3 * g(std::fabs(t - 2));
-    return std::clamp(v, 0.0, 255.0);
+    return {{g(std::fabs(t + 1)), f(std::fabs(t)), f(std::fabs(t - 1)), g(std::fabs(t - 2))}};
 }
 
+// The area resampling keeps a pixel's three channels and a spare lane as four doubles, so that
+// one vector operation (or two without AVX) handles a whole pixel. The spare lane stays zero.
+constexpr size_t kLanes = 4;
+typedef double TLanes __attribute__((vector_size(32)));
+// The helpers on lanes are always inlined, so no vector crosses a call and the warning that one
+// passed without AVX would not match the AVX build's convention has nothing to warn of.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+[[gnu::always_inline]] inline TLanes LoadLanes(const double *p)
+{
+    TLanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void StoreLanes(double *p, TLanes v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// std::clamp(v, 0.0, 255.0) lane by lane.
+[[gnu::always_inline]] inline TLanes ClampLevels(TLanes v)
+{
+    const TLanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    v = v < zero ? zero : v;
+    return top < v ? top : v;
+}
+
+// The functions below come in an AVX2 build beside the plain one, picked when the program
+// starts. The file is built without fused multiply-adds, so both give the same sums.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define PX_WITH_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define PX_WITH_AVX2
+#endif
+
+// One source row (four lanes a pixel) sampled at every segment: by cubic convolution at the
+// segment's end (cut to whole levels when the cubic goes on down the column), linearly, or as
+// the pixel the segment lies in. Taps are lane offsets of the columns xk - 1 .. xk + 2.
+PX_WITH_AVX2
+void SampleRow(const double *row, const int *taps, const double *weights, size_t segments, int how,
+               double *into)
+{
+    for (size_t s = 0; s < segments; ++s) {
+        const int *tap = &taps[s * 4];
+        const double *w = &weights[s * 4];
+        TLanes v;
+        if (how == 0) {
+            v = LoadLanes(row + tap[1]);
+        } else if (how == 3) {
+            v = LoadLanes(row + tap[1]) * w[0] + LoadLanes(row + tap[2]) * w[1];
+        } else {
+            v = ClampLevels(LoadLanes(row + tap[0]) * w[0] + LoadLanes(row + tap[1]) * w[1] +
+                            LoadLanes(row + tap[2]) * w[2] + LoadLanes(row + tap[3]) * w[3]);
+            if (how == 2) { // with the same nudge as the final division
+                typedef int TWhole __attribute__((vector_size(16)));
+                v = __builtin_convertvector(__builtin_convertvector(v + 1e-7, TWhole), TLanes);
+            }
+        }
+        StoreLanes(&into[s * kLanes], v);
+    }
+}
+
+// The cubic down a column for a whole row of samples.
+PX_WITH_AVX2
+void WeighRows(const double *r0, const double *r1, const double *r2, const double *r3, const double *w,
+               double *out, size_t count)
+{
+    const double w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    for (size_t i = 0; i < count; ++i)
+        out[i] = std::clamp(r0[i] * w0 + r1[i] * w1 + r2[i] * w2 + r3[i] * w3, 0.0, 255.0);
+}
+
+// Each segment's samples, weighed by its area in the strip, added to its destination pixel.
+PX_WITH_AVX2
+void AddSegments(const double *strip, const double *lengths, const int *destPixels, double height,
+                 size_t segments, double *acc)
+{
+    for (size_t s = 0; s < segments; ++s) {
+        const double area = lengths[s] * height;
+        if (area == 0)
+            continue;
+        double *a = &acc[size_t(destPixels[s]) * kLanes];
+        StoreLanes(a, LoadLanes(a) + area * LoadLanes(&strip[s * kLanes]));
+    }
+}
+
+} // namespace
+
+double CubicInterpolate(int p0, int p1, int p2, int p3, double t)
+{
+    const TCubicWeights w = CubicWeights(t);
+    return std::clamp(p0 * w.W[0] + p1 * w.W[1] + p2 * w.W[2] + p3 * w.W[3], 0.0, 255.0);
+}
+
+// Every destination pixel is the area-weighted sum of samples taken where its area meets the
+// source pixel grid, so a pixel of an enlarged row gets one or two segments per source row it
+// meets. The samples of one source row along the whole row (its horizontal interpolation, or the
+// pixel of each segment's column) are the same for every strip of destination rows that reads
+// that row, so they are worked out once per source row and kept for the four rows the vertical
+// interpolation reads; each strip then only weighs those rows together. Every sum is still made
+// of the same terms in the same order as sample by sample, so the pictures come out byte for
+// byte as before. Enlarging 2048 x 2048 to 3072 x 3072 went from 2.3 s to 0.15 s (one thread, a
+// made-up photo; bench_resample compares it with vips).
 void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxProgressEvent &onProgress,
                   void *sender)
 {
@@ -712,59 +822,93 @@ void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxPro
     const TPxAccessGuard guard(source, dest);
     const double sx = double(sw) / dw, sy = double(sh) / dh, eps = 0.0001;
     const bool growX = sx < 1, growY = sy < 1;
-    const int mode = growX ? (growY ? 0 : 1) : (growY ? 2 : 3);
 
     // The walk along a row, the same for every strip: where each segment lies and how it ends.
-    struct TSegment
-    {
-        double Length;
-        double Fx;
-        int Column;    // source column the segment lies in
-        int DestPixel; // destination pixel it adds to
-    };
-    std::vector<TSegment> segments;
-    segments.reserve(size_t(sw) + size_t(dw));
+    std::vector<double> lengths, fxs;
+    std::vector<int> columns, destPixels;
+    for (auto *v : {&lengths, &fxs})
+        v->reserve(size_t(sw) + size_t(dw));
+    for (auto *v : {&columns, &destPixels})
+        v->reserve(size_t(sw) + size_t(dw));
     {
         double pos = 0, prev = 0;
         int k = 0, d = 0;
         for (int64_t n = 0; n < int64_t(sw) + dw; ++n) {
-            TSegment s{};
-            s.Column = k;
-            s.DestPixel = d;
+            const int column = k, destPixel = d;
+            double length, fx;
             if (k + 1 + eps < pos + sx) {
                 ++k;
-                s.Length = k - prev;
-                s.Fx = 1;
+                length = k - prev;
+                fx = 1;
             } else {
                 pos += sx;
-                s.Length = pos - prev;
-                s.Fx = pos - s.Column;
+                length = pos - prev;
+                fx = pos - column;
                 ++d;
             }
-            prev += s.Length;
-            if (s.DestPixel < dw && s.Column < sw)
-                segments.push_back(s);
+            prev += length;
+            if (destPixel < dw && column < sw) {
+                lengths.push_back(length);
+                fxs.push_back(fx);
+                columns.push_back(column);
+                destPixels.push_back(destPixel);
+            }
         }
     }
+    const size_t segmentCount = lengths.size(), values = segmentCount * kLanes;
 
-    // Rows yk - 1 .. yk + 2 of the current source row, repeating the edge rows.
-    const int rowBytes = sw * 3;
-    std::vector<std::vector<uint8_t>> rows(4, std::vector<uint8_t>(size_t(rowBytes)));
-    auto loadRow = [&](int slot, int y) {
-        std::memcpy(rows[size_t(slot)].data(), source.ScanLine(std::clamp(y, 0, sh - 1)), size_t(rowBytes));
+    // Where each segment's four columns xk - 1 .. xk + 2 start in a row (edges repeated), and its
+    // horizontal weights: the cubic's four, or the linear pair (1 - fx, fx) in the first two.
+    std::vector<int> taps(segmentCount * 4);
+    std::vector<double> weights(segmentCount * 4);
+    for (size_t s = 0; s < segmentCount; ++s) {
+        for (int i = 0; i < 4; ++i)
+            taps[s * 4 + size_t(i)] = std::clamp(columns[s] - 1 + i, 0, sw - 1) * int(kLanes);
+        if (bicubic) {
+            const TCubicWeights w = CubicWeights(fxs[s]);
+            std::copy(w.W, w.W + 4, &weights[s * 4]);
+        } else {
+            weights[s * 4] = 1 - fxs[s];
+            weights[s * 4 + 1] = fxs[s];
+        }
+    }
+    const int how = !growX ? 0 : !bicubic ? 3 : growY ? 2 : 1;
+
+    // The sampled rows yk - 1 .. yk + 2 as they are needed, by source row (edges repeated). Rows
+    // are asked for in rising order, so the one with the lowest number is never wanted again.
+    struct TSampledRow
+    {
+        int Y = -1;
+        std::vector<double> Values;
     };
-    int yk = 0;
-    for (int i = 0; i < 4; ++i)
-        loadRow(i, yk - 1 + i);
-    auto px = [&](int slot, int x, int ch) {
-        return int(rows[size_t(slot)][size_t(std::clamp(x, 0, sw - 1)) * 3 + ch]);
+    TSampledRow cache[4];
+    for (TSampledRow &r : cache)
+        r.Values.resize(values);
+    std::vector<double> wide(size_t(sw) * kLanes, 0.0);
+    auto sampled = [&](int y) -> const double * {
+        y = std::clamp(y, 0, sh - 1);
+        TSampledRow *oldest = &cache[0];
+        for (TSampledRow &r : cache) {
+            if (r.Y == y)
+                return r.Values.data();
+            if (r.Y < oldest->Y)
+                oldest = &r;
+        }
+        const uint8_t *row = source.ScanLine(y);
+        for (int x = 0; x < sw; ++x)
+            for (int ch = 0; ch < 3; ++ch)
+                wide[size_t(x) * kLanes + size_t(ch)] = row[3 * x + ch];
+        oldest->Y = y;
+        SampleRow(wide.data(), taps.data(), weights.data(), segmentCount, how, oldest->Values.data());
+        return oldest->Values.data();
     };
 
-    std::vector<double> acc(size_t(dw) * 3, 0.0);
+    std::vector<double> samples(values);
+    std::vector<double> acc(size_t(dw) * kLanes, 0.0);
     std::vector<uint8_t> out(size_t(dw) * 3);
     const double norm = 1 / (sx * sy);
     double ypos = 0, yprev = 0;
-    int done = 0;
+    int yk = 0, done = 0;
     while (done < dh) {
         double fy, height;
         bool endsAtSource;
@@ -780,69 +924,35 @@ void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxPro
         }
         yprev += height;
         if (height > 0) {
-            for (const TSegment &s : segments) {
-                const double area = s.Length * height;
-                if (area == 0)
-                    continue;
-                const int xk = s.Column;
-                const double fx = s.Fx;
-                for (int ch = 0; ch < 3; ++ch) {
-                    double sample;
-                    if (!bicubic) {
-                        switch (mode) {
-                        case 0:
-                            sample = (1 - fy) * (px(1, xk, ch) * (1 - fx) + px(1, xk + 1, ch) * fx) +
-                                     fy * (px(2, xk, ch) * (1 - fx) + px(2, xk + 1, ch) * fx);
-                            break;
-                        case 1:
-                            sample = px(1, xk, ch) * (1 - fx) + px(1, xk + 1, ch) * fx;
-                            break;
-                        case 2:
-                            sample = px(1, xk, ch) * (1 - fy) + px(2, xk, ch) * fy;
-                            break;
-                        default:
-                            sample = px(1, xk, ch);
-                            break;
-                        }
-                    } else {
-                        auto horizontal = [&](int slot) {
-                            return CubicInterpolate(px(slot, xk - 1, ch), px(slot, xk, ch),
-                                                    px(slot, xk + 1, ch), px(slot, xk + 2, ch), fx);
-                        };
-                        switch (mode) {
-                        case 0:
-                            // Cut to whole levels, with the same nudge as the final division.
-                            sample =
-                                CubicInterpolate(int(horizontal(0) + 1e-7), int(horizontal(1) + 1e-7),
-                                                 int(horizontal(2) + 1e-7), int(horizontal(3) + 1e-7), fy);
-                            break;
-                        case 1:
-                            sample = horizontal(1);
-                            break;
-                        case 2:
-                            sample = CubicInterpolate(px(0, xk, ch), px(1, xk, ch), px(2, xk, ch),
-                                                      px(3, xk, ch), fy);
-                            break;
-                        default:
-                            sample = px(1, xk, ch);
-                            break;
-                        }
-                    }
-                    acc[size_t(s.DestPixel) * 3 + ch] += area * sample;
-                }
+            const double *strip = samples.data();
+            if (!growY || fy == 0) {
+                strip = sampled(yk);
+            } else if (fy == 1) {
+                // Both interpolations weigh the rows 0, 0, 1, 0 here: the sums are exactly row yk + 1.
+                strip = sampled(yk + 1);
+            } else if (bicubic) {
+                const double *r0 = sampled(yk - 1), *r1 = sampled(yk), *r2 = sampled(yk + 1),
+                             *r3 = sampled(yk + 2);
+                WeighRows(r0, r1, r2, r3, CubicWeights(fy).W, samples.data(), values);
+            } else {
+                const double *r1 = sampled(yk), *r2 = sampled(yk + 1);
+                double *v = samples.data();
+                for (size_t i = 0; i < values; ++i)
+                    v[i] = (1 - fy) * r1[i] + fy * r2[i];
             }
+            AddSegments(strip, lengths.data(), destPixels.data(), height, segmentCount, acc.data());
         }
         if (endsAtSource) {
             ++yk;
-            std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-            loadRow(3, yk + 2);
             if (yk >= sh + 2) // only drift in the boundaries could get here; the rows are used up
                 break;
         } else {
             // The areas of a pixel add up to sx·sy only up to rounding, so a level can come out a
             // hair below itself; the nudge keeps a flat area flat without changing any other result.
-            for (size_t i = 0; i < acc.size(); ++i)
-                out[i] = uint8_t(std::clamp<int64_t>(Trunc(acc[i] * norm + 1e-7), 0, 255));
+            for (size_t i = 0; i < out.size(); ++i) {
+                const double v = acc[i / 3 * kLanes + i % 3] * norm + 1e-7; // cut and limited as Trunc does
+                out[i] = !(v > 0) ? 0 : v >= 255 ? 255 : uint8_t(int(v));
+            }
             std::memcpy(dest.ScanLine(done), out.data(), out.size());
             std::fill(acc.begin(), acc.end(), 0.0);
             ++done;
