@@ -1,6 +1,7 @@
 #include "helper/format_markup.h"
 
 #include "helper/markup_strings.h"
+#include "platform/bitmap.h"
 
 #include <QStringList>
 
@@ -224,6 +225,51 @@ void TFormatMarkup::DoDrawText(TCanvas &canvas, const QString &text, TRect &rect
         rect.Right = rect.Left + widest + 3;
 }
 
+QImage TFormatMarkup::Paint(const QString &text, TColor color, bool transparent)
+{
+    const int width = std::max(1, Look.Width), height = std::max(1, Look.Height);
+    const auto paintOn = [&](TColor background) {
+        TBitmap bitmap(width, height);
+        TCanvas &canvas = bitmap.Canvas();
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        canvas.Brush().SetColor(background);
+        canvas.FillRect(TRect{0, 0, width, height});
+        TRect r{0, 0, Look.Width, Look.Height};
+        const uint32_t flags = LabelFlags();
+        if (Look.Layout != TTextLayout::tlTop) {
+            // The plain label's vertical placing: measured first, then moved down by what is left.
+            TRect calc = r;
+            DoDrawText(canvas, text, calc, flags | DT_CALCRECT);
+            const int room = Look.Height - calc.Bottom;
+            const int dy = Look.Layout == TTextLayout::tlBottom ? room : room / 2;
+            r.Top += dy;
+            r.Bottom += dy;
+        }
+        DoDrawText(canvas, text, r, flags);
+        return bitmap.ToImage();
+    };
+    if (!transparent)
+        return paintOn(color);
+
+    // The canvas has no alpha: the text drawn on black gives its premultiplied colour, and how much
+    // lighter it comes out on white tells how much of each pixel it covers.
+    const QImage onBlack = paintOn(clBlack);
+    const QImage onWhite = paintOn(clWhite);
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *black = reinterpret_cast<const QRgb *>(onBlack.constScanLine(y));
+        const QRgb *white = reinterpret_cast<const QRgb *>(onWhite.constScanLine(y));
+        QRgb *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int r = qRed(black[x]), g = qGreen(black[x]), b = qBlue(black[x]);
+            const int alpha = std::clamp(
+                255 - std::min({qRed(white[x]) - r, qGreen(white[x]) - g, qBlue(white[x]) - b}), 0, 255);
+            out[x] = qRgba(std::min(r, alpha), std::min(g, alpha), std::min(b, alpha), alpha);
+        }
+    }
+    return picture;
+}
+
 QString TFormatMarkup::DrawLine(TCanvas &canvas, QString &line, TLineState &state, TMode mode, bool wrap)
 {
     QString done, rest = line, remainder;
@@ -302,7 +348,14 @@ bool TFormatMarkup::DrawPiece(TCanvas &canvas, const QString &piece, TLineState 
             else if (startsLine)
                 cut = firstNoFit;
             remainder = text.mid(cut);
-            text = TrimLow(text.left(cut));
+            // Blanks where the line ends are not drawn. Those in front of the piece are kept unless
+            // it starts the line: after a tag they are what parts its text from the tag's.
+            text = text.left(cut);
+            if (startsLine)
+                text = TrimLow(text);
+            else
+                while (!text.isEmpty() && text.back().unicode() <= 32)
+                    text.chop(1);
             fitted = false;
         }
     }

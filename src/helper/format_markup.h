@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 // Ellipsis for text without drawing tags.
 enum class TEllipsisType { etNone, etPath, etEnd };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Where the text sits in the label's height.
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
 // An anchor as drawn: one record per line the anchor's text takes. Rect is in the label's client
 // coordinates, right and bottom exclusive.
@@ -29,6 +32,7 @@ struct TFormatLabelLook
     bool Enabled = true;
     bool WordWrap = false;
     TAlignment Alignment = TAlignment::taLeftJustify;
+    TTextLayout Layout = TTextLayout::tlTop;
     bool ShowText3D = false;
     bool ShowBeveled = false;
     TEllipsisType EllipsisType = TEllipsisType::etNone;
@@ -61,6 +65,11 @@ public:
     uint32_t LabelFlags() const;
     // Measures (DT_CALCRECT in flags: rect gets the size the text needs) or draws the expanded text.
     void DoDrawText(TCanvas &canvas, const QString &text, TRect &rect, uint32_t flags);
+
+    // The label as it paints itself, Look.Width x Look.Height: filled with color unless transparent
+    // (then the picture's alpha is the ink's coverage), the text placed by the layout, its anchors
+    // recorded where they show.
+    QImage Paint(const QString &text, TColor color, bool transparent);
 
     const std::vector<TAnchorInfo> &Anchors() const { return FAnchors; }
     // The first anchor whose rectangle strictly holds the point; -1 for none.

@@ -4,6 +4,8 @@
 #include "platform/canvas.h"
 #include "platform/canvas_grid.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -112,6 +114,46 @@ TEST_F(FormatMarkupTest, WrappedLinesBreakAfterTheLastBreakCharacterThatFits)
     EXPECT_EQ(Measure("<A x=1>abcdef ghijkl</A>").Height(), 2 * lh + 2);
 }
 
+// The x of the first pixel of grey ink (black text, not the blue of anchors) on the first line.
+int FirstGreyInk(const TBitmap &bmp, int lineHeight)
+{
+    for (int x = 0; x < bmp.Width(); ++x)
+        for (int y = 0; y < lineHeight; ++y) {
+            const TColor c = bmp.GetPixel(x, y);
+            if (c != 0xFFFFFF && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c))
+                return x;
+        }
+    return -1;
+}
+
+TEST_F(FormatMarkupTest, BlanksAfterATagStayWhetherOrNotTheLineWraps)
+{
+    markup.Look.WordWrap = true;
+    // "blue" takes four characters from x 1; the black word after the blank starts a character later.
+    for (const char *text : {"<A x=1>blue</A> point at the place", "<COLOR=#0000FF><U>blue</U></COLOR> point at the place",
+                             "<A x=1>blue</A><B></B> point at the place"}) {
+        for (const int chars : {60, 16}) { // on one line, and wrapped after "at"
+            Room(chars);
+            bmp = WhiteBitmap(300, 200);
+            Draw(text);
+            EXPECT_GE(FirstGreyInk(bmp, lh), 1 + 5 * cw) << text << " in " << chars;
+            EXPECT_LT(FirstGreyInk(bmp, lh), 1 + 6 * cw) << text << " in " << chars;
+            EXPECT_EQ(Measure(text).Height(), (chars == 16 ? 2 : 1) * lh + 2) << text;
+        }
+    }
+    // Tags standing together still take no room: nothing between the letters, and an anchor's
+    // rectangle ends with its text.
+    Room(60);
+    bmp = WhiteBitmap(300, 200);
+    Draw("x<COLOR=#000000></COLOR><U></U>y");
+    const QImage tagged = bmp.ToImage();
+    bmp = WhiteBitmap(300, 200);
+    Draw("<B></B>xy");
+    EXPECT_EQ(tagged, bmp.ToImage());
+    Draw("<A x=1>ab<COLOR=#0000FF></COLOR></A> cd");
+    EXPECT_EQ(AnchorChars(), std::vector<int>{2});
+}
+
 TEST_F(FormatMarkupTest, AnchorsKeepTheirWholeValueAndAreFoundByStrictContainment)
 {
     Draw("go <a HREF = http://example.com/?a=b&c=d>here</a> or <A Name=v>there</A>");
@@ -178,6 +220,44 @@ TEST_F(FormatMarkupTest, TextWithoutTagsDrawsAsThePlainLabel)
             expected.Canvas().DrawText(text, r, flags);
             EXPECT_EQ(bmp.ToImage(), expected.ToImage());
         }
+    }
+}
+
+TEST_F(FormatMarkupTest, PaintPlacesTheTextByTheLayoutAndCanLeaveTheBackground)
+{
+    markup.Look.Height = 60;
+    const QString text = markup.ExpandText("<A x=1>ab</A> <COLOR=Red>cd</COLOR>", QString());
+    // As the plain label: measured, then moved down by the room left below (all of it, or half).
+    const struct
+    {
+        TTextLayout layout;
+        int top;
+    } cases[] = {{TTextLayout::tlTop, 0}, {TTextLayout::tlCenter, (60 - (lh + 2)) / 2}, {TTextLayout::tlBottom, 60 - (lh + 2)}};
+    for (const auto &c : cases) {
+        markup.Look.Layout = c.layout;
+        const QImage opaque = markup.Paint(text, clYellow, false);
+        ASSERT_EQ(markup.Anchors().size(), 1u);
+        EXPECT_EQ(markup.Anchors()[0].Rect.Top, c.top);
+        EXPECT_EQ(opaque.pixel(299, 59), qRgb(255, 255, 0));
+
+        // Transparent: nothing where there is no ink, and laid over the label's colour it gives the
+        // opaque picture (to rounding).
+        const QImage clear = markup.Paint(text, clYellow, true);
+        EXPECT_EQ(qAlpha(clear.pixel(299, 59)), 0);
+        EXPECT_EQ(markup.Anchors()[0].Rect.Top, c.top);
+        QImage over(clear.size(), QImage::Format_RGB32);
+        over.fill(QColor(255, 255, 0));
+        QPainter(&over).drawImage(0, 0, clear);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x) {
+                const QRgb a = over.pixel(x, y), b = opaque.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                inked += qAlpha(clear.pixel(x, y)) == 255;
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(inked, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 TFormatLabel::TFormatLabel(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     OpenUrl = OpenUrlOrFile;
     FMarkup.OnGetParameter = [this](QString &param) {
         if (OnGetParameter)
@@ -69,6 +70,21 @@ void TFormatLabel::SetColor(TColor value)
     update();
 }
 
+void TFormatLabel::SetTransparent(bool value)
+{
+    FTransparent = value;
+    // A scroll area fills the background of the widget it holds; a transparent label must not be.
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+    update();
+}
+
+void TFormatLabel::SetLayout(TTextLayout value)
+{
+    FMarkup.Look.Layout = value;
+    update();
+}
+
 void TFormatLabel::SetEllipsisType(TEllipsisType value)
 {
     FMarkup.Look.EllipsisType = value;
@@ -119,17 +135,10 @@ void TFormatLabel::AdjustBounds()
 
 QImage TFormatLabel::Picture()
 {
-    TBitmap bitmap(std::max(1, width()), std::max(1, height()));
-    TCanvas &canvas = bitmap.Canvas();
-    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.Brush().SetColor(FColor);
-    canvas.FillRect(TRect{0, 0, bitmap.Width(), bitmap.Height()});
     FMarkup.Look.Width = width();
     FMarkup.Look.Height = height();
     FMarkup.Look.Enabled = isEnabled();
-    TRect r{0, 0, width(), height()};
-    FMarkup.DoDrawText(canvas, LabelText(), r, FMarkup.LabelFlags());
-    return bitmap.ToImage();
+    return FMarkup.Paint(LabelText(), FColor, FTransparent);
 }
 
 void TFormatLabel::paintEvent(QPaintEvent *)

@@ -39,6 +39,12 @@ public:
     void SetFont(const TFont &value);
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
+    // A transparent label paints only its text: what lies under it shows through.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    // Where the text sits in the label's height.
+    TTextLayout Layout() const { return FMarkup.Look.Layout; }
+    void SetLayout(TTextLayout value);
     // Other than etNone turns auto size off.
     TEllipsisType EllipsisType() const { return FMarkup.Look.EllipsisType; }
     void SetEllipsisType(TEllipsisType value);
@@ -54,7 +60,7 @@ public:
     void ClearAnchors() { FMarkup.ClearAnchors(); }
     // Sizes the label to its text when auto size is on.
     void AdjustBounds();
-    // The picture of the label as it paints it.
+    // The picture of the label as it paints it (with alpha when transparent).
     QImage Picture();
 
     std::function<void(QObject *sender, const QString &linkName)> OnAnchorClick;
@@ -81,6 +87,7 @@ private:
     QString FCaption;
     QStringList FCaptionStrings;
     TColor FColor = clBtnFace;
+    bool FTransparent = false;
     bool FAutoSize = true;
     bool FAdjusting = false;
     bool FPressed = false;

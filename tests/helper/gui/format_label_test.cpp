@@ -53,4 +53,22 @@ TEST(FormatLabelTest, AutoSizeCursorAndHref)
     EXPECT_NE(label.cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST(FormatLabelTest, ATransparentLabelShowsWhatLiesUnderIt)
+{
+    QWidget parent;
+    parent.resize(200, 60);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(palette);
+    TFormatLabel label(&parent);
+    label.SetAutoSize(false);
+    label.setGeometry(0, 0, 200, 60);
+    label.SetColor(clYellow);
+    label.SetCaption("<B>text</B>");
+    EXPECT_EQ(parent.grab().toImage().pixel(199, 59), qRgb(255, 255, 0));
+    label.SetTransparent(true);
+    EXPECT_EQ(parent.grab().toImage().pixel(199, 59), qRgb(255, 0, 0));
+}
+
 } // namespace
