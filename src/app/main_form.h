@@ -396,6 +396,8 @@ public:
     void AssignShapefromMenu(const QString &hint);
     void AssignGradientfromMenu(const QString &hint);
     void NoShadowBtnClick(int tag);
+    // The button wizard, modal; on "Insert" its picture becomes the base's fill.
+    void BtnMakerBtnClick();
     void ButtonShadowPopupPopup();
     void StartingColorCBxChange(TColor color);
     void TransparentImageBtnClick();

@@ -197,7 +197,7 @@ void TForm1::BuildMenus()
         {"ButtonOptionsToolbar", "PlasmaBtn", "Plasma", None, 6, "Fill button with plasma image", efNone,
          [](F &f, int tag) { f.ShapeToolBtnClick(tag); }},
         {"ButtonOptionsToolbar", "BtnMakerBtn", "Wizard", None, 0, "Build static button graphic", efNone,
-         nullptr},
+         [](F &f, int) { f.BtnMakerBtnClick(); }},
         {"ButtonOptionsToolbar", nullptr, nullptr, None, 0, nullptr, efSep, nullptr},
         {"ButtonOptionsToolbar", "NoShadowBtn", "Shadow", None, 4,
          "Sets overall shadow, drop down list for choices", efNone,

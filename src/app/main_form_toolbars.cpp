@@ -7,8 +7,13 @@
 #include "platform/random.h"
 #include "render/ez_label.h"
 #include "widgets/color_combo_box.h"
+#include "widgets/control_sizer.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/file_menu_handler.h"
+#include "widgets/pictor.h"
 #include "widgets/graphic_host.h"
 #include "widgets/tool_icons.h"
+#include "wizard/gui/button_wiz_form.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -380,6 +385,27 @@ void TForm1::NoShadowBtnClick(int tag)
         return;
     CheckPopupItem(FButtonShadowPopup, checked);
     FormatBaseAndRefresh();
+}
+
+void TForm1::BtnMakerBtnClick()
+{
+    // The wizard runs inside the program, so the program's command line is its own.
+    TButtonWizForm wizard(*this, FFileMenuHandler->Params, this);
+    wizard.setWindowTitle(QStringLiteral("Tessarine"));
+    if (TDialogRunner::Run(wizard) != QDialog::Accepted)
+        return;
+    // A wizard that never rendered has nothing to give; an empty picture would shrink the base to
+    // nothing.
+    const TBitmap &picture = wizard.ButtonWizImage()->Bitmap();
+    if (picture.Empty())
+        return;
+    FPreloadedImage = picture;
+    LoadImageFromPreloadedImage(*FButtonBase);
+    if (TPropGridTextRow *glass = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Glass_Depth")))
+        glass->SetTextString(QStringLiteral("0"));
+    if (TControlSizer *sizer = TextSizer())
+        sizer->RepositionHandles();
+    FormatButtonBase(false);
 }
 
 void TForm1::ButtonShadowPopupPopup()
