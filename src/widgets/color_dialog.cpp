@@ -1,6 +1,7 @@
 #include "widgets/color_dialog.h"
 
 #include "model/tessarine_ini.h"
+#include "platform/regular_file.h"
 #include "widgets/dialog_runner.h"
 
 #include <QColorDialog>
@@ -16,6 +17,8 @@ TColorDialog::TExecuteFn &Executor()
 }
 
 constexpr int CustomSlots = 16; // "ColorA" ... "ColorP"
+// Sixteen lines of a few characters each; anything near this size is not a list of custom colours.
+constexpr qint64 MaxCustomColorsFile = 64 * 1024;
 
 // The entry for key in the list; nullptr when there is none.
 QString *FindEntry(QStringList &customColors, const QString &key)
@@ -84,4 +87,28 @@ TColor TColorDialog::FromQColor(const QColor &color)
         return static_cast<TColor>(0xFFFFFFFFu);
     return RGB(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
                static_cast<uint8_t>(color.blue()));
+}
+
+QString TColorDialog::LoadCustomColors(const QString &fileName, QStringList &customColors)
+{
+    QByteArray bytes;
+    if (QString error = ReadRegularFile(fileName, MaxCustomColorsFile, bytes); !error.isEmpty())
+        return error;
+    QStringList taken;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QString entry = QString::fromLatin1(line.trimmed());
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = entry.left(eq).trimmed();
+        for (int i = 0; i < CustomSlots; ++i) {
+            const QString slot = TessarineIniCustomColorKey(i);
+            if (key.compare(slot, Qt::CaseInsensitive) == 0 && !FindEntry(taken, slot)) {
+                taken << slot + u'=' + entry.mid(eq + 1).trimmed();
+                break;
+            }
+        }
+    }
+    customColors = taken;
+    return QString();
 }

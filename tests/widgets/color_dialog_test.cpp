@@ -3,6 +3,11 @@
 #include "widgets/dialog_runner.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,63 @@ TEST_F(ColorDialogTest, OnlyTheSlotsTheUserChangedAreRewritten)
                       }),
                   c.Ok);
         EXPECT_EQ(custom, c.Expected);
+    }
+}
+
+// Files of custom colours as they come: written by hand, by another program or by an attacker.
+TEST(CustomColorsFile, FirstLineOfEachSlotIsTakenAndEverythingElseLeftOut)
+{
+    QDir().mkpath("cstmcolors_samples");
+    const QString file = QDir("cstmcolors_samples").absoluteFilePath("cstmcolors.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const char text[] = "ColorA=00FF00\r\n"
+                        "colorb = 102030\r\n"
+                        "[CustomColors]\n"
+                        "ColorA=FFFFFF\n" // a second line for a slot
+                        "ColorQ=123456\n" // no such slot
+                        "Color=1\n"
+                        "no equals sign\n"
+                        "\x00\xff\xfe=\x01\n"
+                        "ColorP=not a colour\n"
+                        "ColorC=";
+    out.write(text, sizeof text - 1);
+    out.close();
+    QStringList custom = {"ColorA=0000FF"};
+    EXPECT_EQ(TColorDialog::LoadCustomColors(file, custom), "");
+    // Values are taken as written: the dialog shows what it cannot read as an unused slot.
+    EXPECT_EQ(custom, (QStringList{"ColorA=00FF00", "ColorB=102030", "ColorP=not a colour", "ColorC="}));
+}
+
+TEST(CustomColorsFile, WhatIsNoColourListIsRefusedWithItsNameAndTheListKept)
+{
+    QDir().mkpath("cstmcolors_samples");
+    const QDir dir("cstmcolors_samples");
+    const QString large = dir.absoluteFilePath("large.txt");
+    {
+        QFile out(large);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray(64 * 1024 + 1, 'A'));
+    }
+    const QString folder = dir.absoluteFilePath("folder.txt");
+    QDir().mkpath(folder);
+    const QString pipe = dir.absoluteFilePath("pipe.txt");
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    struct Case
+    {
+        QString File;
+        QString Says;
+    };
+    const Case cases[] = {{large, "too large"}, {folder, "is not a file"}, {pipe, "is not a file"},
+                          {dir.absoluteFilePath("missing.txt"), "Cannot open"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        QStringList custom = {"ColorA=0000FF"};
+        const QString error = TColorDialog::LoadCustomColors(c.File, custom);
+        EXPECT_TRUE(error.contains(c.Says)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QFileInfo(c.File).fileName())) << error.toStdString();
+        EXPECT_EQ(custom, QStringList{"ColorA=0000FF"});
     }
 }
 

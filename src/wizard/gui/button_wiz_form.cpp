@@ -904,7 +904,7 @@ void TButtonWizForm::BindControls()
     for (THSVBox *box : {FHSVBox1, FHSVBox2}) {
         box->OnDblClick = [this, box] {
             TColor c = box->Color();
-            if (!TColorDialog::Execute(this, c, FEditor.CustomColors()))
+            if (!TColorDialog::Execute(this, c, FCustomColors))
                 return;
             box->SetColor(c);
             box == FHSVBox1 ? HSVBox1Click() : HSVBox2Click();
@@ -1042,6 +1042,7 @@ void TButtonWizForm::FormCreate(const QStringList &params)
     FPageControl1->setCurrentIndex(0);
     FPageControl1->setTabVisible(3, false);
     setSizeGripEnabled(true);
+    LoadCustomColors();
 
     // The direction list, the first colour set, the hidden caption page.
     FLoadingControls = true;
@@ -1145,6 +1146,18 @@ bool TButtonWizForm::eventFilter(QObject *watched, QEvent *event)
 }
 
 // --- Helpers ---
+
+void TButtonWizForm::LoadCustomColors()
+{
+    const QString file = ProgramFolder() + QStringLiteral("cstmcolors.txt");
+    if (!QFileInfo::exists(file))
+        return;
+    // Not worth stopping the wizard for: the dialog works without custom colours.
+    if (const QString error = TColorDialog::LoadCustomColors(file, FCustomColors); !error.isEmpty())
+        TDialogRunner::Message(this, QMessageBox::Warning, windowTitle(),
+                               error + QStringLiteral("\nThe colour dialog starts without custom colours."),
+                               QMessageBox::Ok, QMessageBox::Ok);
+}
 
 void TButtonWizForm::ShowError(const QString &text)
 {
@@ -1271,7 +1284,7 @@ void TButtonWizForm::SelectColorForListBox(TColorComboBox *box)
     TColor c = box->Selected();
     bool chosen;
     if (!PickSpecialColor(c))
-        chosen = TColorDialog::Execute(this, c, FEditor.CustomColors());
+        chosen = TColorDialog::Execute(this, c, FCustomColors);
     else
         chosen = true;
     if (chosen && c != box->Selected()) {

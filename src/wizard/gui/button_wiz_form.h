@@ -56,6 +56,9 @@ public:
     // The template folder: empty until "Set Template Directory..." chose one.
     QString TemplateFolder() const { return FTemplateFolder; }
     TFileMenuHandler *FMHandler() const { return FFMHandler; }
+    // The custom colours of the window's colour dialog: those of "cstmcolors.txt" in the program
+    // folder, else none.
+    const QStringList &CustomColors() const { return FCustomColors; }
 
     // The keys held at this moment (replaceable for automated runs).
     std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
@@ -108,6 +111,7 @@ private:
     void BindControls();
     void FormCreate(const QStringList &params);
     void FormShow();
+    void LoadCustomColors();
     void ShowError(const QString &text);
     bool RunGuarded(const std::function<void()> &work);
     Qt::KeyboardModifiers Keys() const;
@@ -135,6 +139,7 @@ private:
     QString FLastSearched;
     QString FBaseFolder;
     int FExportFilterIndex = 2; // the export dialog's filter, 1-based
+    QStringList FCustomColors;
 
     // Menus and tool bar.
     QMenuBar *FMainMenu1 = nullptr;

@@ -3,16 +3,22 @@
 #include "platform/paths.h"
 #include "support/rollover_check.h"
 #include "support/tool_run.h"
+#include "widgets/color_combo_box.h"
+#include "widgets/color_dialog.h"
+#include "widgets/control_sizer.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/my_status.h"
 #include "widgets/pictor.h"
 
 #include "editor/fake_editor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +26,8 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -203,4 +211,127 @@ TEST(WizardCommandLineDriver, AutomaticExportWritesPicturesTwinsAndPage)
     const TToolRun failed = RunTool(program, {"/profile=" + dir + "nav.3db", "/output=" + dir + "none/x.gif", "/auto"});
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_TRUE(failed.Err.contains("Cannot create file")) << failed.Err.toStdString();
+}
+
+// The window's colour dialog offers the custom colours shipped beside the program, not the
+// editor's.
+TEST_F(WizardWindowTest, CustomColorsFileBesideTheProgramReachesTheColourDialog)
+{
+    const QString file = ProgramFolder() + "cstmcolors.txt";
+    struct Removed
+    {
+        QString File;
+        ~Removed() { QFile::remove(File); }
+    } removed{file};
+    Editor.CustomColors() = {"ColorA=FFFFFF"};
+    QStringList offered;
+    TColorDialog::SetExecutor([&](QWidget *, TColor &, QStringList &custom) {
+        offered = custom;
+        return false;
+    });
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        QFile::remove(file);
+        if (present)
+            WriteAll(file, "ColorA=0000FF\r\nColorB=00FF00\r\n");
+        TButtonWizForm form(Editor, {});
+        form.KeyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+        auto *box = form.findChild<TColorComboBox *>("BackgroundColorCbx");
+        ASSERT_TRUE(box);
+        offered = {"not run"};
+        form.SelectColorForListBox(box);
+        EXPECT_EQ(offered, present ? (QStringList{"ColorA=0000FF", "ColorB=00FF00"}) : QStringList{});
+    }
+    TColorDialog::SetExecutor(nullptr);
+    EXPECT_EQ(Editor.CustomColors(), QStringList{"ColorA=FFFFFF"});
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+}
+
+// A pipe or an oversized file under the name is reported and passed by: the window still comes
+// up, and a pipe does not hang it. Run through a copy of the driver in a folder of its own, so
+// that no other test's program folder holds such a file.
+TEST(WizardCommandLineDriver, UnreadableCustomColorsFileIsReportedAndPassedBy)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/wizard_command_line";
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe);
+        const QString dir = SamplesFolder(pipe ? "cstmcolors_pipe" : "cstmcolors_large");
+        ASSERT_TRUE(QFile::copy(program, dir + "wizard_command_line"));
+        if (pipe)
+            ASSERT_EQ(mkfifo(QFile::encodeName(dir + "cstmcolors.txt").constData(), 0600), 0);
+        else
+            WriteAll(dir + "cstmcolors.txt", QByteArray(1 << 20, 'C'));
+        const TToolRun run = RunTool(dir + "wizard_command_line", {}, 30000);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(pipe ? "cstmcolors.txt is not a file" : "cstmcolors.txt is too large"))
+            << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains("The colour dialog starts without custom colours.")) << run.Err.toStdString();
+    }
+}
+
+// The preview's sizing handles: a double-click shows them around the picture, dragging the corner
+// sets the button's size from the label, an automatic size stays automatic; another double-click
+// hides them.
+TEST_F(WizardWindowTest, PreviewHandlesResizeTheButton)
+{
+    TButtonWizForm form(Editor, {});
+    form.show();
+    TPictor *preview = form.ButtonWizImage();
+    auto *sizer = form.findChild<TControlSizer *>("ControlSizer1");
+    auto *label = form.findChild<QLabel *>("SizerLabel");
+    auto *widthSE = form.findChild<QSpinBox *>("ButtonWidthSE");
+    auto *heightSE = form.findChild<QSpinBox *>("ButtonHeightSE");
+    ASSERT_TRUE(sizer && label && widthSE && heightSE);
+    const auto send = [](QWidget &to, QEvent::Type type, QPoint global) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, to.mapFromGlobal(global).toPointF(), global.toPointF(), Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&to, &e);
+    };
+    const auto doubleClick = [&] { send(*preview, QEvent::MouseButtonDblClick, preview->mapToGlobal(QPoint(5, 5))); };
+    // Drags the bottom right handle by (dx, dy).
+    const auto dragCorner = [&](int dx, int dy) {
+        TGrabHandle &corner = sizer->Handle(4);
+        const QPoint from = preview->mapToGlobal(label->geometry().bottomRight() + QPoint(1, 1));
+        send(corner, QEvent::MouseButtonPress, from);
+        send(corner, QEvent::MouseMove, from + QPoint(dx, dy));
+        send(corner, QEvent::MouseButtonRelease, from + QPoint(dx, dy));
+    };
+    TWizardDesign &d = form.Wizard().Design;
+    ASSERT_EQ(d.ButtonWidth.Value(), 80);
+    ASSERT_EQ(d.ButtonHeight.Value(), 55);
+    EXPECT_FALSE(sizer->Visible());
+
+    doubleClick();
+    ASSERT_TRUE(sizer->Visible());
+    const int w = preview->Bitmap().Width(), h = preview->Bitmap().Height();
+    EXPECT_EQ(label->geometry(), QRect(0, 0, w, h));
+    EXPECT_TRUE(sizer->Handle(4).isVisible());
+    EXPECT_EQ(sizer->Handle(4).geometry().center(), QPoint(w, h));
+
+    dragCorner(30, 12);
+    EXPECT_EQ(d.ButtonWidth.Value(), w + 30);
+    EXPECT_EQ(d.ButtonHeight.Value(), h + 12);
+    EXPECT_EQ(widthSE->value(), w + 30);
+    EXPECT_EQ(heightSE->value(), h + 12);
+    EXPECT_FALSE(d.Busy);
+    // Rendered at the new size, and the label and handles moved to the new picture.
+    const int w2 = preview->Bitmap().Width(), h2 = preview->Bitmap().Height();
+    EXPECT_GT(w2, w + 20);
+    EXPECT_GT(h2, h + 6);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, w2, h2));
+    EXPECT_EQ(sizer->Handle(4).geometry().center(), QPoint(w2, h2));
+
+    // An automatic width stays automatic; the height follows the label.
+    d.ButtonWidth.Set(0);
+    form.LoadControls();
+    form.RenderBtnClick();
+    const int h3 = preview->Bitmap().Height();
+    dragCorner(-10, -5);
+    EXPECT_EQ(d.ButtonWidth.Value(), 0);
+    EXPECT_EQ(d.ButtonHeight.Value(), h3 - 5);
+
+    doubleClick();
+    EXPECT_FALSE(sizer->Visible());
+    EXPECT_FALSE(sizer->Handle(4).isVisible());
 }
