@@ -1,5 +1,7 @@
 #include "editor/object_options_form.h"
 
+#include "editor/tube_form.h"
+
 #include "compose/frame_format.h"
 #include "model/design.h"
 #include "model/frame_objects.h"
@@ -7,17 +9,20 @@
 #include "render/many_shape.h"
 #include "widgets/color_combo_box.h"
 #include "widgets/color_dialog.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/font_combo_box.h"
+#include "widgets/hsv_box.h"
 #include "widgets/pictor.h"
 #include "widgets/spin_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -134,42 +139,32 @@ void SetItems(QComboBox *combo, const QStringList &items)
     combo->setCurrentIndex(had ? IndexIn(items, current) : -1);
 }
 
-TColor BoxColor(const TOptionsColorBox *box)
-{
-    return box->Selected();
-}
-
-void SetBoxColor(TOptionsColorBox *box, TColor color)
-{
-    box->SetSelected(color);
-}
-
 // The swap button exchanges the two boxes, the copy buttons copy one into the other; each then
 // writes.
-void ConnectSwapButtons(QPushButton *swap, QPushButton *copyRight, QPushButton *copyLeft, TOptionsColorBox *first,
-                        TOptionsColorBox *second, const std::function<void()> &write)
+void ConnectSwapButtons(QPushButton *swap, QPushButton *copyRight, QPushButton *copyLeft, THSVBox *first,
+                        THSVBox *second, const std::function<void()> &write)
 {
     QObject::connect(swap, &QPushButton::clicked, swap, [=] {
-        const TColor color = BoxColor(first);
-        SetBoxColor(first, BoxColor(second));
-        SetBoxColor(second, color);
+        const TColor color = first->Color();
+        first->SetColor(second->Color());
+        second->SetColor(color);
         write();
     });
     QObject::connect(copyRight, &QPushButton::clicked, copyRight, [=] {
-        SetBoxColor(first, BoxColor(second));
+        first->SetColor(second->Color());
         write();
     });
     QObject::connect(copyLeft, &QPushButton::clicked, copyLeft, [=] {
-        SetBoxColor(second, BoxColor(first));
+        second->SetColor(first->Color());
         write();
     });
 }
 
-void LoadBox(TOptionsColorBox *box, const TPropGridTextRow *row)
+void LoadBox(THSVBox *box, const TPropGridTextRow *row)
 {
     TColor color = clBlack;
     if (row && TryStringToColor(row->TextString().trimmed(), color))
-        SetBoxColor(box, color);
+        box->SetColor(color);
 }
 } // namespace
 
@@ -256,6 +251,14 @@ TColor TObjectOptionsForm::PickedColor(TColor current, Qt::KeyboardModifiers mod
     if (TColorDialog::Execute(this, color, FEditor.CustomColors()))
         return color;
     return current;
+}
+
+void TObjectOptionsForm::ColorBoxClick(THSVBox *box, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier)
+        box->SetColor(FEditor.GetScreenshotColor(box->Color()));
+    else if (modifiers & Qt::ShiftModifier)
+        box->SetColor(FEditor.GetHTMLColor(box->Color()));
 }
 
 void TObjectOptionsForm::PickComboColor(TColorComboBox *combo)
@@ -446,9 +449,9 @@ void TObjectOptionsForm::BuildBannerPage()
     GradientPanel = Named(new QWidget(ButtonSheet), "GradientPanel");
     auto *g = new QGridLayout(GradientPanel);
     g->setContentsMargins(0, 0, 0, 0);
-    StartColorHSV = Named(new TOptionsColorBox(GradientPanel), "StartColorHSV");
-    EndColorHSV = Named(new TOptionsColorBox(GradientPanel), "EndColorHSV");
-    HighlightColorHSV = Named(new TOptionsColorBox(GradientPanel), "HighlightColorHSV");
+    StartColorHSV = Named(new THSVBox(GradientPanel), "StartColorHSV");
+    EndColorHSV = Named(new THSVBox(GradientPanel), "EndColorHSV");
+    HighlightColorHSV = Named(new THSVBox(GradientPanel), "HighlightColorHSV");
     CopyBaseColorBtn = Named(new QPushButton(GradientPanel), "CopyBaseColorBtn");
     CopyGradientColorBtn = Named(new QPushButton(GradientPanel), "CopyGradientColorBtn");
     BtnCopyHighlightColorBtn = Named(new QPushButton(GradientPanel), "BtnCopyHighlightColorBtn");
@@ -477,16 +480,19 @@ void TObjectOptionsForm::BuildBannerPage()
     g->addWidget(TubeWizardBtn, 5, 0);
     g->addWidget(Btn_TubeHighlightPosSE, 5, 1, 1, 2);
     grid->addWidget(GradientPanel, r++, 0, 1, 2);
-    for (TOptionsColorBox *box : {StartColorHSV, EndColorHSV, HighlightColorHSV}) {
-        box->CustomColors = [this] { return &FEditor.CustomColors(); };
-        box->OnChange = [this](TColor) { WriteGradientGroup(); };
+    for (THSVBox *box : {StartColorHSV, EndColorHSV, HighlightColorHSV}) {
+        box->setMinimumSize(60, 45);
+        box->OnClick = [this, box](Qt::KeyboardModifiers modifiers) {
+            ColorBoxClick(box, modifiers);
+            WriteGradientGroup();
+        };
     }
     connect(GradDirectionCBx, &QComboBox::currentIndexChanged, this, [this] {
         GradientDirectionDisplay();
         WriteGradientGroup();
     });
     // Each copy button takes its box's colour from the other tab's row.
-    auto copyFromOther = [this](TOptionsColorBox *box, const char *fill, const char *over) {
+    auto copyFromOther = [this](THSVBox *box, const char *fill, const char *over) {
         const QString row = QString::fromLatin1(MouseOverTab() ? fill : over);
         LoadBox(box, BaseRow(row));
         WriteGradientGroup();
@@ -528,9 +534,10 @@ void TObjectOptionsForm::BuildBannerPage()
     PlasmaFillBtn = Named(new QPushButton(tr("Plasma Fill"), ButtonSheet), "PlasmaFillBtn");
     grid->addWidget(LoadImageBtn, r, 0);
     grid->addWidget(PlasmaFillBtn, r++, 1);
-    // The base is the selection while its page shows, so the picture goes to it.
     connect(LoadImageBtn, &QPushButton::clicked, this, [this] {
-        FEditor.LoadPicturePopClick();
+        const QString file = FEditor.OpenPictureFileName();
+        if (file.isEmpty() || !FEditor.LoadImageFromDrive(FEditor.ButtonBase(), file))
+            return;
         CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
         ClickMainRefresh();
     });
@@ -674,15 +681,42 @@ void TObjectOptionsForm::WriteGradientGroup()
         return BaseRow(QString::fromLatin1(over ? mouseOver : fill));
     };
     WriteControlText(GradDirectionCBx, row("Btn_Gradient_Direction", "Btn_MouseOver_Gradient_Direction"));
-    SetColorRow(BoxColor(StartColorHSV), row("Btn_Fill_StartingColor", "Btn_MouseOver_StartingColor"));
-    SetColorRow(BoxColor(EndColorHSV), row("Btn_Fill_EndingColor", "Btn_MouseOver_EndingColor"));
-    SetColorRow(BoxColor(HighlightColorHSV), row("Btn_Fill_HighlightColor", "Btn_MouseOver_HighlightColor"));
+    SetColorRow(StartColorHSV->Color(), row("Btn_Fill_StartingColor", "Btn_MouseOver_StartingColor"));
+    SetColorRow(EndColorHSV->Color(), row("Btn_Fill_EndingColor", "Btn_MouseOver_EndingColor"));
+    SetColorRow(HighlightColorHSV->Color(), row("Btn_Fill_HighlightColor", "Btn_MouseOver_HighlightColor"));
     SetModifiedAndRefresh();
 }
 
+namespace {
+
+// The tube wizard on three colours and a highlight position in percent; false when cancelled.
+// The wizard's track bar counts tens of percent.
+bool RunTubeWizard(QWidget *owner, QStringList &customColors, THSVBox *start, THSVBox *highlight, THSVBox *end,
+                   TSpinEdit *position)
+{
+    TTubeForm tube(customColors, owner);
+    tube.Panel1()->SetColor(start->Color());
+    tube.Panel2()->SetColor(highlight->Color());
+    tube.Panel3()->SetColor(end->Color());
+    tube.PositionTB()->setValue(position->value() / 10);
+    if (TDialogRunner::Run(tube) != QDialog::Accepted)
+        return false;
+    start->SetColor(tube.Panel1()->Color());
+    highlight->SetColor(tube.Panel2()->Color());
+    end->SetColor(tube.Panel3()->Color());
+    position->setValue(tube.PositionTB()->value() * 10);
+    return true;
+}
+
+} // namespace
+
 void TObjectOptionsForm::TubeWizardClick()
 {
-    // The tube wizard comes with the colour pickers; until then the button leaves the base alone.
+    if (!RunTubeWizard(this, FEditor.CustomColors(), StartColorHSV, HighlightColorHSV, EndColorHSV,
+                       Btn_TubeHighlightPosSE))
+        return;
+    BaseSpinWrite(Btn_TubeHighlightPosSE);
+    WriteGradientGroup();
 }
 
 // --- Text page ---
@@ -740,12 +774,9 @@ void TObjectOptionsForm::BuildTextPage()
         grid->addWidget(new QLabel(label, TextSheet), r, 0);
         grid->addWidget(w, r++, 1);
     };
-    FontCBx = Named(new QFontComboBox(TextSheet), "FontCBx");
-    FontCBx->setFontFilters(QFontComboBox::ScalableFonts);
-    FontCBx->setEditable(true);
+    FontCBx = Named(new TFontComboBox(TextSheet), "FontCBx");
     add(tr("Font:"), FontCBx);
-    connect(FontCBx, &QFontComboBox::currentTextChanged, this,
-            [this](const QString &name) { WriteTextObject({"_Font_Name"}, {name}); });
+    FontCBx->OnChange = [this](const QString &name) { WriteTextObject({"_Font_Name"}, {name}); };
     FontSizeSE = NewSpin(TextSheet, "FontSizeSE", 4, 132, 1, 1);
     add(tr("Size:"), FontSizeSE);
     TextDirectionCbx = NewList(TextSheet, "TextDirectionCbx", kTextDirections);
@@ -898,7 +929,7 @@ void TObjectOptionsForm::ShowTextOptions()
         ShowBackgroundCB->setChecked(transparent->TextString() != QLatin1String("True"));
     LoadCheck(BorderVisibleCB, row("_Border_Visible"));
     if (const TPropGridTextRow *font = row("_Font_Name"))
-        FontCBx->setCurrentText(font->TextString());
+        FontCBx->SetFontName(font->TextString());
     LoadNumber(FontSizeSE, row("_Font_Size"));
     LoadColor(FontColorCbx, row("_Font_Color"));
     LoadColor(MouseOverFontColorCbx, row("_Font_MouseOverColor"));
@@ -1031,9 +1062,9 @@ void TObjectOptionsForm::BuildShapePage()
     grid->addWidget(ShapeColorsTC, r++, 0, 1, 2);
     EnabledMOColorsCB = Named(new QCheckBox(tr("Enabled"), ShapeSheet), "EnabledMOColorsCB");
     grid->addWidget(EnabledMOColorsCB, r++, 1);
-    HSVBox1 = Named(new TOptionsColorBox(ShapeSheet), "HSVBox1");
-    HSVBox2 = Named(new TOptionsColorBox(ShapeSheet), "HSVBox2");
-    ShapeGradientHighlightHSV = Named(new TOptionsColorBox(ShapeSheet), "ShapeGradientHighlightHSV");
+    HSVBox1 = Named(new THSVBox(ShapeSheet), "HSVBox1");
+    HSVBox2 = Named(new THSVBox(ShapeSheet), "HSVBox2");
+    ShapeGradientHighlightHSV = Named(new THSVBox(ShapeSheet), "ShapeGradientHighlightHSV");
     add(tr("Color:"), HSVBox1);
     auto *swaps = new QHBoxLayout;
     ShapeCopyRightBtn = Named(new QPushButton(QStringLiteral("^"), ShapeSheet), "ShapeCopyRightBtn");
@@ -1086,9 +1117,19 @@ void TObjectOptionsForm::BuildShapePage()
         ShapeGradientDisplay();
         WriteShape({ShapeColorPrefix() + "GradientStyle"}, {item(ShapeGradientDirectionCBx)});
     });
-    for (TOptionsColorBox *box : {HSVBox1, HSVBox2, ShapeGradientHighlightHSV}) {
-        box->CustomColors = [this] { return &FEditor.CustomColors(); };
-        box->OnChange = [this](TColor) { WriteShapeColors(); };
+    for (THSVBox *box : {HSVBox1, HSVBox2, ShapeGradientHighlightHSV}) {
+        box->setMinimumSize(60, 45);
+        box->OnClick = [this, box](Qt::KeyboardModifiers modifiers) {
+            ColorBoxClick(box, modifiers);
+            WriteShapeColors();
+        };
+        box->OnDblClick = [this, box] {
+            TColor color = box->Color();
+            if (!TColorDialog::Execute(this, color, FEditor.CustomColors()))
+                return;
+            box->SetColor(color);
+            WriteShapeColors();
+        };
     }
     ShapeBorderColorCBx->OnChange = [this](TColor) { WriteShapeColors(); };
     ConnectSwapButtons(ShapeSwapBtn, ShapeCopyRightBtn, ShapeCopyLeftBtn, HSVBox1, HSVBox2,
@@ -1142,8 +1183,8 @@ void TObjectOptionsForm::WriteShapeColors()
 {
     const QString p = ShapeColorPrefix();
     WriteShape({p + "Color", p + "GradientColor", p + "GradientHighlightColor", "_Border_Color"},
-               {ColorToString(BoxColor(HSVBox1)), ColorToString(BoxColor(HSVBox2)),
-                ColorToString(BoxColor(ShapeGradientHighlightHSV)), ColorToString(ShapeBorderColorCBx->Selected())});
+               {ColorToString(HSVBox1->Color()), ColorToString(HSVBox2->Color()),
+                ColorToString(ShapeGradientHighlightHSV->Color()), ColorToString(ShapeBorderColorCBx->Selected())});
 }
 
 void TObjectOptionsForm::ShapeGradientDisplay()
@@ -1170,7 +1211,15 @@ void TObjectOptionsForm::LoadShapeColorsTab()
 
 void TObjectOptionsForm::ShapeTubeWizardClick()
 {
-    // The tube wizard comes with the colour pickers; until then the button leaves the shape alone.
+    if (!RunTubeWizard(this, FEditor.CustomColors(), HSVBox1, ShapeGradientHighlightHSV, HSVBox2, TubeHighlightPosSE))
+        return;
+    const QString p = ShapeColorPrefix();
+    const auto item = [](const QComboBox *c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); };
+    WriteShape({p + "GradientStyle", "_GradientHighlightPosition", p + "Color", p + "GradientColor",
+                p + "GradientHighlightColor", "_Border_Color"},
+               {item(ShapeGradientDirectionCBx), QString::number(TubeHighlightPosSE->value()),
+                ColorToString(HSVBox1->Color()), ColorToString(HSVBox2->Color()),
+                ColorToString(ShapeGradientHighlightHSV->Color()), ColorToString(ShapeBorderColorCBx->Selected())});
 }
 
 void TObjectOptionsForm::ShowShapeOptions()

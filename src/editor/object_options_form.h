@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,13 +15,12 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TColorComboBox;
+class TFontComboBox;
+class THSVBox;
 class TPictor;
 class TPropGridModel;
 class TPropGridTextRow;
 class TSpinEdit;
-
-// The colour boxes of the window: hue/saturation pickers where the widgets offer them.
-using TOptionsColorBox = TColorComboBox;
 
 // The object options tool window of simple mode: the base or the selected object as ordinary
 // controls. It keeps no design data: a show routine copies rows into the controls, and each change
@@ -65,7 +63,7 @@ public:
     QTabBar *ButtonColorsTC;
     QWidget *GradientPanel;
     QLabel *GradientLabel, *HighlightLabel;
-    TOptionsColorBox *StartColorHSV, *EndColorHSV, *HighlightColorHSV;
+    THSVBox *StartColorHSV, *EndColorHSV, *HighlightColorHSV;
     QPushButton *CopyBaseColorBtn, *CopyGradientColorBtn, *BtnCopyHighlightColorBtn, *SwapBtnColorsBtn,
         *CopyButtonRightColorBtn, *CopyButtonLeftColorBtn, *TubeWizardBtn, *LoadImageBtn, *PlasmaFillBtn;
     TPictor *CurrentButtonImage;
@@ -75,7 +73,7 @@ public:
     QToolButton *BoldBtn, *ItalicsBtn, *UnderlineBtn, *LeftJustifySB, *CenterSB, *RightJustifySB;
     QComboBox *TextDirectionCbx, *TextStylesCBx;
     QCheckBox *ShowBackgroundCB, *BorderVisibleCB;
-    QFontComboBox *FontCBx;
+    TFontComboBox *FontCBx;
     TSpinEdit *FontSizeSE;
     TColorComboBox *FontColorCbx, *MouseOverFontColorCbx, *BorderColorCBx, *TextBackgroundColorCBx,
         *ShadowColorCBx, *SecondTextColorCBx;
@@ -94,7 +92,7 @@ public:
     QComboBox *ShapeShapeCBx, *ShapeGradientDirectionCBx, *ShapeBevelDirectionCBx, *ShapeShadowDirectionCBx,
         *ShapeShadowStyleCBx;
     QTabBar *ShapeColorsTC;
-    TOptionsColorBox *HSVBox1, *HSVBox2, *ShapeGradientHighlightHSV;
+    THSVBox *HSVBox1, *HSVBox2, *ShapeGradientHighlightHSV;
     QLabel *ShapeHighlightLabel;
     TColorComboBox *ShapeBorderColorCBx, *ShapeShadowColorCBx;
     QCheckBox *EnabledMOColorsCB, *ShapeBorderVisibleCB, *ShapeBevelBlendCB;
@@ -150,6 +148,8 @@ private:
 
     void SpinStep(TSpinEdit *edit, int direction, bool base);
     TColor PickedColor(TColor current, Qt::KeyboardModifiers modifiers);
+    // A click in a colour box: with Ctrl or Shift the box first takes that picker's colour.
+    void ColorBoxClick(THSVBox *box, Qt::KeyboardModifiers modifiers);
 
     TEditorServices &FEditor;
     bool UpdatingControls = false;

@@ -3,6 +3,7 @@
 #include "platform/control_surface.h"
 #include "platform/image.h"
 #include "platform/paths.h"
+#include "editor/object_options_form.h"
 #include "widgets/pictor.h"
 #include "render/many_shape.h"
 #include "widgets/graphic_host.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -450,4 +452,30 @@ TEST_F(PictureSourcesTest, PlasmaBecomesTheBaseFillInMemoryOnOkOnly)
     EXPECT_EQ(Base("Btn_Bevel_LightingDirection")->TextString(), "Upper Left");
     EXPECT_FALSE(QFile::exists(ProgramFolder() + "tmp.bmp"));
     EXPECT_FALSE(QFile::exists(SettingsFile("tmp.bmp")));
+}
+
+// The options window's "&Load Image" fills the base, even while an image object is selected.
+TEST_F(PictureSourcesTest, OptionsWindowLoadImageFillsTheBase)
+{
+    TImage *image = AddImage(3, 3);
+    ASSERT_TRUE(image);
+    Form->SelectObject(image);
+    const QString file = PictureFile("fill.png", 9, 7, Qt::green, QImage::Format_RGB888);
+    OnDialog = [&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    Answer = [](const QString &) { return QMessageBox::No; };
+    TObjectOptionsForm *options = Form->Forms.ObjectOptionsForm;
+    ASSERT_TRUE(options);
+    Form->SetTemplateModified(false);
+    options->LoadImageBtn->click();
+    EXPECT_EQ(Form->ButtonBase().Image().Width(), 9);
+    EXPECT_EQ(Form->ButtonBase().Image().Height(), 7);
+    QImage row;
+    ASSERT_TRUE(row.loadFromData(Base("Btn_Fill_Image")->Text(), "BMP"));
+    EXPECT_EQ(row.size(), QSize(9, 7));
+    EXPECT_EQ(options->CurrentButtonImage->Bitmap().Width(), 9);
+    EXPECT_EQ(image->Width(), 3) << "the selected image keeps its picture";
+    EXPECT_TRUE(Form->TemplateModified());
 }

@@ -1,10 +1,16 @@
 #include "fake_editor.h"
 
 #include "editor/object_options_form.h"
+#include "editor/tube_form.h"
 #include "model/base_page.h"
 #include "model/frame_objects.h"
 #include "render/many_shape.h"
 #include "widgets/color_combo_box.h"
+#include "widgets/color_dialog.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/font_combo_box.h"
+#include "widgets/hsv_box.h"
+#include "widgets/pictor.h"
 #include "widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -12,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -27,13 +34,32 @@ public:
     void RefreshFrame() override { ++Refreshes; }
     void RepositionHandles() override { Log << "handles"; }
     void AutoAdjustSelectedObject() override { Log << "auto adjust"; }
+    TColor GetScreenshotColor(TColor) override { return clFuchsia; }
+    TColor GetHTMLColor(TColor) override { return clTeal; }
+    QString OpenPictureFileName() override { return PictureFile; }
+    void LoadPicturePopClick() override { Log << "load picture"; }
+    bool LoadImageFromDrive(TGraphicControl &control, const QString &fileName) override
+    {
+        Log << "drive " + fileName;
+        if (&control != Base || fileName != "good.bmp")
+            return false;
+        TBitmap picture(6, 4);
+        Base->SetImage(&picture);
+        return true;
+    }
     QString Selected;
+    QString PictureFile;
     int Refreshes = 0;
 };
 
 class ObjectOptionsTest : public ::testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        TDialogRunner::SetRunner(nullptr);
+        TColorDialog::SetExecutor(nullptr);
+    }
     void SetUp() override
     {
         TPropGridModel &base = *Editor.Design().BaseGrid();
@@ -220,14 +246,175 @@ TEST_F(ObjectOptionsTest, ShapePageWritesTheRowsOfItsColourTab)
     Form->ShapeColorsTC->setCurrentIndex(1);
     EXPECT_FALSE(Form->EnabledMOColorsCB->isHidden());
     const QString defaultColor = Obj("DefaultColors_Color");
-    Form->HSVBox1->SetSelected(clMaroon);
-    Form->HSVBox1->OnChange(clMaroon);
+    Form->HSVBox1->SetColor(clMaroon);
+    Form->HSVBox1->OnClick({});
     EXPECT_EQ(Obj("MouseOverColors_Color"), "clMaroon");
     EXPECT_EQ(Obj("DefaultColors_Color"), defaultColor);
     Written();
 
     TypeAndEnter(Form->ShapeBorderWidthSE, "4");
     EXPECT_EQ(Obj("Border_Width"), "4");
+}
+
+// The colour boxes are hue/saturation pickers: a click takes the colour under the pointer, Ctrl
+// the screen picker's, Shift the hexadecimal dialog's, each written to the active tab's rows; on
+// a shape a double-click opens the colour dialog.
+TEST_F(ObjectOptionsTest, ColourBoxesPickUnderThePointerOrThroughThePickers)
+{
+    SetBase("Btn_Fill_Style", "Gradient");
+    Form->ShowBannerOptions();
+    Form->show();
+    THSVBox *start = Form->findChild<THSVBox *>("StartColorHSV");
+    ASSERT_EQ(start, Form->StartColorHSV);
+    const QPoint at(start->width() / 3, 2);
+    struct Case
+    {
+        Qt::KeyboardModifiers Keys;
+        int Tab;
+        const char *Row;
+        TColor Expected; // clNone: the colour under the pointer
+    };
+    const Case cases[] = {{Qt::NoModifier, 0, "Btn_Fill_StartingColor", clNone},
+                          {Qt::ControlModifier, 0, "Btn_Fill_StartingColor", clFuchsia},
+                          {Qt::ShiftModifier, 1, "Btn_MouseOver_StartingColor", clTeal}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Form->ButtonColorsTC->setCurrentIndex(c.Tab);
+        SetBase("Btn_Fill_StartingColor", "clBlack");
+        SetBase("Btn_MouseOver_StartingColor", "clBlack");
+        Form->ShowBannerOptions();
+        Editor.Modified = false;
+        QTest::mouseClick(start, Qt::LeftButton, c.Keys, at);
+        const TColor expected = c.Expected == clNone ? start->ColorAt(at) : c.Expected;
+        EXPECT_EQ(start->Color(), expected);
+        EXPECT_EQ(BaseRow(c.Row), ColorToString(expected));
+        Written();
+    }
+    EXPECT_EQ(BaseRow("Btn_Fill_StartingColor"), "clBlack") << "the other tab's row stays";
+
+    Add(TFrameObjectKind::okShape);
+    Form->ShowShapeOptions();
+    TColorDialog::SetExecutor([](QWidget *, TColor &color, QStringList &) {
+        color = clOlive;
+        return true;
+    });
+    QTest::mouseDClick(Form->HSVBox2, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(Obj("DefaultColors_GradientColor"), "clOlive");
+    QTest::mouseClick(Form->HSVBox1, Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
+    EXPECT_EQ(Obj("DefaultColors_Color"), "clFuchsia");
+    Written();
+}
+
+// The tube wizard opens on the three colours and the position in tens; on OK its colours and the
+// position times ten are written, on Cancel nothing.
+TEST_F(ObjectOptionsTest, TubeWizardTakesAndGivesBackColoursAndPosition)
+{
+    struct Opened
+    {
+        TColor Base, Highlight, End;
+        int Position;
+    } opened{};
+    int result = QDialog::Accepted;
+    TDialogRunner::SetRunner([&](QDialog &dialog) {
+        auto &tube = dynamic_cast<TTubeForm &>(dialog);
+        opened = {tube.Panel1()->Color(), tube.Panel2()->Color(), tube.Panel3()->Color(), tube.PositionTB()->value()};
+        tube.Panel1()->SetColor(clRed);
+        tube.Panel2()->SetColor(clYellow);
+        tube.Panel3()->SetColor(clMaroon);
+        return result;
+    });
+
+    SetBase("Btn_Fill_Style", "Gradient");
+    SetBase("Btn_Gradient_Direction", "Horizontal Tube");
+    SetBase("Btn_Fill_StartingColor", "clBlue");
+    SetBase("Btn_Fill_HighlightColor", "clWhite");
+    SetBase("Btn_Fill_EndingColor", "clNavy");
+    SetBase("Btn_Highlight_Position", "25");
+    Form->ShowBannerOptions();
+    ASSERT_FALSE(Form->TubeWizardBtn->isHidden());
+    Form->TubeWizardBtn->click();
+    EXPECT_EQ(opened.Base, clBlue);
+    EXPECT_EQ(opened.Highlight, clWhite);
+    EXPECT_EQ(opened.End, clNavy);
+    EXPECT_EQ(opened.Position, 2);
+    EXPECT_EQ(BaseRow("Btn_Highlight_Position"), "20");
+    EXPECT_EQ(BaseRow("Btn_Fill_StartingColor"), "clRed");
+    EXPECT_EQ(BaseRow("Btn_Fill_HighlightColor"), "clYellow");
+    EXPECT_EQ(BaseRow("Btn_Fill_EndingColor"), "clMaroon");
+    EXPECT_EQ(BaseRow("Btn_Gradient_Direction"), "Horizontal Tube");
+    Written();
+
+    result = QDialog::Rejected;
+    SetBase("Btn_Highlight_Position", "70");
+    Form->ShowBannerOptions();
+    Form->TubeWizardBtn->click();
+    EXPECT_EQ(opened.Position, 7);
+    EXPECT_EQ(BaseRow("Btn_Highlight_Position"), "70");
+    EXPECT_EQ(BaseRow("Btn_Fill_StartingColor"), "clRed");
+    EXPECT_FALSE(Editor.Modified);
+
+    // A shape on its mouse-over tab.
+    result = QDialog::Accepted;
+    Add(TFrameObjectKind::okShape);
+    Row("MouseOverColors_GradientStyle")->SetTextString("Vertical Tube");
+    Row("MouseOverColors_Color")->SetTextString("clGreen");
+    Row("GradientHighlightPosition")->SetTextString("45");
+    Form->ShowShapeOptions();
+    Form->ShapeColorsTC->setCurrentIndex(1);
+    ASSERT_FALSE(Form->ShapeTubeWizardBtn->isHidden());
+    const QString defaultColor = Obj("DefaultColors_Color");
+    Editor.Modified = false;
+    Form->ShapeTubeWizardBtn->click();
+    EXPECT_EQ(opened.Base, clGreen);
+    EXPECT_EQ(opened.Position, 4);
+    EXPECT_EQ(Obj("GradientHighlightPosition"), "40");
+    EXPECT_EQ(Obj("MouseOverColors_Color"), "clRed");
+    EXPECT_EQ(Obj("MouseOverColors_GradientHighlightColor"), "clYellow");
+    EXPECT_EQ(Obj("MouseOverColors_GradientColor"), "clMaroon");
+    EXPECT_EQ(Obj("MouseOverColors_GradientStyle"), "Vertical Tube");
+    EXPECT_EQ(Obj("DefaultColors_Color"), defaultColor);
+    Written();
+}
+
+// "&Load Image" puts the chosen file into the base whatever is selected, and shows it.
+TEST_F(ObjectOptionsTest, LoadImageGoesToTheBaseThroughThePictureDialog)
+{
+    Form->ShowBannerOptions();
+    Editor.Selected = "ShapeObject1";
+    struct Case
+    {
+        const char *File;
+        bool Loaded;
+    };
+    for (const Case &c : {Case{"", false}, Case{"bad.bmp", false}, Case{"good.bmp", true}}) {
+        SCOPED_TRACE(c.File);
+        Editor.Log.clear();
+        Editor.Refreshes = 0;
+        Editor.PictureFile = c.File;
+        Form->LoadImageBtn->click();
+        EXPECT_EQ(Editor.Log, *c.File ? QStringList{QStringLiteral("drive ") + c.File} : QStringList{});
+        EXPECT_EQ(Editor.Refreshes, c.Loaded ? 1 : 0);
+        EXPECT_EQ(Form->CurrentButtonImage->Bitmap().Width(), c.Loaded ? 6 : 0);
+    }
+}
+
+// The font list keeps a name that is not installed and writes only what the user chooses.
+TEST_F(ObjectOptionsTest, FontListKeepsAnUnlistedNameAndWritesAChosenOne)
+{
+    Add(TFrameObjectKind::okText);
+    Row("Font_Name")->SetTextString("No Such Font Xyz");
+    Form->ShowTextOptions();
+    TFontComboBox *fonts = Form->findChild<TFontComboBox *>("FontCBx");
+    ASSERT_EQ(fonts, Form->FontCBx);
+    EXPECT_EQ(fonts->FontName(), "No Such Font Xyz");
+    EXPECT_FALSE(Editor.Modified);
+    ASSERT_GT(fonts->count(), 1);
+    const int other = fonts->currentIndex() == 0 ? 1 : 0;
+    fonts->setCurrentIndex(other);
+    emit fonts->activated(other);
+    EXPECT_EQ(Obj("Font_Name"), fonts->itemText(fonts->currentIndex()));
+    EXPECT_TRUE(fonts->IsScreenFont(Obj("Font_Name")));
+    Written();
 }
 
 } // namespace
