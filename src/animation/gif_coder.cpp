@@ -11,27 +11,37 @@
 
 #include <algorithm>
 
-void TGIFSubImage::Compress(QIODevice &stream)
+TGifLzwEncodeOptions TGIFSubImage::CodingOptions() const
 {
-    int bitsPerPixel;
-    int colorLimit;
-    if (FColorMap.Count() > 0) {
-        bitsPerPixel = FColorMap.BitsPerPixel();
-        colorLimit = FColorMap.Count();
-    } else {
-        bitsPerPixel = Image() ? Image()->BitsPerPixel() : 8;
-        colorLimit = 1 << bitsPerPixel;
-    }
     TGifLzwEncodeOptions options;
-    options.BitsPerPixel = bitsPerPixel;
+    if (FColorMap.Count() > 0) {
+        options.BitsPerPixel = FColorMap.BitsPerPixel();
+        options.ColorLimit = FColorMap.Count();
+    } else {
+        options.BitsPerPixel = Image() ? Image()->BitsPerPixel() : 8;
+        options.ColorLimit = 1 << options.BitsPerPixel;
+    }
     options.LastCode = GifLzwTableSize - 2;
     options.SubBlockSize = 255;
-    options.ColorLimit = colorLimit;
+    return options;
+}
+
+void TGIFSubImage::Compress(QIODevice &stream)
+{
     std::vector<uint8_t> out;
     const bool havePixels = !FData.empty() && FWidth >= 1 && FHeight >= 1;
-    if (!GifLzwEncodeImage(havePixels ? FData.data() : nullptr, FWidth, FHeight, Interlaced(), options, out))
+    if (!GifLzwEncodeImage(havePixels ? FData.data() : nullptr, FWidth, FHeight, Interlaced(),
+                           CodingOptions(), out))
         GIFError(QStringLiteral("Color not in color table"));
     stream.write(reinterpret_cast<const char *>(out.data()), qint64(out.size()));
+}
+
+int64_t TGIFSubImage::CodedSize(const TRect &part, const TGifLzwEncodeOptions &options, int64_t limit) const
+{
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
+    const bool havePixels = !FData.empty() && w >= 1 && h >= 1;
+    const uint8_t *first = havePixels ? FData.data() + size_t(part.Top) * FWidth + part.Left : nullptr;
+    return GifLzwCodedSize(first, w, h, FWidth, Interlaced(), options, limit);
 }
 
 void TGIFSubImage::Decompress(QIODevice &stream)

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct TGifLzwEncodeOptions;
+
 class QIODevice;
 class QMimeData;
 class TGIFImage;
@@ -411,8 +413,15 @@ public:
     void Crop();
     void Merge(TGIFSubImage *previous, bool keepRuns = false);
 
-    // The coder: pixels to table-based image data and back.
+    // The coder: pixels to table-based image data and back. CodedSize is the number of bytes
+    // Compress would write, with the coding options given (CodingOptions: those of the frame's
+    // tables now), if the frame held only the pixels of part (frame coordinates, inside the
+    // frame); found without writing them, and no further than needed to tell it is limit or more
+    // (limit is then the answer); -1 when a pixel is not in the colour table.
     void Compress(QIODevice &stream);
+    TGifLzwEncodeOptions CodingOptions() const;
+    int64_t CodedSize(const TRect &part, const TGifLzwEncodeOptions &options,
+                      int64_t limit = INT64_MAX) const;
     void Decompress(QIODevice &stream);
 
     // Display.

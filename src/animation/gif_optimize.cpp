@@ -29,6 +29,8 @@
 #include "animation/gif_optimize.h"
 #include "animation/gif_progress.h"
 
+#include "imageio/gif_lzw.h"
+
 #include "platform/pascal_math.h"
 
 #include <QBuffer>
@@ -114,26 +116,34 @@ TRect Intersection(const TRect &a, const TRect &b)
                 std::min(a.Bottom, b.Bottom));
 }
 
-// The bytes the frame's pixels take in the file, once cropped.
-int64_t CodedSize(TGIFSubImage &frame)
+// The part of the frame a crop would keep: all of it unless it is transparent; false when
+// nothing would be left.
+bool CodedPart(const TGIFSubImage &frame, TRect &part)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    try {
-        if (frame.Transparent()) {
-            TGIFSubImage cropped(frame.Image());
-            cropped.Assign(frame);
-            cropped.Crop();
-            if (cropped.Empty())
-                return 0;
-            cropped.Compress(buffer);
-        } else {
-            frame.Compress(buffer);
-        }
-    } catch (const GIFException &) {
-        return INT64_MAX;
-    }
-    return buffer.size();
+    part = Rect(0, 0, frame.Width(), frame.Height());
+    if (!frame.Transparent())
+        return true;
+    const TGIFGraphicControlExtension *gce = frame.GraphicControlExtension();
+    return !frame.Empty() && (!gce || VisibleRect(frame, gce->TransparentColorIndex(), part));
+}
+
+// The bytes the frame's pixels take in the file once cropped, or limit when they take that many
+// or more: counted in place, without the copy and the coded bytes that cropping and writing a
+// copy would make.
+int64_t CodedSize(const TGIFSubImage &frame, const TRect &part, bool any, const TGifLzwEncodeOptions &options,
+                  int64_t limit = INT64_MAX)
+{
+    if (!any)
+        return 0;
+    const int64_t size = frame.CodedSize(part, options, limit);
+    return size < 0 ? INT64_MAX : size;
+}
+
+int64_t CodedSize(const TGIFSubImage &frame, int64_t limit = INT64_MAX)
+{
+    TRect part;
+    const bool any = CodedPart(frame, part);
+    return CodedSize(frame, part, any, frame.CodingOptions(), limit);
 }
 
 bool IsEmptyRect(const TRect &r)
@@ -543,21 +553,31 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 // Scattered transparent pixels can break the coder's runs (a scrolling picture):
                 // of the plain merge, the merge that keeps runs, and no merge, the frame keeps what
                 // codes smallest.
+                // The unmerged frame is sized last, as it was before the merge (its crop, its
+                // table's code size), and only as far as needed to tell whether it is larger: it
+                // is mostly the largest of the three.
                 TGIFSubImage &f = frame(i);
                 const std::vector<uint8_t> unmerged = f.Data();
                 const bool wasTransparent = f.Transparent();
                 TGIFGraphicControlExtension *oldGce = f.GraphicControlExtension();
-                const int64_t unmergedSize = CodedSize(f);
+                TRect unmergedPart;
+                const bool unmergedAny = CodedPart(f, unmergedPart);
+                const TGifLzwEncodeOptions unmergedOptions = f.CodingOptions();
                 f.Merge(&frame(j), false);
                 if (f.Data() != unmerged) {
                     std::vector<uint8_t> best = f.Data();
                     int64_t bestSize = CodedSize(f);
                     f.Data() = unmerged;
                     f.Merge(&frame(j), true);
-                    if (const int64_t runsSize = CodedSize(f); runsSize < bestSize) {
+                    if (const int64_t runsSize = CodedSize(f, bestSize); runsSize < bestSize) {
                         best = f.Data();
                         bestSize = runsSize;
                     }
+                    f.Data() = unmerged;
+                    const int64_t unmergedSize =
+                        bestSize == INT64_MAX
+                            ? INT64_MAX
+                            : CodedSize(f, unmergedPart, unmergedAny, unmergedOptions, bestSize + 1);
                     if (bestSize < unmergedSize) {
                         f.Data() = std::move(best);
                     } else {

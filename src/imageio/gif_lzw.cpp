@@ -225,32 +225,40 @@ void GifPlaceRows(const uint8_t *streamOrder, int64_t count, uint8_t *image, int
 namespace {
 
 // The string table of the encoder: open addressing over a power-of-two table kept at most half
-// full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe.
+// full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe. A picture of n
+// pixels adds at most n strings, so a small one gets a small table: clearing and allocating the
+// full size would cost a small frame more than coding it.
 class TEncoderTable
 {
 public:
-    TEncoderTable() { Clear(); }
+    explicit TEncoderTable(int64_t pixels)
+    {
+        while (FBits < 13 && (int64_t(1) << FBits) < 2 * (pixels + 1))
+            ++FBits;
+        FSlots.resize(size_t(1) << FBits);
+        Clear();
+    }
 
-    void Clear() { std::memset(FSlots, 0xFF, sizeof FSlots); }
+    void Clear() { std::fill(FSlots.begin(), FSlots.end(), Empty); }
 
     // The slot of the key: holding it, or the empty slot where it belongs.
     uint32_t *Find(uint32_t key)
     {
-        uint32_t i = (key * 2654435761u) >> (32 - Bits);
+        const uint32_t mask = uint32_t(FSlots.size()) - 1;
+        uint32_t i = (key * 2654435761u) >> (32 - FBits);
         for (;;) {
             uint32_t *slot = &FSlots[i];
             if (*slot == Empty || (*slot >> 12) == key)
                 return slot;
-            i = (i + 1) & (Size - 1);
+            i = (i + 1) & mask;
         }
     }
 
     static constexpr uint32_t Empty = 0xFFFFFFFF; // key (4095, 255) with code 4095 is never stored
 
 private:
-    static constexpr int Bits = 13;
-    static constexpr uint32_t Size = 1u << Bits;
-    uint32_t FSlots[Size]; // key shl 12 or code
+    int FBits = 6;
+    std::vector<uint32_t> FSlots; // key shl 12 or code
 };
 
 // Codes least significant bit first into bytes; the sub-blocks are cut afterwards.
@@ -270,6 +278,8 @@ public:
         }
     }
 
+    bool Enough() const { return false; }
+
     void Flush()
     {
         if (FCount > 0)
@@ -286,23 +296,36 @@ private:
 
 } // namespace
 
-bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interlaced,
-                       const TGifLzwEncodeOptions &options, std::vector<uint8_t> &out, int64_t *badPixel)
+namespace {
+
+// Counts the bytes codes would take, for asking what a frame would cost without coding it. It
+// has counted enough once the image data (at least the code bytes so far, the code size byte and
+// the terminator) is sure to take limit bytes or more.
+class TCodeCounter
 {
-    if (options.BitsPerPixel > 8 || options.SubBlockSize < 1 || options.SubBlockSize > 255 || width < 0 ||
-        height < 0)
-        return false;
-    const int minCodeSize = std::max(options.BitsPerPixel, 2);
+public:
+    explicit TCodeCounter(int64_t limit) : FLimit(limit) {}
+    void Put(int, int width) { FBits += width; }
+    void Flush() {}
+    bool Enough() const { return 2 + Bytes() >= FLimit; }
+    int64_t Bytes() const { return (FBits + 7) / 8; }
+
+private:
+    int64_t FLimit;
+    int64_t FBits = 0;
+};
+
+// The LZW coding shared by the writer and the counter: width x height pixels, rows stride bytes
+// apart, each code going to sink.Put(code, width), stopping early (without the last codes) once
+// the sink has enough. False when a pixel is not below the colour limit (its index in the picture
+// to badPixel when given).
+template <class Sink>
+bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
+                 int minCodeSize, int lastCode, int colorLimit, Sink &writer, int64_t *badPixel)
+{
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
-    if (options.LastCode <= end || options.LastCode >= GifLzwTableSize)
-        return false;
-    const int colorLimit = options.ColorLimit > 0 ? std::min(options.ColorLimit, clear) : clear;
     const int64_t count = pixels ? int64_t(width) * height : 0;
-
-    std::vector<uint8_t> codes;
-    codes.reserve(size_t(std::min<int64_t>(count, int64_t(1) << 24)) + 16);
-    TCodeWriter writer(codes);
     const int initialWidth = minCodeSize + 1;
     int codeWidth = initialWidth;
     int maxCode = (1 << codeWidth) - 1;
@@ -320,13 +343,15 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
         }
     };
 
-    auto table = std::make_unique<TEncoderTable>();
+    auto table = std::make_unique<TEncoderTable>(count);
     output(clear);
     if (count > 0) {
         const std::vector<int> rows = GifRowOrder(height, interlaced);
         int prefix = -1;
         for (const int row : rows) {
-            const uint8_t *p = pixels + int64_t(row) * width;
+            if (writer.Enough())
+                return true;
+            const uint8_t *p = pixels + int64_t(row) * stride;
             for (int x = 0; x < width; ++x) {
                 const int c = p[x];
                 if (c >= colorLimit) {
@@ -346,7 +371,7 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
                 }
                 output(prefix);
                 prefix = c;
-                if (next <= options.LastCode) {
+                if (next <= lastCode) {
                     *slot = (key << 12) | uint32_t(next);
                     ++next;
                 } else {
@@ -361,6 +386,37 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     }
     output(end);
     writer.Flush();
+    return true;
+}
+
+// The minimum code size and colour limit the options give; false when they are impossible.
+bool CodingOf(const TGifLzwEncodeOptions &options, int width, int height, int &minCodeSize, int &colorLimit)
+{
+    if (options.BitsPerPixel > 8 || options.SubBlockSize < 1 || options.SubBlockSize > 255 || width < 0 ||
+        height < 0)
+        return false;
+    minCodeSize = std::max(options.BitsPerPixel, 2);
+    const int clear = 1 << minCodeSize;
+    if (options.LastCode <= clear + 1 || options.LastCode >= GifLzwTableSize)
+        return false;
+    colorLimit = options.ColorLimit > 0 ? std::min(options.ColorLimit, clear) : clear;
+    return true;
+}
+
+} // namespace
+
+bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interlaced,
+                       const TGifLzwEncodeOptions &options, std::vector<uint8_t> &out, int64_t *badPixel)
+{
+    int minCodeSize, colorLimit;
+    if (!CodingOf(options, width, height, minCodeSize, colorLimit))
+        return false;
+    std::vector<uint8_t> codes;
+    codes.reserve(size_t(std::min<int64_t>(pixels ? int64_t(width) * height : 0, int64_t(1) << 24)) + 16);
+    TCodeWriter writer(codes);
+    if (!EncodeCodes(pixels, width, height, width, interlaced, minCodeSize, options.LastCode, colorLimit,
+                     writer, badPixel))
+        return false;
 
     out.reserve(out.size() + codes.size() + codes.size() / size_t(options.SubBlockSize) + 3);
     out.push_back(uint8_t(minCodeSize));
@@ -371,6 +427,23 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     }
     out.push_back(0);
     return true;
+}
+
+int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
+                        const TGifLzwEncodeOptions &options, int64_t limit)
+{
+    int minCodeSize, colorLimit;
+    if (!CodingOf(options, width, height, minCodeSize, colorLimit))
+        return -1;
+    TCodeCounter counter(limit);
+    if (!EncodeCodes(pixels, width, height, stride, interlaced, minCodeSize, options.LastCode, colorLimit,
+                     counter, nullptr))
+        return -1;
+    if (counter.Enough())
+        return limit;
+    const int64_t data = counter.Bytes();
+    const int64_t blocks = (data + options.SubBlockSize - 1) / options.SubBlockSize;
+    return 1 + blocks + data + 1;
 }
 
 bool GifReadSubBlocks(QIODevice &device, std::vector<uint8_t> &out)

@@ -82,6 +82,13 @@ struct TGifLzwEncodeOptions
 bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interlaced,
                        const TGifLzwEncodeOptions &options, std::vector<uint8_t> &out,
                        int64_t *badPixel = nullptr);
+// The number of bytes GifLzwEncodeImage would append for the same pixels and options, found
+// without keeping any code; rows are stride bytes apart, so a part of a larger picture can be
+// asked about in place. Counting stops as soon as the size is sure to be limit or more, and then
+// limit is the answer, so a size that only has to be compared with a smaller one costs less.
+// -1 where GifLzwEncodeImage would fail (pixels after such a stop are not looked at).
+int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
+                        const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX);
 
 // Appends the data of the sub-blocks at the device's position to out, up to the terminator or the
 // end of the device, and says whether a terminator ended them (false: the data was cut short, the

@@ -2,6 +2,9 @@
 
 #include "animation/gif_optimize.h"
 
+#include <QFileInfo>
+
+#include <functional>
 #include <random>
 
 namespace {
@@ -453,5 +456,98 @@ TEST(GIFOptimize, RandomAnimationsPlayTheSameAfterEveryStage)
         EXPECT_EQ(InTime(image, QStringLiteral("random_%1_after.gif").arg(run)),
                   InTime(QStringLiteral("random_%1_before.gif").arg(run)))
             << run;
+    }
+}
+
+namespace {
+
+uint64_t Fnv1a(const QByteArray &bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+        hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace
+
+// Fingerprints of the optimizer's files, taken from the code before any speed work on it: a faster
+// optimizer must keep every byte (or, where it finds a smaller file, have that shown the same).
+// Each animation has a moving block over a background that is photo-like (grain, a local table a
+// frame), flat, or dithered, so that frames merge, crop, go, or keep their runs.
+TEST(GIFOptimize, OptimizedFilesKeepTheirBytes)
+{
+    const auto photo = [](int x, int y, int) { return (x * 3 + y * 5 + (x * y * 7919 % 13)) % 60; };
+    const auto flat = [](int, int, int) { return 7; };
+    const auto dithered = [](int x, int y, int) { return (x + y) & 1 ? 3 : 40; };
+    const std::function<int(int, int, int)> grounds[] = {photo, flat, dithered};
+    const uint64_t expected[3] = {0xf4fcc8caa0e1d58bull, 0x9d235167fef0452bull, 0x198f8c527735ccbdull};
+    for (int g = 0; g < 3; ++g) {
+        TGIFImage image;
+        std::vector<int32_t> table;
+        for (int c = 0; c < 64; ++c)
+            table.push_back(int32_t(c * 0x040301 + (c % 5) * 0x10));
+        for (int i = 0; i < 8; ++i) {
+            // Frame 5 repeats frame 4, so that it goes; the block skips a frame now and then.
+            const int p = i == 5 ? 4 : i;
+            TGIFSubImage *f = AddLocalFrame(image, table, 0, 0, 64, 48, [&](int x, int y) {
+                const bool block = p != 3 && x >= p * 5 && x < p * 5 + 12 && y >= 10 + p && y < 30 + p;
+                const int colour = block ? 60 + (x + y) % 4 : grounds[g](x, y, i);
+                return g == 0 ? (colour - i + 64) % 64 : colour;
+            });
+            if (i == 0)
+                f->AddExtension<TGIFAppExtNSLoop>();
+            Control(f, 10, i == 6 ? 2 : 1);
+            if (g == 0) // a table of its own for each frame, in another order
+                std::rotate(table.begin(), table.begin() + 1, table.end());
+        }
+        image.OptimizeColorMap();
+        image.Optimize(Merge | Crop | Cleanup, 0, 0, 0);
+        const QByteArray bytes = SaveGif(image);
+        WriteFile(AnimationSamples() + QStringLiteral("fingerprint_%1.gif").arg(g), bytes);
+        EXPECT_EQ(Fnv1a(bytes), expected[g]) << g;
+    }
+}
+
+// Animations made by ImageMagick whose colours fit one table, flat shapes with a table per frame
+// and a fractal "photo" sharing one: the optimized files play the same frames by gifdiff.
+TEST(GIFOptimize, ImageMagickAnimationsStayLosslessByGifdiff)
+{
+    QStringList shapes{"-size",  "120x40", "gradient:#102060-#80C0F0", "-write", "mpr:ground", "+delete",
+                       "-delay", "10"};
+    QStringList disc{"-seed",  "7",          "-size",   "96x72",  "plasma:fractal",
+                     "-write", "mpr:ground", "+delete", "-delay", "8"};
+    for (int i = 0; i < 6; ++i) {
+        // A fill of its own gives each frame a table of its own.
+        shapes << "("
+               << "mpr:ground"
+               << "-fill" << QStringLiteral("#FFD0%1").arg(0x20 + 0x18 * i, 2, 16) << "-draw"
+               << QStringLiteral("rectangle %1,10 %2,30").arg(5 + 12 * i).arg(25 + 12 * i) << ")";
+        disc << "("
+             << "mpr:ground"
+             << "-fill"
+             << "#E02020"
+             << "-draw" << QStringLiteral("circle %1,36 %1,%2").arg(10 + 14 * i).arg(44 + i % 2) << ")";
+    }
+    const QStringList shared{"(",   "-clone",         "0--1",       "-append",     "-colors",
+                             "256", "-unique-colors", "-write",     "mpr:palette", "+delete",
+                             ")",   "-remap",         "mpr:palette"};
+    const std::pair<const char *, QStringList> animations[] = {{"im_shapes_local", shapes},
+                                                               {"im_disc_shared", disc + shared}};
+    for (const auto &[name, frames] : animations) {
+        const QString before = AnimationSamples() + name + ".gif";
+        const QString after = AnimationSamples() + name + "_optimized.gif";
+        int exit = -1;
+        RunTool("/usr/bin/convert", frames + QStringList{"-loop", "0", before}, &exit);
+        ASSERT_EQ(exit, 0) << name;
+        TGIFImage image;
+        image.LoadFromFile(before);
+        ASSERT_GT(image.Count(), 1) << name;
+        image.OptimizeColorMap();
+        image.Optimize(Merge | Crop | Cleanup, 0, 0, 0);
+        image.SaveToFile(after);
+        EXPECT_LT(QFileInfo(after).size(), QFileInfo(before).size()) << name;
+        RunTool("gifdiff", {"-q", "-w", before, after}, &exit);
+        EXPECT_EQ(exit, 0) << name;
     }
 }

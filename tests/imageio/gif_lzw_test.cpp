@@ -221,6 +221,48 @@ TEST(GifLzw, EncoderRefusesPixelsOutsideTheTable)
     EXPECT_TRUE(out.empty());
 }
 
+// The size alone, asked of a part of a larger picture in place, is what coding a copy of that
+// part writes: random and flat pixels, plain and interlaced, a full table on the way, framings
+// of other sub-block sizes, no pixels; and a refusal where the coding refuses.
+TEST(GifLzw, CodedSizeIsTheSizeOfTheCodedPart)
+{
+    const int W = 300, H = 220;
+    std::vector<uint8_t> picture = RandomPixels(W, H, 256, 5);
+    std::fill(picture.begin(), picture.begin() + W * 40, uint8_t(9));
+    struct TPart
+    {
+        int Left, Top, Width, Height, Bits, SubBlock;
+        bool Interlaced;
+    };
+    const TPart parts[] = {{0, 0, W, H, 8, 255, false},
+                           {13, 7, 200, 150, 8, 255, true},
+                           {5, 0, 1, 1, 8, 254, false},
+                           {0, 0, 30, 35, 8, 1, false},
+                           {100, 20, 0, 10, 8, 255, false}};
+    for (const TPart &part : parts) {
+        std::vector<uint8_t> copy;
+        for (int y = 0; y < part.Height; ++y)
+            copy.insert(copy.end(), picture.begin() + (part.Top + y) * W + part.Left,
+                        picture.begin() + (part.Top + y) * W + part.Left + part.Width);
+        TGifLzwEncodeOptions options;
+        options.BitsPerPixel = part.Bits;
+        options.LastCode = 4094;
+        options.SubBlockSize = part.SubBlock;
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(GifLzwEncodeImage(copy.data(), part.Width, part.Height, part.Interlaced, options, data));
+        EXPECT_EQ(GifLzwCodedSize(&picture[size_t(part.Top * W + part.Left)], part.Width, part.Height, W,
+                                  part.Interlaced, options),
+                  int64_t(data.size()))
+            << part.Left << "," << part.Top << " " << part.Width << "x" << part.Height;
+    }
+    TGifLzwEncodeOptions options;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(GifLzwEncodeImage(nullptr, 0, 0, false, options, data));
+    EXPECT_EQ(GifLzwCodedSize(nullptr, 0, 0, 0, false, options), int64_t(data.size()));
+    options.ColorLimit = 200;
+    EXPECT_EQ(GifLzwCodedSize(picture.data(), W, H, W, false, options), -1);
+}
+
 TEST(GifLzwDecode, DamagedDataFailsOrStopsWithoutHarm)
 {
     // 2 x 2 image, minimum code size 2: Clear 4, End 5, first free code 6.
