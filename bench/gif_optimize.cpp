@@ -1,9 +1,17 @@
 // The GIF optimizer beside gifsicle -O2 on the same unoptimized files: two animations built by the
-// program's own animation build (a banner and a button, merge and crop off) and three test
+// program's own animation build (a banner and a button, merge and crop off), three test
 // animations made here (a ball over a photo-like ground, a ticker, blinking panels with clearing
-// frames). For each: file sizes, times (ours: read, merge the colour maps, merge, crop, clean up,
-// write, in process; gifsicle: the program, so its time includes starting it), and whether each
-// optimized file plays the same frames as the unoptimized one by gifdiff.
+// frames), and animations made with ImageMagick in two forms, one colour table per frame and one
+// shared table: a moving disc over a fractal "photo" (also at 640 x 480, the large file) and
+// shapes over a gradient banner.
+//
+// Times are per file, without start-up: ours reads, merges the colour maps, merges, crops, cleans
+// up and writes in process; gifsicle runs once with --batch over several copies of the file and
+// its time is divided by their number. Rounds interleave the two and the medians are compared.
+// gifdiff tells whether each optimized file plays the same frames as the unoptimized one; where
+// an animation's colours do not fit one table, ours merges them into one and is not lossless by
+// design, so only the animations whose colours fit count for that aim and for the size aim.
+// gifsicle -O3's size is shown for comparison.
 //
 // Run by hand: build/dev/bench/bench_gif_optimize [output folder]
 
@@ -19,9 +27,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -159,11 +169,112 @@ QByteArray BlinkingPanels()
     });
 }
 
+// ImageMagick's animation of the frames its arguments make, kept in the folder once made.
+QByteArray MadeByImageMagick(const QString &folder, const QString &name, const QStringList &frames,
+                             bool shared)
+{
+    const QString path = folder + name + "_source.gif";
+    QFile file(path);
+    if (!file.exists()) {
+        QStringList args = frames;
+        args << "-loop"
+             << "0";
+        if (shared) // one palette for the whole sequence, written as the global table
+            args << "("
+                 << "-clone"
+                 << "0--1"
+                 << "-append"
+                 << "-colors"
+                 << "256"
+                 << "-unique-colors"
+                 << "-write"
+                 << "mpr:palette"
+                 << "+delete"
+                 << ")"
+                 << "-remap"
+                 << "mpr:palette";
+        args << path;
+        QProcess process;
+        process.start(bench::ConvertProgram(), args);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// A red disc crossing a fractal ground, as a photo with a moving object.
+QStringList DiscOverFractal(int width, int height, int frames)
+{
+    QStringList args{"-seed",          "7",      "-size",      QStringLiteral("%1x%2").arg(width).arg(height),
+                     "plasma:fractal", "-write", "mpr:ground", "+delete",
+                     "-delay",         "8"};
+    const int r = height / 10;
+    for (int i = 0; i < frames; ++i) {
+        const int cx = r + i * (width - 2 * r) / std::max(frames - 1, 1);
+        const int cy = height / 2 + int(height / 4 * std::sin(i * 0.7));
+        args << "("
+             << "mpr:ground"
+             << "-fill"
+             << "#E02020"
+             << "-draw" << QStringLiteral("circle %1,%2 %1,%3").arg(cx).arg(cy).arg(cy + r) << ")";
+    }
+    return args;
+}
+
+// Shapes moving over a gradient banner: few colours, flat areas.
+QStringList ShapesOverGradient(int frames)
+{
+    QStringList args{"-size",  "468x60", "gradient:#102060-#80C0F0", "-write", "mpr:ground", "+delete",
+                     "-delay", "10"};
+    for (int i = 0; i < frames; ++i)
+        args << "("
+             << "mpr:ground"
+             << "-fill"
+             << "#FFD020"
+             << "-draw" << QStringLiteral("rectangle %1,15 %2,45").arg(20 + 30 * i).arg(60 + 30 * i)
+             << "-fill"
+             << "#FFFFFF"
+             << "-draw" << QStringLiteral("circle %1,30 %1,%2").arg(440 - 25 * i).arg(40 + i % 3) << ")";
+    return args;
+}
+
+// Whether every colour the frames show fits one table of 256 (255 beside transparency).
+bool ColorsFitOneTable(const QString &path)
+{
+    TGIFImage gif;
+    gif.LoadFromFile(path);
+    std::vector<bool> seen(1 << 24);
+    int count = 0;
+    bool transparency = false;
+    for (int i = 0; i < gif.Count(); ++i) {
+        TGIFSubImage &frame = gif.Images(i);
+        const TGIFColorMap &map = frame.ActiveColorMap();
+        const TGIFGraphicControlExtension *gce = frame.GraphicControlExtension();
+        const int t = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
+        for (const uint8_t p : frame.Data()) {
+            if (p == t) {
+                transparency = true;
+                continue;
+            }
+            if (p >= map.Count())
+                continue;
+            const uint32_t c = uint32_t(map.Colors(p)) & 0xFFFFFF;
+            if (!seen[c]) {
+                seen[c] = true;
+                ++count;
+            }
+        }
+    }
+    return count <= (transparency ? 255 : 256);
+}
+
 struct TResult
 {
-    qint64 Original = 0, Ours = 0, Theirs = 0;
+    qint64 Original = 0, Ours = 0, Theirs = 0, TheirsO3 = 0;
     double OurSeconds = 0, TheirSeconds = 0;
-    bool OursSame = false, TheirsSame = false;
+    bool Fits = false, OursSame = false, TheirsSame = false;
 };
 
 bool SameFrames(const QString &a, const QString &b)
@@ -182,10 +293,16 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
     const QString theirs = folder + name + "_gifsicle.gif";
     WriteFile(in, original);
     result.Original = original.size();
+    result.Fits = ColorsFitOneTable(in);
 
-    const int runs = 5;
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
+    // Enough copies that gifsicle's start-up is a small part of its run.
+    const int copies = std::clamp(int(4000000 / std::max<qint64>(original.size(), 1)), 4, 40);
+    QStringList batch{QStringLiteral("--batch"), QStringLiteral("-O2")};
+    for (int c = 0; c < copies; ++c)
+        batch << folder + QStringLiteral("batch_%1.gif").arg(c);
+    const int rounds = 5;
+    std::vector<double> ourTimes, theirTimes;
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         TGIFImage gif;
@@ -193,15 +310,23 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
         gif.OptimizeColorMap();
         gif.Optimize(AllStages, 0, 0, 0);
         gif.SaveToFile(ours);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
+        ourTimes.push_back(double(timer.nsecsElapsed()) / 1e9);
+        for (int c = 0; c < copies; ++c)
+            WriteFile(batch[2 + c], original);
+        theirTimes.push_back(bench::TimeProgram(QStringLiteral("gifsicle"), batch) / copies);
     }
-    result.OurSeconds = best;
-    best = 1e9;
-    for (int run = 0; run < runs; ++run)
-        best = std::min(best, bench::TimeProgram(QStringLiteral("gifsicle"), {"-O2", in, "-o", theirs}));
-    result.TheirSeconds = best;
+    result.OurSeconds = bench::Median(ourTimes);
+    result.TheirSeconds =
+        *std::min_element(theirTimes.begin(), theirTimes.end()) < 0 ? -1 : bench::Median(theirTimes);
+    QFile::remove(theirs);
+    QFile::copy(batch[2], theirs);
+    for (int c = 0; c < copies; ++c)
+        QFile::remove(batch[2 + c]);
+    const QString o3 = folder + name + "_gifsicle_O3.gif";
+    bench::TimeProgram(QStringLiteral("gifsicle"), {"-O3", in, "-o", o3});
     result.Ours = QFileInfo(ours).size();
     result.Theirs = QFileInfo(theirs).size();
+    result.TheirsO3 = QFileInfo(o3).size();
     result.OursSame = SameFrames(in, ours);
     result.TheirsSame = SameFrames(in, theirs);
     return result;
@@ -218,24 +343,52 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     folder += '/';
 
-    const std::pair<const char *, QByteArray> inputs[] = {
+    std::vector<std::pair<QString, QByteArray>> inputs = {
         {"built_banner", BuiltByTheProgram(468, 60, 9, 1)},
         {"built_button", BuiltByTheProgram(120, 40, 6, 2)},
         {"ball_over_photo", BallOverPhoto()},
         {"ticker", Ticker()},
         {"blinking_panels", BlinkingPanels()},
     };
-    std::printf("%-18s %10s %10s %10s %8s %10s %10s %6s  %s\n", "animation", "original", "ours", "gifsicle",
-                "ours/gs", "ours ms", "gs ms", "time", "frames kept (ours, gifsicle)");
-    bool allSame = true;
+    for (const bool shared : {false, true}) {
+        const QString form = shared ? "_shared" : "_local";
+        inputs.emplace_back("im_disc" + form, MadeByImageMagick(folder, "im_disc" + form,
+                                                                DiscOverFractal(320, 240, 12), shared));
+        inputs.emplace_back("im_shapes" + form,
+                            MadeByImageMagick(folder, "im_shapes" + form, ShapesOverGradient(12), shared));
+        inputs.emplace_back("im_large_disc" + form, MadeByImageMagick(folder, "im_large_disc" + form,
+                                                                      DiscOverFractal(640, 480, 30), shared));
+    }
+    std::printf("%-20s %9s %9s %9s %8s %9s %8s %8s %6s %4s  %s\n", "animation", "original", "ours", "gs -O2",
+                "ours/gs", "gs -O3", "ours ms", "gs ms", "time", "fits", "frames kept (ours, gifsicle)");
+    double worstTime = 0, worstSize = 0;
+    int changed = 0, failed = 0;
     for (const auto &[name, bytes] : inputs) {
+        if (bytes.isEmpty()) {
+            std::printf("%-20s could not be made (ImageMagick)\n", qPrintable(name));
+            ++failed;
+            continue;
+        }
         const TResult r = Measure(folder, name, bytes);
-        allSame = allSame && r.OursSame;
-        std::printf("%-18s %10lld %10lld %10lld %8.3f %10.2f %10.2f %6.2f  %s, %s\n", name,
-                    (long long)r.Original, (long long)r.Ours, (long long)r.Theirs,
-                    double(r.Ours) / double(r.Theirs), r.OurSeconds * 1e3, r.TheirSeconds * 1e3,
-                    r.OurSeconds / r.TheirSeconds, r.OursSame ? "same" : "CHANGED",
+        const double size = double(r.Ours) / double(r.Theirs), time = r.OurSeconds / r.TheirSeconds;
+        if (r.TheirSeconds <= 0 || r.Theirs <= 0)
+            ++failed;
+        worstTime = std::max(worstTime, time);
+        if (r.Fits) {
+            worstSize = std::max(worstSize, size);
+            changed += r.OursSame ? 0 : 1;
+        }
+        std::printf("%-20s %9lld %9lld %9lld %8.3f %9lld %8.2f %8.2f %6.2f %4s  %s, %s\n", qPrintable(name),
+                    (long long)r.Original, (long long)r.Ours, (long long)r.Theirs, size,
+                    (long long)r.TheirsO3, r.OurSeconds * 1e3, r.TheirSeconds * 1e3, time,
+                    r.Fits ? "yes" : "no", r.OursSame ? "same" : "CHANGED",
                     r.TheirsSame ? "same" : "CHANGED");
     }
-    return allSame ? 0 : 1;
+    if (failed > 0)
+        std::printf("%d animations could not be made or measured; the aims below leave them out\n", failed);
+    bench::Aim("optimizer time ours/gifsicle -O2 (worst animation)", worstTime, 1.0);
+    bench::Aim("optimizer size ours/gifsicle -O2 (worst animation whose colours fit one table)", worstSize,
+               1.05);
+    bench::Aim("optimizer animations changed where colours fit one table", changed, 0);
+    return 0;
 }

@@ -242,10 +242,10 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
             sizedWritten = bench::WritePpm(result, sized);
         if (vips.isEmpty() || input == QLatin1String("-") || !sizedWritten)
             continue;
-        resize.push_back(bench::TimeProgram(
-            vips, {QStringLiteral("resize"), input, output, QString::number(scale), QStringLiteral("--kernel"),
-                   QStringLiteral("cubic")},
-            environment));
+        resize.push_back(bench::TimeProgram(vips,
+                                            {QStringLiteral("resize"), input, output, QString::number(scale),
+                                             QStringLiteral("--kernel"), QStringLiteral("cubic")},
+                                            environment));
         copyInput.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
         copySized.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), sized, output}, environment));
     }
@@ -254,9 +254,8 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
         return v.empty() || *std::min_element(v.begin(), v.end()) < 0;
     };
     if (!failed(resize) && !failed(copyInput) && !failed(copySized))
-        times.Vips = std::max(bench::Median(resize) -
-                                  (bench::Median(copyInput) + bench::Median(copySized)) / 2,
-                              1e-6);
+        times.Vips =
+            std::max(bench::Median(resize) - (bench::Median(copyInput) + bench::Median(copySized)) / 2, 1e-6);
     return times;
 }
 
