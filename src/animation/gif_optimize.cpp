@@ -14,6 +14,10 @@
 //     it was built. The predecessor is the nearest earlier frame that stays on the screen (frames
 //     restoring to "previous" are passed over); one that clears itself is no predecessor at all.
 //     Long runs of the transparent index then cost the LZW coder almost nothing.
+//     On a full table (256 colours, no room for a transparent one) the merge lends the role to
+//     an index all of whose pixels would merge anyway. An animation of a photo-like ground that
+//     ImageMagick wrote on one shared table of 256 colours shrank from 1.70 times gifsicle -O2's
+//     size to 0.94 times by this (bench_gif_optimize, its disc over a fractal ground).
 //  3. Crop. A transparent frame is cut to the rectangle of its visible pixels. A frame with none
 //     left is removed and its delay goes to the frame before, unless removing it would change
 //     what is seen: a frame that clears its area afterwards, or one following a frame that clears
@@ -36,6 +40,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -430,8 +435,6 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
     if (IsEmptyRect(r))
         return;
     const bool wasTransparent = FTransparent && FGCE;
-    if (!wasTransparent && !CanMakeTransparent())
-        return;
     int newT = wasTransparent ? FGCE->TransparentColorIndex() : -1;
     const int prevT = previous->FTransparent && previous->FGCE ? previous->FGCE->TransparentColorIndex() : -1;
     const TGIFColorMap &map = ActiveColorMap();
@@ -439,6 +442,45 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
     const bool sameMap = &map == &prevMap;
     const std::vector<TGIFColor> &colors = map.Entries();
     const std::vector<TGIFColor> &prevColors = prevMap.Entries();
+    auto matches = [&](uint8_t p, uint8_t q) {
+        return sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
+    };
+    auto forEachOverlap = [&](auto visit) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            uint8_t *row = FData.data() + size_t(y - FTop) * FWidth + (r.Left - FLeft);
+            const uint8_t *prevRow = previous->FData.data() + size_t(y - previous->FTop) * previous->FWidth +
+                                     (r.Left - previous->FLeft);
+            visit(row, prevRow, r.Right - r.Left);
+        }
+    };
+
+    auto AddTransparency = [&](int index) {
+        TGIFGraphicControlExtension *gce = FGCE ? FGCE : AddExtension<TGIFGraphicControlExtension>();
+        gce->SetTransparent(true);
+        gce->SetTransparentColorIndex(index);
+    };
+
+    // A full table has no room for a transparent colour. An index can still be given that role
+    // when every pixel of it shows what the screen already shows there (or none uses it): those
+    // pixels would have merged anyway. Of such indices, the one most used is taken.
+    if (!wasTransparent && !CanMakeTransparent()) {
+        if (map.Count() == 0)
+            return;
+        std::array<int64_t, 256> uses{}, merging{};
+        for (const uint8_t p : FData)
+            ++uses[p];
+        forEachOverlap([&](const uint8_t *row, const uint8_t *prevRow, int n) {
+            for (int x = 0; x < n; ++x)
+                if (prevRow[x] != prevT && matches(row[x], prevRow[x]))
+                    ++merging[row[x]];
+        });
+        for (int v = 0; v < map.Count(); ++v)
+            if (uses[size_t(v)] == merging[size_t(v)] && (newT < 0 || uses[size_t(v)] > uses[size_t(newT)]))
+                newT = v;
+        if (newT < 0)
+            return;
+        AddTransparency(newT);
+    }
 
     // The index merged pixels take when the frame had none: a new black entry, or the transparent
     // index of another frame on the global map, provided this frame does not use it for a colour.
@@ -458,11 +500,8 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
         return image ? image->GlobalColorMap().Add(0) : FColorMap.Add(0);
     };
 
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        uint8_t *row = FData.data() + size_t(y - FTop) * FWidth + (r.Left - FLeft);
-        const uint8_t *prevRow = previous->FData.data() + size_t(y - previous->FTop) * previous->FWidth +
-                                 (r.Left - previous->FLeft);
-        for (int x = 0; x < r.Right - r.Left; ++x) {
+    forEachOverlap([&](uint8_t *row, const uint8_t *prevRow, int n) {
+        for (int x = 0; x < n; ++x) {
             const uint8_t p = row[x];
             const uint8_t q = prevRow[x];
             if (p == newT || q == prevT)
@@ -471,20 +510,15 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
             // only cut the run in two for the coder.
             if (keepRuns && x > 0 && row[x - 1] == p)
                 continue;
-            const bool match =
-                sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
-            if (!match)
+            if (!matches(p, q))
                 continue;
             if (newT < 0)
                 newT = obtainIndex();
             row[x] = uint8_t(newT);
         }
-    }
-    if (!wasTransparent && newT >= 0) {
-        TGIFGraphicControlExtension *gce = FGCE ? FGCE : AddExtension<TGIFGraphicControlExtension>();
-        gce->SetTransparent(true);
-        gce->SetTransparentColorIndex(newT);
-    }
+    });
+    if (!wasTransparent && newT >= 0 && !Transparent())
+        AddTransparency(newT);
     FreeBitmap();
     FreeMask();
 }

@@ -551,3 +551,41 @@ TEST(GIFOptimize, ImageMagickAnimationsStayLosslessByGifdiff)
         EXPECT_EQ(exit, 0) << name;
     }
 }
+
+// Frames on a full table of 256 colours have no room for a transparent colour; the merge then
+// gives that role to an index all of whose pixels show what is already on the screen, and the
+// frames play the same. Without such an index (every colour also drawn anew) nothing merges.
+TEST(GIFOptimize, AFullTableLendsAnIndexWhosePixelsAllMerge)
+{
+    for (const bool spare : {true, false}) {
+        TGIFImage image;
+        for (int c = 0; c < 256; ++c)
+            image.GlobalColorMap().Add(int32_t(c * 0x010101 ^ (c % 7) * 0x100000));
+        // Every colour is used in both frames; the second only repaints a block in colour 5 (and,
+        // without a spare, rows 24 to 31, where each colour is once, in the next colour).
+        const auto ground = [](int x, int y) { return (x + 32 * y) % 256; };
+        Control(AddIndexedFrame(image, 0, 0, 32, 32, ground), 10, 1)
+            ->SubImage()
+            ->AddExtension<TGIFAppExtNSLoop>();
+        Control(AddIndexedFrame(image, 0, 0, 32, 32,
+                                [&](int x, int y) {
+                                    if (x >= 10 && x < 16 && y >= 12 && y < 18)
+                                        return 5;
+                                    return !spare && y >= 24 ? (ground(x, y) + 1) % 256 : ground(x, y);
+                                }),
+                10, 1);
+        const QByteArray before = InTime(image, QStringLiteral("full_table_%1_before.gif").arg(spare));
+        const qsizetype unoptimized = SaveGif(image).size();
+        image.OptimizeColorMap();
+        image.Optimize(Merge | Crop | Cleanup, 0, 0, 0);
+        ASSERT_EQ(image.Count(), 2) << spare;
+        EXPECT_EQ(InTime(image, QStringLiteral("full_table_%1_after.gif").arg(spare)), before) << spare;
+        TGIFSubImage &second = image.Images(1);
+        EXPECT_EQ(second.Transparent(), spare);
+        if (spare) {
+            EXPECT_EQ(second.Width(), 6);
+            EXPECT_EQ(second.Height(), 6);
+            EXPECT_LT(SaveGif(image).size(), unoptimized);
+        }
+    }
+}
