@@ -4,8 +4,11 @@
 
 #include "image/px_bitmap.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -13,8 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -42,6 +47,49 @@ inline void MakePhoto(TPxBitmap &image, int size, unsigned seed)
             row[3 * x + 2] = uint8_t(std::clamp(r, 0.0, 255.0));
         }
     }
+}
+
+// Real photographs, by file name, from the folder scripts/bench-photos fills (the "photos" folder
+// beside the benchmark, or $QUILLORA_BENCH_PHOTOS), brought to 2048 pixels on their long side;
+// none when the folder is empty or missing.
+struct TPhoto
+{
+    std::string Name;
+    TPxBitmap Bitmap;
+};
+
+inline std::list<TPhoto> RealPhotos()
+{
+    QString folder = qEnvironmentVariable("QUILLORA_BENCH_PHOTOS");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/photos");
+    std::list<TPhoto> photos;
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        QImage image = QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_RGB888);
+        if (image.isNull())
+            continue;
+        // The sample photos are small; at 2048 pixels the work of a tool run as a command stands
+        // out well above its start-up.
+        if (std::max(image.width(), image.height()) < 2048)
+            image = image.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        TPhoto &photo = photos.emplace_back();
+        photo.Name = name.toStdString();
+        TPxBitmap &bitmap = photo.Bitmap;
+        bitmap.SetLocation(TPxLocation::pxMemory);
+        bitmap.Allocate(image.width(), image.height(), TPxPixelFormat::px24RGB);
+        for (int y = 0; y < image.height(); ++y) {
+            const uint8_t *rgb = image.constScanLine(y);
+            uint8_t *row = bitmap.ScanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                row[3 * x] = rgb[3 * x + 2];
+                row[3 * x + 1] = rgb[3 * x + 1];
+                row[3 * x + 2] = rgb[3 * x];
+            }
+        }
+    }
+    return photos;
 }
 
 // A binary PPM (red, green, blue), which every tool reads without a codec of note.

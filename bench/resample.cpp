@@ -10,10 +10,10 @@
 // by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass. Each
 // tool's picture is also compared with ours (mean difference per channel, in levels).
 //
-// The area resampling is timed in rounds that interleave ours, the vips command and plain copies
-// of its input and of a picture of its output's size; the medians are compared, with the mean of
-// the two copies taken off the command, so that reading and writing the files and starting the
-// program do not count. These ratios end the output as "aim" lines.
+// The area resampling is timed in rounds that interleave ours, the vips command, `vips avg` of its
+// input and of a picture of its output's size, and a copy of the latter; the medians are compared,
+// with starting vips, reading the input and writing the output taken off the command. Besides the
+// made-up photo, real photographs are resampled when scripts/bench-photos has fetched them.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "image/px_render.h"
@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,7 +232,7 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    std::vector<double> ours, resize, copyInput, copySized;
+    std::vector<double> ours, resize, readInput, copySized, readSized;
     bool sizedWritten = false;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -246,16 +247,20 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
                                             {QStringLiteral("resize"), input, output, QString::number(scale),
                                              QStringLiteral("--kernel"), QStringLiteral("cubic")},
                                             environment));
-        copyInput.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
+        readInput.push_back(bench::TimeProgram(vips, {QStringLiteral("avg"), input}, environment));
         copySized.push_back(bench::TimeProgram(vips, {QStringLiteral("copy"), sized, output}, environment));
+        readSized.push_back(bench::TimeProgram(vips, {QStringLiteral("avg"), sized}, environment));
     }
     times.Ours = bench::Median(ours);
     const auto failed = [](const std::vector<double> &v) {
         return v.empty() || *std::min_element(v.begin(), v.end()) < 0;
     };
-    if (!failed(resize) && !failed(copyInput) && !failed(copySized))
-        times.Vips =
-            std::max(bench::Median(resize) - (bench::Median(copyInput) + bench::Median(copySized)) / 2, 1e-6);
+    // The command starts, reads the input and writes the output: starting and reading are timed
+    // by averaging the input, writing by copying a picture of the output's size less reading it.
+    if (!failed(resize) && !failed(readInput) && !failed(copySized) && !failed(readSized))
+        times.Vips = std::max(bench::Median(resize) - bench::Median(readInput) -
+                                  (bench::Median(copySized) - bench::Median(readSized)),
+                              1e-6);
     return times;
 }
 
@@ -268,9 +273,17 @@ void AreaResamplingAims()
         QString File;
     };
     std::vector<TPicture> pictures{{"made-up photo", &Photo(), InputFile()}};
+    static std::list<bench::TPhoto> photos = bench::RealPhotos();
+    for (bench::TPhoto &photo : photos) {
+        const QString file = Folder().filePath(QString::fromStdString(photo.Name) + QStringLiteral(".ppm"));
+        pictures.push_back(
+            {photo.Name, &photo.Bitmap, bench::WritePpm(photo.Bitmap, file) ? file : QStringLiteral("-")});
+    }
+    if (photos.empty())
+        std::printf("(no real photos: scripts/bench-photos fetches some)\n");
     constexpr int kRounds = 5;
     std::printf("\nArea resampling with bicubic enlarging, one thread, medians of %d interleaved rounds "
-                "(vips: command time less plain copies)\n",
+                "(vips: command time less start-up, reading and writing)\n",
                 kRounds);
     for (const auto &[what, scale] : {std::pair{"enlarging", 1.5}, std::pair{"reducing", 0.5}}) {
         double worst = -1;
