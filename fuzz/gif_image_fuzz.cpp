@@ -1,10 +1,11 @@
 // Animated GIF streams: any bytes must read without harm, keeping the frames read before a
-// failure. Whatever reads must render or refuse with an error, and when it can be written, its
-// frames must read back as they were.
+// failure, and no frame or screen larger than the bytes could fill. Whatever reads must render or
+// refuse with an error, and when it can be written, its frames must read back as they were.
 
 #include "fuzz_check.h"
 
 #include "animation/gif_image.h"
+#include "platform/picture_bounds.h"
 
 #include <QBuffer>
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Large frames read as well as small ones, only slower; the run tries more inputs without them.
-constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
 
 bool Load(TGIFImage &image, const QByteArray &bytes)
 {
@@ -50,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TGIFImage image;
-    image.PixelLimit = MaxFuzzPixels;
     Load(image, bytes);
-    FUZZ_CHECK(image.PixelCount() <= MaxFuzzPixels);
+    const int64_t fillable = int64_t(size) * LzwPixelsPerByte;
+    FUZZ_CHECK(image.PixelCount() <= TGIFImage::DefaultPixelLimit);
+    FUZZ_CHECK(image.Empty() || BytesCanFill(image.Width(), image.Height(), fillable));
     for (int i = 0; i < image.Count(); ++i) {
         TGIFSubImage &frame = image.Images(i);
+        FUZZ_CHECK(BytesCanFill(frame.Width(), frame.Height(), fillable));
         FUZZ_CHECK(frame.Data().size() == size_t(frame.Width()) * frame.Height());
         FUZZ_CHECK(frame.ColorMap().Count() <= 256);
     }
@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             image.Images(i).GetBitmap();
             image.Images(i).HasMask();
         }
-        if (int64_t(image.Width()) * image.Height() <= MaxFuzzPixels)
-            image.GetBitmap();
+        image.GetBitmap();
     } catch (const GIFException &) {
     }
 
@@ -73,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (image.Empty() || !Save(image, written))
         return 0;
     TGIFImage again;
-    again.PixelLimit = MaxFuzzPixels;
     FUZZ_CHECK(Load(again, written));
     // Every frame with pixels comes back as it was. Frames without pixels leave only their
     // blocks (which the next frame then reads as its own) and no colour table, so the written
@@ -96,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (again.Empty() || !Save(again, second))
         return 0;
     TGIFImage third;
-    third.PixelLimit = MaxFuzzPixels;
     FUZZ_CHECK(Load(third, second));
     QByteArray rewritten;
     FUZZ_CHECK(Save(third, rewritten));

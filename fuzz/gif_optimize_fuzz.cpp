@@ -14,15 +14,12 @@
 
 namespace {
 
-constexpr int64_t MaxFuzzPixels = int64_t(1) << 16;
-
-// Reads bytes into the image under the fuzz pixel limit; false when the reader refused them (the
-// image then keeps the frames read before the fault).
+// Reads bytes into the image; false when the reader refused them (the image then keeps the frames
+// read before the fault).
 bool Load(QByteArray &bytes, TGIFImage &image)
 {
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    image.PixelLimit = MaxFuzzPixels;
     try {
         image.LoadFromStream(in);
     } catch (const GIFException &) {

@@ -1,5 +1,6 @@
 #include "animation/gif_image.h"
 #include "animation/gif_progress.h"
+#include "platform/picture_bounds.h"
 #include "platform/regular_file.h"
 
 #include <QBuffer>
@@ -67,6 +68,24 @@ template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
     if (const QString error = OpenRegularFile(file, fileName); !error.isEmpty())
         GIFError(error);
     load(file);
+}
+
+// The bytes of codes in the sub-blocks after the minimum code size, which stands `skip` bytes after
+// the stream's position; the position is left where it was.
+int64_t CodeBytesAhead(QIODevice &stream, qint64 skip)
+{
+    const qint64 at = stream.pos();
+    int64_t total = 0;
+    char n = 0;
+    if (at + skip < stream.size() && stream.seek(at + skip) && stream.getChar(nullptr))
+        while (stream.getChar(&n) && n != 0) {
+            const qint64 next = stream.pos() + uint8_t(n);
+            total += std::min<qint64>(uint8_t(n), stream.size() - stream.pos());
+            if (next >= stream.size() || !stream.seek(next))
+                break;
+        }
+    stream.seek(at);
+    return total;
 }
 
 } // namespace
@@ -1097,6 +1116,13 @@ void TGIFSubImage::LoadFromStream(QIODevice &stream)
         height = Image() ? Image()->Height() : 0;
         Warning(1, ExceedsScreen);
     }
+    // A frame its codes (after its colour table) cannot fill is refused before room is made for
+    // it; the frames read before it stay.
+    const qint64 tableBytes = d[9] & 0x80 ? 3 * (qint64(2) << (d[9] & 7)) : 0;
+    if (!BytesCanFill(width, height, CodeBytesAhead(stream, tableBytes) * LzwPixelsPerByte)) {
+        const QString refusal = HoldsFarLessMessage(width, height);
+        GIFError(refusal.left(1).toUpper() + refusal.mid(1));
+    }
     if (TGIFImage *image = Image())
         image->CheckPixels(int64_t(width) * height);
     // Read frames keep the descriptor they have: the screen is not grown around them.
@@ -1313,6 +1339,13 @@ void TGIFImage::LoadFromStream(QIODevice &source)
             if (QByteArray(signature, 3) != "GIF")
                 GIFError(QStringLiteral("Invalid GIF signature"));
         }
+        // As for a still picture, no screen is made larger than the codes of all frames could
+        // fill (each frame is held to its own codes as it is read).
+        const qint64 signatureAt = stream.pos() - 6;
+        stream.seek(signatureAt);
+        if (const QString refusal = GifScreenRefusal(stream); !refusal.isEmpty())
+            GIFError(refusal.left(1).toUpper() + refusal.mid(1));
+        stream.seek(signatureAt + 6);
         FHeader.LoadFromStream(stream);
 
         int b;

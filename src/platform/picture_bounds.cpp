@@ -44,7 +44,9 @@ public:
     qint64 Size() const { return FSize - FStart; } // bytes from the start
     bool Read(qint64 at, uint8_t *out, qint64 n)
     {
-        return at >= 0 && FDevice.seek(FStart + at) && FDevice.read(reinterpret_cast<char *>(out), n) == n;
+        // Past the end is not sought: a buffer complains of every such seek.
+        return at >= 0 && at + n <= Size() && FDevice.seek(FStart + at) &&
+               FDevice.read(reinterpret_cast<char *>(out), n) == n;
     }
     int Byte(qint64 at)
     {
@@ -107,7 +109,8 @@ int64_t SubBlockBytes(TLook &look, qint64 &at)
     return total;
 }
 
-QString GifRefusal(TLook &look)
+// frames: each frame is checked too, else only the screen.
+QString GifRefusal(TLook &look, bool frames = true)
 {
     uint8_t h[13];
     if (!look.Read(0, h, 13))
@@ -135,6 +138,8 @@ QString GifRefusal(TLook &look)
         ++at; // the minimum code size
         const int64_t data = SubBlockBytes(look, at);
         allData += data;
+        if (!frames)
+            continue;
         if (QString refusal = Check(LE16(d + 5), LE16(d + 7), Times(data, LzwPixelsPerByte)); !refusal.isEmpty())
             return refusal;
     }
@@ -470,4 +475,17 @@ bool TargaIsCutShort(const QByteArray &file)
     const int64_t map = h[1] == 1 ? int64_t(LE16(h + 5)) * ((h[7] + 7) / 8) : 0;
     const int64_t needed = int64_t(LE16(h + 12)) * LE16(h + 14) * ((h[16] + 7) / 8);
     return 18 + h[0] + map + needed > file.size();
+}
+
+QString GifScreenRefusal(QIODevice &device)
+{
+    if (device.isSequential() || !device.isReadable())
+        return {};
+    const qint64 start = device.pos();
+    TLook look(device, start);
+    uint8_t sig[3];
+    const QString refusal =
+        look.Read(0, sig, 3) && std::memcmp(sig, "GIF", 3) == 0 ? GifRefusal(look, false) : QString();
+    device.seek(start);
+    return refusal;
 }

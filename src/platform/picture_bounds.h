@@ -54,6 +54,10 @@ QString HoldsFarLessMessage(int64_t width, int64_t height);
 // nothing in their bytes tells them, Targa and WBMP. Their uncompressed pixels must all be there.
 QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format = {});
 
+// Only the logical screen of the GIF at the device's position against the data of all its frames,
+// for a reader that holds each frame to its own data as it reads it.
+QString GifScreenRefusal(QIODevice &device);
+
 // Whether an uncompressed Targa file ends before its pixels do. The image library reads such a
 // file pixel by pixel past the end, seconds for a picture of a few million pixels, and gives a
 // blank picture; it is refused as unreadable whatever its size.

@@ -1,4 +1,5 @@
 #include "gif_test_util.h"
+#include "peak_cost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -492,6 +493,56 @@ TEST(GIFImage, HostileStreams)
     EXPECT_THROW(LoadGif(loop, plain.left(d) + QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" +
                                    QByteArray::fromHex("020100") + plain.mid(d)),
                  GIFException);
+}
+
+TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
+{
+    // 35 bytes: one frame of 16384 x 16384 with two bytes of codes.
+    const QByteArray header = QByteArray("GIF89a\0\x40\0\x40\x80\0\0", 13) + QByteArray("\0\0\0\xFF\xFF\xFF", 6);
+    const QByteArray codes("\x02\x02\x44\x01\0", 5);
+    const QByteArray frame = QByteArray("\x2C\0\0\0\0\0\x40\0\x40\0", 10) + codes;
+    const QByteArray pixel = QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10) + codes;
+    // The same screen over frames of one pixel, which are drawn onto it.
+    const QByteArray screen = header + pixel + pixel + ";";
+    // A frame of one pixel, then the bomb: the first frame stays.
+    QByteArray second = header + pixel + frame + ";";
+    second[6] = second[8] = 1;
+    second[7] = second[9] = 0;
+    const struct
+    {
+        QByteArray Bytes;
+        int FramesKept;
+    } cases[] = {{header + frame + ";", 0}, {screen, 0}, {second, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Bytes.toHex().toStdString());
+        const TPeakCost cost = MeasurePeakCost(
+            [&] {
+                TGIFImage image;
+                try {
+                    LoadGif(image, c.Bytes);
+                } catch (const GIFException &e) {
+                    return image.Count() == c.FramesKept &&
+                           QString::fromUtf8(e.what()) ==
+                               "The picture declares 16384 x 16384 but holds data for far less";
+                }
+                return false;
+            },
+            int64_t(64) << 20);
+        EXPECT_TRUE(cost.Finished);
+        EXPECT_TRUE(cost.Outcome);
+        EXPECT_LT(cost.PeakBytes, int64_t(64) << 20);
+        EXPECT_LT(cost.Seconds, 1.0);
+    }
+
+    // Beyond what is taken on trust, a blank animation its codes can fill reads.
+    TGIFImage blank;
+    TBitmap frameBitmap(2100, 2100, TPixelFormat::pf8bit);
+    blank.Add(frameBitmap);
+    blank.Add(frameBitmap);
+    TGIFImage back;
+    LoadGif(back, SaveGif(blank));
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Width(), 2100);
 }
 
 TEST(GIFImage, FrameGeometryAndPixels)
