@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 
@@ -86,4 +88,15 @@ template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
         waitpid(child, &status, 0);
     cost.Finished = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return cost;
+}
+
+// Hostile input must cost little: the work finished and returned true, grew the memory by less
+// than limitBytes and took under a second (a bound far above the milliseconds it takes, so that
+// only work that scales with what a file declares fails it).
+inline void ExpectCheap(const TPeakCost &cost, int64_t limitBytes)
+{
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+    EXPECT_LT(cost.PeakBytes, limitBytes);
+    EXPECT_LT(cost.Seconds, 1.0);
 }

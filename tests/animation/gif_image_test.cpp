@@ -528,10 +528,7 @@ TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
                 return false;
             },
             int64_t(64) << 20);
-        EXPECT_TRUE(cost.Finished);
-        EXPECT_TRUE(cost.Outcome);
-        EXPECT_LT(cost.PeakBytes, int64_t(64) << 20);
-        EXPECT_LT(cost.Seconds, 1.0);
+        ExpectCheap(cost, int64_t(64) << 20);
     }
 
     // Beyond what is taken on trust, a blank animation its codes can fill reads.

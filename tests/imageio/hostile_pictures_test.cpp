@@ -246,10 +246,7 @@ std::vector<THostile> Hostiles()
 
 void ExpectCheap(const TPeakCost &cost)
 {
-    EXPECT_TRUE(cost.Finished);
-    EXPECT_TRUE(cost.Outcome);
-    EXPECT_LT(cost.PeakBytes, CostLimit);
-    EXPECT_LT(cost.Seconds, 1.0);
+    ExpectCheap(cost, CostLimit);
 }
 
 TEST(HostilePictures, EveryReaderRefusesThemCheaply)

@@ -130,8 +130,5 @@ TEST(WizardShipped, AFillPictureItsBytesCannotFillCostsLittle)
             return false;
         },
         int64_t(64) << 20);
-    EXPECT_TRUE(cost.Finished);
-    EXPECT_TRUE(cost.Outcome);
-    EXPECT_LT(cost.PeakBytes, int64_t(64) << 20);
-    EXPECT_LT(cost.Seconds, 1.0);
+    ExpectCheap(cost, int64_t(64) << 20);
 }
