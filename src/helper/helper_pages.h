@@ -40,8 +40,10 @@ class THelperPages
 {
 public:
     // False, with nothing loaded, when the file is missing; otherwise the file is read as far as
-    // it goes (an unreadable or oversized one gives no entries).
+    // it goes (an unreadable or oversized one, or a name that holds no regular file, gives no
+    // entries and LoadError says why).
     bool Load(const QString &fileName);
+    QString LoadError() const { return FReader.LoadError(); }
     // The same from the bytes of a page file.
     void LoadBytes(const QByteArray &bytes);
 

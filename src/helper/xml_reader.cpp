@@ -84,7 +84,8 @@ int TxmlReader::LoadFromfile(const QString &fileName)
     QByteArray bytes;
     // Only a regular file is read (a pipe under the name would block for ever), and no more than
     // MaxFileSize of it; what cannot be read gives no entries, as a missing file does.
-    if (!ReadRegularFile(fileName, MaxFileSize, bytes).isEmpty())
+    FLoadError = ReadRegularFile(fileName, MaxFileSize, bytes);
+    if (!FLoadError.isEmpty())
         return 0;
     return LoadFromBytes(bytes);
 }

@@ -37,14 +37,21 @@ public:
     QString PostEntities = QStringLiteral("&amp;,&apos;,&gt;,&lt;,&quot;");
 
     // Replaces the entries by those of the file; 0 entries when it is missing, no regular file,
-    // unreadable or larger than MaxFileSize. The bytes are Windows-1252 (or UTF-8 after its signature).
+    // unreadable or larger than MaxFileSize, and LoadError says why. The bytes are Windows-1252 (or
+    // UTF-8 after its signature).
     int LoadFromfile(const QString &fileName);
+    // Why the last LoadFromfile read nothing ("<file> is not a file", ...); empty when it read.
+    const QString &LoadError() const { return FLoadError; }
     // The same from the bytes of a file.
     int LoadFromBytes(const QByteArray &bytes);
     // Replaces the entries by those built from the lines; the last line is never examined, as after
     // loading a file it is the root's closing tag.
     int ParseXMLValues(const QStringList &lines);
-    void EmptyXMLValues() { FEntries.clear(); }
+    void EmptyXMLValues()
+    {
+        FEntries.clear();
+        FLoadError.clear();
+    }
 
     // The value of the first entry of that name, letter case ignored; empty when there is none.
     QString GetXMLValue(const QString &name) const;
@@ -68,4 +75,5 @@ private:
     QString Value(const QString &entry) const;
 
     QStringList FEntries;
+    QString FLoadError;
 };

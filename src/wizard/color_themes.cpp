@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "wizard/wizard_design.h"
 
 #include <QFile>
@@ -60,6 +61,16 @@ bool TColorThemes::Delete(const QString &name)
 {
     TIniFile ini(WritableFileName());
     return ini.EraseSection(name);
+}
+
+QString TColorThemes::FileError()
+{
+    for (const QString &name : {ReadFileName(), SettingsFile(ThemesFile)}) {
+        const QFileInfo info(name);
+        if ((info.exists() || info.isSymLink()) && !IsRegularFile(name))
+            return NotAFileMessage(name);
+    }
+    return {};
 }
 
 void TColorThemes::Apply(TWizardDesign &design, const QString &name)

@@ -28,6 +28,10 @@ public:
     // Gives the theme's colours to the current colour set as the two pickers would: "Gradient
     // From" first, then "Gradient To". The caller renders.
     static void Apply(TWizardDesign &design, const QString &name);
+    // "<file> is not a file" when the name read or written holds something else (a pipe, a folder,
+    // a device), which then reads as no themes and is never written; empty otherwise, a missing
+    // file included.
+    static QString FileError();
 
 private:
     static QString WritableFileName();

@@ -81,12 +81,17 @@ TEST(XmlReaderTest, MissingOversizedAndEmptyFilesGiveNoEntries)
 {
     TxmlReader reader;
     ASSERT_EQ(reader.LoadFromfile(WriteFile("small.xml", "<r><A>x</A></r>")), 1);
+    EXPECT_TRUE(reader.LoadError().isEmpty());
     EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples/none.xml")), 0);
     EXPECT_TRUE(reader.PassPADList().isEmpty());
     EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples")), 0); // a folder
+    EXPECT_EQ(reader.LoadError(), QStringLiteral("xml_samples is not a file"));
     QFile::remove(QStringLiteral("xml_samples/pipe.xml"));
     ASSERT_EQ(mkfifo("xml_samples/pipe.xml", 0600), 0);
     EXPECT_EQ(reader.LoadFromfile(QStringLiteral("xml_samples/pipe.xml")), 0); // never waits on a pipe
+    EXPECT_EQ(reader.LoadError(), QStringLiteral("xml_samples/pipe.xml is not a file"));
+    EXPECT_EQ(reader.LoadFromfile(QStringLiteral("/dev/zero")), 0);
+    EXPECT_EQ(reader.LoadError(), QStringLiteral("/dev/zero is not a file"));
     const QByteArray big = "<r><A>" + QByteArray(TxmlReader::MaxFileSize, 'x') + "</A></r>";
     EXPECT_EQ(reader.LoadFromfile(WriteFile("big.xml", big)), 0);
     QFile::remove(QStringLiteral("xml_samples/big.xml"));

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 #include "wizard/color_themes.h"
 #include "wizard/wizard_design.h"
 #include "wizard/wizard_renderer.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -400,6 +402,20 @@ TEST_F(WizardThemes, ShippedThemesSurviveTheFirstChange)
     EXPECT_FALSE(names.contains(shipped.front()));
     EXPECT_EQ(names.size(), shipped.size());
     EXPECT_EQ(TColorThemes::Colors(QStringLiteral("no such theme")), std::make_pair(clBlack, clBlack));
+}
+
+TEST_F(WizardThemes, ANameThatHoldsNoFileIsToldAndNeverWritten)
+{
+    EXPECT_TRUE(TColorThemes::FileError().isEmpty()); // none yet: no error
+    const QString settings = SettingsFile(QStringLiteral("themes.ini"));
+    QDir().mkpath(QFileInfo(settings).path());
+    ASSERT_EQ(mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    // Read at once (the shipped themes, if any), never waiting on the pipe.
+    TColorThemes::Names();
+    EXPECT_EQ(TColorThemes::FileError(), QDir::toNativeSeparators(settings) + QStringLiteral(" is not a file"));
+    EXPECT_FALSE(TColorThemes::Add(QStringLiteral("pair"), clRed, clBlue));
+    EXPECT_FALSE(TColorThemes::Delete(QStringLiteral("pair")));
+    EXPECT_FALSE(QFileInfo(settings).isFile());
 }
 
 TEST_F(WizardThemes, ApplyingRecoloursTheCurrentSet)

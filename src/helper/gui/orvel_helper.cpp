@@ -429,7 +429,9 @@ void TOrvelHelper::LoadHelperFile()
     SelectTab(0);
     ShowPage();
     FPageLabel->update();
-    // What loaded stays loaded; the user learns that the picture could not be.
+    // What loaded stays loaded; the user learns what could not be.
+    if (const QString pageError = FPages.LoadError(); !pageError.isEmpty())
+        TDialogRunner::Message(FWindow, QMessageBox::Critical, ApplicationTitle(), pageError, QMessageBox::Ok);
     if (!pictureError.isEmpty())
         TDialogRunner::Message(FWindow, QMessageBox::Critical, ApplicationTitle(), pictureError,
                                QMessageBox::Ok);

@@ -491,7 +491,9 @@ QWidget *TButtonWizForm::BuildColorPage()
     auto *themes = new TThemeComboBox;
     themes->setObjectName(QStringLiteral("ColorThemesCBx"));
     FColorThemesCBx = themes;
-    themes->OnDropDown = [themes] {
+    themes->OnDropDown = [this, themes] {
+        if (const QString error = TColorThemes::FileError(); !error.isEmpty())
+            ShowError(error);
         const QString current = themes->currentText();
         const QSignalBlocker quiet(themes);
         themes->clear();
@@ -528,7 +530,8 @@ QWidget *TButtonWizForm::BuildColorPage()
             return;
         const QString name = input.textValue();
         if (!TColorThemes::Add(name, FHSVBox1->Color(), FHSVBox2->Color()))
-            ShowError(QStringLiteral("The theme could not be saved."));
+            ShowError(TColorThemes::FileError().isEmpty() ? QStringLiteral("The theme could not be saved.")
+                                                          : TColorThemes::FileError());
         const int at = themes->findText(name);
         if (at >= 0)
             themes->setCurrentIndex(at);
@@ -542,7 +545,8 @@ QWidget *TButtonWizForm::BuildColorPage()
                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
             return;
         if (!TColorThemes::Delete(name))
-            ShowError(QStringLiteral("The theme could not be deleted."));
+            ShowError(TColorThemes::FileError().isEmpty() ? QStringLiteral("The theme could not be deleted.")
+                                                          : TColorThemes::FileError());
         else
             themes->removeItem(themes->findText(name));
     });
