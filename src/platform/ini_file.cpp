@@ -15,6 +15,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,9 @@
 namespace {
 
 constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
+
+std::atomic<int64_t> BytesRead{0};
+std::atomic<int64_t> LinesParsed{0};
 
 // One lock for all files: a write is read-modify-write and must not interleave with another.
 std::mutex &IniLock()
@@ -124,6 +128,7 @@ TSpan Trimmed(const char *d, qsizetype begin, qsizetype end)
 
 TParsed Parse(const QByteArray &bytes, const TLine &line)
 {
+    LinesParsed.fetch_add(1, std::memory_order_relaxed);
     const char *d = bytes.constData();
     qsizetype p = line.Begin;
     if (p == 0 && bytes.startsWith("\xEF\xBB\xBF"))
@@ -529,6 +534,7 @@ struct TIniFile::Impl
                 Stamp = SettledStamp(file);
                 // Not a 16 MiB buffer per read.
                 fresh.Bytes = file.read(std::min(file.size(), MaxIniFileSize));
+                BytesRead.fetch_add(fresh.Bytes.size(), std::memory_order_relaxed);
                 fresh.Writable = file.atEnd() && fresh.Bytes.size() < MaxIniFileSize;
             } else {
                 fresh.Writable = false;
@@ -806,4 +812,9 @@ bool TIniFile::DeleteKey(const QString &section, const QString &key)
         text.Replace(header->Next, pos, kept);
         return true;
     });
+}
+
+TIniFile::TWork TIniFile::Work()
+{
+    return {BytesRead.load(std::memory_order_relaxed), LinesParsed.load(std::memory_order_relaxed)};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 // A settings file with the rules of Windows profile files: section and key names ignore case,
@@ -43,6 +44,15 @@ public:
     QStringList ReadSections() const;
     bool EraseSection(const QString &section);
     bool DeleteKey(const QString &section, const QString &key);
+
+    // The work done by every settings file of the process so far, which grows with what is read,
+    // not with the time it takes: a read that grew faster than its file shows here exactly.
+    struct TWork
+    {
+        int64_t BytesRead = 0;   // read from disk
+        int64_t LinesParsed = 0; // lines looked into, for the index and for queries
+    };
+    static TWork Work();
 
 private:
     struct Impl;

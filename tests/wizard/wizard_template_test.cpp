@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -439,36 +438,29 @@ TEST_F(WizardThemes, ApplyingRecoloursTheCurrentSet)
     EXPECT_EQ(d.BaseShape.BackColor(), clRed);
 }
 
-TEST(WizardTemplates, ATemplateReadsInTimeLinearInItsCaptions)
+TEST(WizardTemplates, ATemplateIsReadOnceAndEachLineLookedIntoAFewTimes)
 {
-    // Each caption is two queries; read from the file every time they made the load quadratic
-    // (5k/20k captions: 2 s/46 s). A fourfold template must take about four times as long, not 16.
+    // Each caption is two queries; read from the file every time, or looked up by walking its
+    // section, they made the load quadratic (5k/20k captions: 2 s/46 s). The work is counted, not
+    // timed (bench_wizard_template times it): the file is read once, and the lines looked into grow
+    // with the captions, a few for each, whatever their number.
     QTemporaryDir dir;
-    const auto write = [&](int captions) {
+    const auto work = [&](int captions) {
         QByteArray bytes = "[Defaults]\nButtonVersion=1\nWidth=90\n[Captions]\n";
         for (int i = 0; i < captions; ++i)
             bytes += "Item" + QByteArray::number(i) + "=Caption number " + QByteArray::number(i) + "\n";
         bytes += "[Caption]\nStyle=1\n[Active]\nName=Arial\n";
         const QString name = dir.filePath(QStringLiteral("t%1.3db").arg(captions));
         WriteAll(name, bytes);
-        return name;
-    };
-    const auto load = [](const QString &name, int captions) {
         TWizard w;
-        QElapsedTimer timer;
-        timer.start();
+        const TIniFile::TWork before = TIniFile::Work();
         w.Templates.LoadFormatFile(name);
-        const double took = double(timer.nsecsElapsed());
+        const TIniFile::TWork after = TIniFile::Work();
         EXPECT_EQ(w.Design.Captions.size(), captions);
-        return took;
+        EXPECT_EQ(after.BytesRead - before.BytesRead, bytes.size());
+        return after.LinesParsed - before.LinesParsed;
     };
-    // The best of interleaved rounds, so that a busy machine slows both sizes alike.
-    const QString small = write(5000), large = write(20000);
-    double bestSmall = 1e18, bestLarge = 1e18;
-    for (int round = 0; round < 7; ++round) {
-        bestSmall = std::min(bestSmall, load(small, 5000));
-        bestLarge = std::min(bestLarge, load(large, 20000));
-    }
-    const double ratio = bestLarge / bestSmall;
-    EXPECT_LT(ratio, 6.0);
+    const int64_t small = work(5000), large = work(20000);
+    EXPECT_LT(large, 4 * small + 1000);
+    EXPECT_LT(large, 20000 * 8);
 }
