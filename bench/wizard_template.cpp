@@ -1,15 +1,15 @@
 // Loading a wizard template of 5,000 and of 20,000 captions. Each caption is two queries of the
 // settings file; the load must grow with the captions, so the fourfold template should take about
-// four times as long (it took 21 times as long, 2.2 s against 45.8 s, when every query read the file again). Rounds
-// interleave the two sizes and the medians are compared, so a busy machine slows both alike. The
-// tests count the work instead (bytes read, lines looked into); this times it.
+// four times as long (21 times, 2.2 s against 45.8 s, when every query read the file again).
+// Rounds interleave the two sizes and the medians are compared, so a busy machine slows both
+// alike. The tests count the work instead (bytes read, lines looked into); this times it.
+#include "wizard/wizard_template.h"
 #include "wizard/wizard_design.h"
 #include "wizard/wizard_renderer.h"
-#include "wizard/wizard_template.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -68,8 +68,9 @@ int main(int argc, char **argv)
         largeMs.push_back(LoadMs(large, 20000));
     }
     const double ratio = Median(largeMs) / Median(smallMs);
-    std::printf("template load, medians of %d interleaved rounds: 5,000 captions %.1f ms, 20,000 captions %.1f ms\n",
-                kRounds, Median(smallMs), Median(largeMs));
+    std::printf(
+        "template load, medians of %d interleaved rounds: 5,000 captions %.1f ms, 20,000 captions %.1f ms\n",
+        kRounds, Median(smallMs), Median(largeMs));
     std::printf("aim template 20k/5k captions %.2f <= 6.00: %s\n", ratio, ratio <= 6.0 ? "met" : "missed");
     return 0;
 }

@@ -498,7 +498,8 @@ TEST(GIFImage, HostileStreams)
 TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
 {
     // 35 bytes: one frame of 16384 x 16384 with two bytes of codes.
-    const QByteArray header = QByteArray("GIF89a\0\x40\0\x40\x80\0\0", 13) + QByteArray("\0\0\0\xFF\xFF\xFF", 6);
+    const QByteArray header =
+        QByteArray("GIF89a\0\x40\0\x40\x80\0\0", 13) + QByteArray("\0\0\0\xFF\xFF\xFF", 6);
     const QByteArray codes("\x02\x02\x44\x01\0", 5);
     const QByteArray frame = QByteArray("\x2C\0\0\0\0\0\x40\0\x40\0", 10) + codes;
     const QByteArray pixel = QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10) + codes;

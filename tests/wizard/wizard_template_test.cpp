@@ -411,7 +411,8 @@ TEST_F(WizardThemes, ANameThatHoldsNoFileIsToldAndNeverWritten)
     ASSERT_EQ(mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
     // Read at once (the shipped themes, if any), never waiting on the pipe.
     TColorThemes::Names();
-    EXPECT_EQ(TColorThemes::FileError(), QDir::toNativeSeparators(settings) + QStringLiteral(" is not a file"));
+    EXPECT_EQ(TColorThemes::FileError(),
+              QDir::toNativeSeparators(settings) + QStringLiteral(" is not a file"));
     EXPECT_FALSE(TColorThemes::Add(QStringLiteral("pair"), clRed, clBlue));
     EXPECT_FALSE(TColorThemes::Delete(QStringLiteral("pair")));
     EXPECT_FALSE(QFileInfo(settings).isFile());

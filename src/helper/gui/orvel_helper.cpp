@@ -431,7 +431,8 @@ void TOrvelHelper::LoadHelperFile()
     FPageLabel->update();
     // What loaded stays loaded; the user learns what could not be.
     if (const QString pageError = FPages.LoadError(); !pageError.isEmpty())
-        TDialogRunner::Message(FWindow, QMessageBox::Critical, ApplicationTitle(), pageError, QMessageBox::Ok);
+        TDialogRunner::Message(FWindow, QMessageBox::Critical, ApplicationTitle(), pageError,
+                               QMessageBox::Ok);
     if (!pictureError.isEmpty())
         TDialogRunner::Message(FWindow, QMessageBox::Critical, ApplicationTitle(), pictureError,
                                QMessageBox::Ok);
