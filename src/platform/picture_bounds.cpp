@@ -370,7 +370,7 @@ QString PnmRefusal(TLook &look, int kind)
     if (width <= 0 || height <= 0 || maxValue <= 0)
         return {};
     const int64_t samples = kind == 3 || kind == 6 ? 3 : 1;
-    const int64_t needed = kind == 4 ? Product(RowBytes(width, 1), height)
+    const int64_t needed = kind == 4   ? Product(RowBytes(width, 1), height)
                            : kind <= 3 ? Product(Product(width, samples), height)
                                        : Product(Product(width, samples * (maxValue > 255 ? 2 : 1)), height);
     return Uncompressed(width, height, needed, look.Size() - at - 1);

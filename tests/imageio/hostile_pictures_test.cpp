@@ -190,8 +190,8 @@ QByteArray IconBomb(bool png)
 QByteArray TiffBomb()
 {
     QByteArray b("II*\0\x08\0\0\0", 8);
-    const uint16_t tags[][3] = {{256, 3, 16384}, {257, 3, 16384}, {258, 3, 8},  {259, 3, 8},
-                                {262, 3, 1},     {273, 4, 100},   {277, 3, 1}, {278, 3, 16384}, {279, 4, 1024}};
+    const uint16_t tags[][3] = {{256, 3, 16384}, {257, 3, 16384}, {258, 3, 8},     {259, 3, 8},   {262, 3, 1},
+                                {273, 4, 100},   {277, 3, 1},     {278, 3, 16384}, {279, 4, 1024}};
     QByteArray d(2, '\0');
     PutLE(d, 0, 9, 2);
     for (const auto &t : tags) {
@@ -232,8 +232,12 @@ struct THostile
 
 std::vector<THostile> Hostiles()
 {
-    return {{"rle8_bomb.bmp", RleBomb(8)}, {"rle4_bomb.bmp", RleBomb(4)},   {"bomb.pcx", PcxBomb()},
-            {"bomb.gif", GifBomb()},       {"screen_bomb.gif", GifScreenBomb()}, {"bomb.png", PngBomb()},
+    return {{"rle8_bomb.bmp", RleBomb(8)},
+            {"rle4_bomb.bmp", RleBomb(4)},
+            {"bomb.pcx", PcxBomb()},
+            {"bomb.gif", GifBomb()},
+            {"screen_bomb.gif", GifScreenBomb()},
+            {"bomb.png", PngBomb()},
             {"cut_short.jpg", JpegBomb()},
             {"bomb.tga", TargaBomb()},
             {"bomb.cur", IconBomb(false)},
