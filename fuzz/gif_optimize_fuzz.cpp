@@ -6,6 +6,7 @@
 #include "fuzz_check.h"
 
 #include "animation/gif_image.h"
+#include "platform/picture_bounds.h"
 
 #include <QBuffer>
 
@@ -28,7 +29,9 @@ bool Load(QByteArray &bytes, TGIFImage &image)
     return true;
 }
 
-// Whether the image writes a stream that reads again.
+// Whether the image writes a stream that reads again. A frame that lay past the logical screen
+// grows the screen when it is cropped; a screen so grown that the codes of all frames could not
+// fill it is refused on reading like any other, and counts as read here.
 bool RoundTrips(TGIFImage &image)
 {
     QBuffer out;
@@ -40,7 +43,8 @@ bool RoundTrips(TGIFImage &image)
     }
     QByteArray written = out.data();
     TGIFImage again;
-    return Load(written, again);
+    return Load(written, again) ||
+           !BytesCanFill(image.Width(), image.Height(), int64_t(written.size()) * LzwPixelsPerByte);
 }
 
 } // namespace

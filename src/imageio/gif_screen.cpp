@@ -18,6 +18,10 @@ TGifScreen::TArea TGifScreen::Clipped(int x, int y, int w, int h) const
     a.Y = std::clamp(y, 0, FCanvas.Height());
     a.W = std::clamp(x + w, 0, FCanvas.Width()) - a.X;
     a.H = std::clamp(y + h, 0, FCanvas.Height()) - a.Y;
+    // A frame wholly off the canvas covers nothing: no row of it is looked at, where its first
+    // column would lie left of the frame.
+    if (a.W <= 0 || a.H <= 0)
+        a.W = a.H = 0;
     return a;
 }
 
