@@ -102,7 +102,7 @@ struct THeader
 } // namespace
 
 TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitmap, bool nativePixelFormat,
-                         bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress)
+                         bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress, int step)
 {
     const uint8_t *d = reinterpret_cast<const uint8_t *>(file.data());
     const int64_t avail = file.size();
@@ -251,6 +251,8 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     }
 
     const int width = int(h.Width), height = int(h.Height);
+    step = std::max(step, 1);
+    const int outWidth = int((h.Width + step - 1) / step), outHeight = int((h.Height + step - 1) / step);
     if (h.Width * h.Height > TPxBitmap::MaxPixels)
         return Refused(Tr("The BMP image is too large to load (%1 x %2 pixels).").arg(width).arg(height));
     const int64_t rowLen = (h.Width * h.Bits + 31) / 32 * 4;
@@ -275,7 +277,7 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     else if (nativePixelFormat && h.Bits <= 8)
         format = TPxPixelFormat::px8p;
     try {
-        bitmap->Allocate(width, height, format);
+        bitmap->Allocate(outWidth, outHeight, format);
     } catch (const EPxImageError &error) {
         return Refused(Tr("The BMP image cannot be held: %1").arg(QString::fromUtf8(error.what())));
     }
@@ -306,10 +308,12 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
         const bool goOn =
             DecodeBmpRle(data, size_t(dataSize), h.Bits, width, height,
                          [&](int storageRow, const uint8_t *indices, const uint8_t *written) {
-                             uint8_t *row = bitmap->ScanLine(imageRow(storageRow));
-                             for (int x = 0; x < width; ++x)
-                                 if (written[x])
-                                     putIndex(row, x, indices[x]);
+                             if (const int y = imageRow(storageRow); y % step == 0) {
+                                 uint8_t *row = bitmap->ScanLine(y / step);
+                                 for (int x = 0; x < outWidth; ++x)
+                                     if (written[size_t(x) * step])
+                                         putIndex(row, x, indices[size_t(x) * step]);
+                             }
                              return !progress || progress(int(int64_t(storageRow + 1) * 100 / height));
                          });
         result.Ok = goOn;
@@ -322,8 +326,38 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     for (int64_t k = 0; k < h.Height; ++k) {
         if (progress && !progress(int(k * 100 / h.Height)))
             return result;
+        if (imageRow(k) % step != 0)
+            continue;
         const uint8_t *src = data + k * rowLen;
-        uint8_t *row = bitmap->ScanLine(imageRow(k));
+        uint8_t *row = bitmap->ScanLine(imageRow(k) / step);
+        if (step > 1) {
+            for (int x = 0; x < outWidth; ++x) {
+                const int64_t sx = int64_t(x) * step;
+                switch (h.Bits) {
+                case 1: {
+                    const bool set = ((src[sx / 8] >> (7 - sx % 8)) & 1) != invert;
+                    row[x / 8] = uint8_t(set ? row[x / 8] | (0x80 >> (x % 8)) : row[x / 8] & ~(0x80 >> (x % 8)));
+                    break;
+                }
+                case 4:
+                    putIndex(row, x, (sx & 1) ? (src[sx / 2] & 0x0F) : (src[sx / 2] >> 4));
+                    break;
+                case 8:
+                    putIndex(row, x, src[sx]);
+                    break;
+                case 16: {
+                    const uint32_t p = GetLE16(src + 2 * sx);
+                    row[3 * x] = h.Blue.Extract(p);
+                    row[3 * x + 1] = h.Green.Extract(p);
+                    row[3 * x + 2] = h.Red.Extract(p);
+                    break;
+                }
+                default: // 24 and 32 bits
+                    std::memcpy(row + 3 * x, src + sx * (h.Bits / 8), 3);
+                }
+            }
+            continue;
+        }
         switch (h.Bits) {
         case 1: {
             const int bytes = (width + 7) / 8;

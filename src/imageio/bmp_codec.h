@@ -25,8 +25,11 @@ struct TBmpFileInfo : TCodecImageFacts
 // and the palette are read and `bitmap` is not touched; otherwise it gets px1g for 1-bit files,
 // px8p for 4- and 8-bit files with nativePixelFormat, and px24RGB for everything else.
 // Every size, offset and count is checked against the bytes present before the image is touched.
+// A step above 1 reads a reduced picture: every step-th pixel of every step-th row, from the top
+// left, so that only the small picture is held (one row of codes beside it for run-length files).
 TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitmap, bool nativePixelFormat,
-                         bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress = {});
+                         bool preview, TBmpFileInfo &info, const TCodecRowProgress &progress = {},
+                         int step = 1);
 
 // How a bitmap file is written, from the image parameters.
 struct TBmpWriteOptions : TCodecWriteDepth

@@ -6,11 +6,14 @@
 #include "platform/picture_bounds.h"
 #include "platform/picture_reader.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
-QImage ReadRowImage(const QByteArray &bytes, bool *tooLarge)
+// box: the picture is read at the largest reduction that still covers the box's share of it
+// (empty: whole).
+QImage ReadRowImage(const QByteArray &bytes, bool *tooLarge, QSize box = {})
 {
     if (tooLarge)
         *tooLarge = false;
@@ -27,7 +30,10 @@ QImage ReadRowImage(const QByteArray &bytes, bool *tooLarge)
             *tooLarge = true;
         return QImage();
     }
-    if (const TCodecResult read = ReadBmpFile(bytes, bytes.size(), &pixels, false, false, info); !read.Ok) {
+    int step = 1;
+    if (!box.isEmpty())
+        step = int(std::max<int64_t>(1, std::max(info.Width / box.width(), info.Height / box.height())));
+    if (const TCodecResult read = ReadBmpFile(bytes, bytes.size(), &pixels, false, false, info, {}, step); !read.Ok) {
         if (tooLarge)
             *tooLarge = read.Error == HoldsFarLessMessage(info.Width, info.Height);
         return QImage();
@@ -47,9 +53,14 @@ QImage ReadRowImage(const QByteArray &bytes, bool *tooLarge)
 
 QImage PictureRowImage(const QByteArray &bytes, bool *tooLarge)
 {
+    return PictureRowThumbnail(bytes, QSize(), tooLarge);
+}
+
+QImage PictureRowThumbnail(const QByteArray &bytes, QSize box, bool *tooLarge)
+{
     // The grid and the clipboard show what they can; a picture that cannot be held is no picture.
     try {
-        return ReadRowImage(bytes, tooLarge);
+        return ReadRowImage(bytes, tooLarge, box);
     } catch (const std::exception &) {
         if (tooLarge)
             *tooLarge = true;

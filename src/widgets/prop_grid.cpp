@@ -471,11 +471,12 @@ const TPropGrid::TThumbnail &TPropGrid::Thumbnail(const QByteArray &bytes) const
     made.Bytes = bytes;
     made.Height = height;
     // The rows hold bitmap files; anything else stays a text, as the clipboard treats it.
-    const QImage image = PictureRowImage(bytes, &made.TooLarge);
-    // A long strip would push the text out of the cell.
+    // A long strip would push the text out of the cell. A large picture is read at about the
+    // size shown: a row of 16384 x 16384 pixels costs a thumbnail, not a gigabyte.
+    const QSize box(4 * height, height);
+    const QImage image = PictureRowThumbnail(bytes, box, &made.TooLarge);
     if (!image.isNull())
-        made.Pixmap = QPixmap::fromImage(
-            image.scaled(QSize(4 * height, height), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        made.Pixmap = QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     FThumbnails.push_back(std::move(made));
     return FThumbnails.back();
 }

@@ -355,6 +355,46 @@ uint16_t Field16(const QByteArray &file, int offset)
     return GetLE16(reinterpret_cast<const uint8_t *>(file.constData()) + offset);
 }
 
+TEST(BmpReader, AReducedReadTakesEveryStepthPixelOfEveryStepthRow)
+{
+    // Each depth and coding, bottom-up and top-down, against the whole picture read and sampled.
+    TPxBitmap image;
+    FillImage(image, BandedPixels(37, 23, 9));
+    struct TCase
+    {
+        int Bps, Spp, Compression;
+    };
+    const TCase cases[] = {{8, 3, 0}, {8, 1, 0}, {4, 1, 0}, {1, 1, 0}, {8, 1, 1}, {4, 1, 1}};
+    for (const TCase &c : cases) {
+        QByteArray file = Write(image, c.Bps, c.Spp, 1, c.Compression).Bytes;
+        for (const bool topDown : {false, true}) {
+            if (topDown) { // the rows in the other order, as the height's sign says
+                const int offset = int(Field32(file, 10));
+                const qsizetype stride = (file.size() - offset) / 23;
+                if (c.Compression != 0)
+                    continue;
+                QByteArray flipped = file.left(offset);
+                for (int y = 22; y >= 0; --y)
+                    flipped += file.mid(offset + y * stride, stride);
+                PutLE32(reinterpret_cast<uint8_t *>(flipped.data()) + 22, uint32_t(-23));
+                file = flipped;
+            }
+            const TPixels whole = Read(file);
+            for (const int step : {2, 3, 8, 40}) {
+                SCOPED_TRACE(testing::Message() << c.Bps << "x" << c.Spp << " coding " << c.Compression
+                                                << (topDown ? " top-down" : "") << " step " << step);
+                TPxBitmap reduced;
+                TBmpFileInfo info;
+                ASSERT_TRUE(ReadBmpFile(file, 0, &reduced, false, false, info, {}, step).Ok);
+                const TPixels sampled = MakePixels((37 + step - 1) / step, (23 + step - 1) / step,
+                                                   [&](int x, int y) { return whole.At(x * step, y * step); });
+                EXPECT_EQ(PixelsOf(reduced), sampled);
+                EXPECT_EQ(info.Width, 37);
+            }
+        }
+    }
+}
+
 TEST(BmpWriter, DepthAndHeaderFieldsFromTheParameters)
 {
     TPxBitmap image;

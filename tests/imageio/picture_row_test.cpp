@@ -5,6 +5,7 @@
 
 #include "imageio/bmp_codec.h"
 #include "imageio/picture_row.h"
+#include "peak_cost.h"
 #include "platform/picture_reader.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,41 @@ TEST(PictureRow, BytesThatAreNoPictureShowNone)
     for (const QByteArray &bytes :
          {QByteArray(), QByteArray("BM not really"), whole.left(whole.size() - 12), huge})
         EXPECT_TRUE(PictureRowImage(bytes).isNull()) << bytes.left(12).toHex().constData();
+}
+
+TEST(PictureRow, AThumbnailOfALargePictureCostsAThumbnail)
+{
+    // 8192 x 8192 in run-length codes of under 600 KB: black above, white below. Read whole it
+    // takes some 700 MB (bitmap, grid bitmap, image); the thumbnail reads every 256th pixel.
+    QByteArray bmp(62, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    PutLE(bmp, 10, 62);
+    PutLE(bmp, 14, 40);
+    PutLE(bmp, 18, 8192);
+    PutLE(bmp, 22, 8192);
+    bmp[26] = 1;
+    bmp[28] = 8;
+    PutLE(bmp, 30, 1); // run-length coded, 8 bits
+    PutLE(bmp, 46, 2); // two colours: black, white
+    bmp[58] = bmp[59] = bmp[60] = char(0xFF);
+    for (int row = 0; row < 8192; ++row) { // bottom-up: the white half first
+        const char index = row < 4096 ? 1 : 0;
+        for (int run = 0; run < 32; ++run)
+            bmp.append(char(0xFF)).append(index);
+        bmp.append(char(32)).append(index).append('\0').append('\0');
+    }
+    bmp.append('\0').append('\x01');
+    PutLE(bmp, 2, uint32_t(bmp.size()));
+    PutLE(bmp, 34, uint32_t(bmp.size() - 62));
+    ASSERT_LT(bmp.size(), 600 * 1024);
+    const TPeakCost cost = MeasurePeakCost(
+        [&] {
+            bool tooLarge = true;
+            const QImage thumbnail = PictureRowThumbnail(bmp, QSize(128, 32), &tooLarge);
+            return !tooLarge && thumbnail.size() == QSize(32, 32) && thumbnail.pixel(5, 5) == qRgb(0, 0, 0) &&
+                   thumbnail.pixel(5, 30) == qRgb(255, 255, 255);
+        },
+        int64_t(64) << 20);
+    ExpectCheap(cost, int64_t(64) << 20);
 }
