@@ -19,6 +19,7 @@
 #include "platform/application_title.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/picture_reader.h"
 #include "render/many_shape.h"
 #include "widgets/open_pictor_dialog.h"
 #include "widgets/dialog_runner.h"
@@ -576,7 +577,13 @@ void TForm1::DrawFinalImageWhenShown()
 
 void TForm1::FormatButtonBase(bool mouseOver)
 {
-    ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
+    try {
+        ::FormatButtonBase(*FDesign->BaseGrid(), *FButtonBase, mouseOver, &FBackgroundColor);
+    } catch (const EPictureError &e) {
+        // The base is formatted without its picture, whose cell says what is wrong with it; the
+        // user hears of it once, not on every refresh.
+        ShowFormatError(e);
+    }
     FBackgroundScrollBox->Surface().SetColor(FBackgroundColor);
     // The preview shows the final image on the same colour as the canvas.
     if (FPictor1)

@@ -512,6 +512,10 @@ private:
     void CreateCanvasTools();
     // The canvas's commands follow the selection: Auto Adjust for text, centring for any object, and
     // the text colour box shows the colour of the text the mover holds.
+    // Tells what could not be formatted, once: a damaged picture in a row fails every refresh
+    // alike (and the start-up opens the command-line project twice), so the same error is told
+    // again only after another one, or when another file is opened. While a file is opened its
+    // name leads the message.
     void ShowFormatError(const std::exception &error);
     void InsertObject(TFrameObjectKind kind);
     // The composition into the preview, when the preview is shown, under the hourglass.
@@ -559,6 +563,9 @@ private:
 
     QString FCommandLineFile;
     bool FActivated = false;
+    QString FToldFormatError;    // the last format error told
+    QString FToldFormatFile;     // the file it was told for
+    QString FFormatErrorFile;    // the file being opened, named in format errors
     bool FShown = false;
     bool FClosed = false;
     bool FSavedFirstTemplate = false;

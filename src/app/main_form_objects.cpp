@@ -4,6 +4,8 @@
 #include "compose/frame_format.h"
 #include "widgets/control_sizer.h"
 #include "imageio/pictor_io.h"
+
+#include <QDir>
 #include "imageio/picture_file.h"
 #include "editor/edit_canvas.h"
 #include "platform/application_title.h"
@@ -317,6 +319,13 @@ void TForm1::AddAnimationPropertiesMenuClick()
 
 void TForm1::ShowFormatError(const std::exception &error)
 {
-    TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(error.what()),
-                           QMessageBox::Ok);
+    const QString message = QString::fromUtf8(error.what());
+    if (message == FToldFormatError && (FFormatErrorFile.isEmpty() || FFormatErrorFile == FToldFormatFile))
+        return;
+    FToldFormatError = message;
+    if (!FFormatErrorFile.isEmpty())
+        FToldFormatFile = FFormatErrorFile;
+    const QString shown =
+        FFormatErrorFile.isEmpty() ? message : QDir::toNativeSeparators(FFormatErrorFile) + QStringLiteral(": ") + message;
+    TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), shown, QMessageBox::Ok);
 }

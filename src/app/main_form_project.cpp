@@ -275,12 +275,14 @@ bool TForm1::LoadButtonFromStream(const QString &fileName)
     if (FPageControl1->count() > 1)
         ShowPage(1);
     RenumberFrameTabs();
+    FFormatErrorFile = fileName;
     try {
         RefreshFrameMenuClick();
     } catch (const std::exception &e) {
         // The design is open; a value that cannot be shown is the user's to mend.
         ShowFormatError(e);
     }
+    FFormatErrorFile.clear();
     FTemplateModified = false;
     return true;
 }

@@ -7,6 +7,8 @@
 #include "platform/picture_reader.h"
 #include "render/many_shape.h"
 
+#include <exception>
+
 namespace {
 
 // What one row sets, shared by the whole format and the row's own handler. Each takes the row
@@ -121,7 +123,17 @@ void FormatButtonBase(const TPropGridModel &rows, TManyShape &base, bool mouseOv
         if (const auto style = RowPick(row, QString::fromUtf8(t), FillStyleList()))
             base.SetSurfaceType(*style);
     });
-    r.With("Btn_Fill_Image", [&](Row, Text t) { SetFillImage(base, t); });
+    // A damaged picture must not leave the outline, bevel, shadow and glass of the rows after it
+    // unapplied: the base is drawn without it and the caller hears of it at the end.
+    std::exception_ptr pictureError;
+    r.With("Btn_Fill_Image", [&](Row, Text t) {
+        try {
+            SetFillImage(base, t);
+        } catch (const EPictureError &) {
+            base.SetImage(nullptr);
+            pictureError = std::current_exception();
+        }
+    });
     r.With("Btn_Fill_Image_Tiled", [&](Row, Text t) { base.SetImageTiled(RowChecked(t)); });
 
     r.With("Btn_Outline_Color", [&](Row, Text t) { base.SetOutlineColor(RowColor(t)); });
@@ -143,6 +155,8 @@ void FormatButtonBase(const TPropGridModel &rows, TManyShape &base, bool mouseOv
 
     r.With("Btn_Shadow_Outline", [&](Row, Text t) { base.SetShadowOutlineStyle(RowPenStyle(t)); });
     r.With("Btn_Shadow_Style", [&](Row row, Text t) { SetShadowFill(base, row, t); });
+    if (pictureError)
+        std::rethrow_exception(pictureError);
 }
 
 bool ApplyBaseRow(const TPropGridModel &rows, TManyShape &base, const QString &name, const QByteArray &value)

@@ -16,8 +16,9 @@ class TPropGridModel;
 // rows when mouseOver), fill style, fill picture and tiling, outline, bevel, shadow, glass. A row
 // that is missing is skipped. backgroundColor, when given, receives Btn_BackgroundColor, which
 // colours what surrounds the base rather than the base.
-// A number or colour that cannot be read, a size the base cannot have, or a fill picture that
-// cannot be read throws (EConvertError, EPictureError); the properties before it stay applied.
+// A number or colour that cannot be read or a size the base cannot have throws (EConvertError);
+// the properties before it stay applied. A fill picture that cannot be read leaves the base without
+// a picture and every other row applied, and then throws (EPictureError).
 void FormatButtonBase(const TPropGridModel &rows, TManyShape &base, bool mouseOver,
                       TColor *backgroundColor = nullptr);
 

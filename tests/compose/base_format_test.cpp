@@ -183,7 +183,7 @@ TEST_F(BaseFormatTest, FillPictureComesFromTheRowsBitmapBytes)
     EXPECT_EQ(Base.SurfaceType(), TSurfaceType::stBrushImage);
 }
 
-TEST_F(BaseFormatTest, AnUnreadableRowStopsTheFormatThereWithItsMessage)
+TEST_F(BaseFormatTest, AnUnreadableValueStopsTheFormatThereAndADamagedPictureIsPassedOver)
 {
     struct Case
     {
@@ -207,7 +207,7 @@ TEST_F(BaseFormatTest, AnUnreadableRowStopsTheFormatThereWithItsMessage)
         rows.RowByName(c.Row)->SetText(c.Text);
         TManyShape base;
         base.SetShapeByIndex(16); // the first property: applied before any failure
-        base.SetShadowDepth(1);   // among the last: not reached
+        base.SetShadowDepth(1);   // among the last: not reached, but after a damaged picture
         try {
             FormatButtonBase(rows, base, false);
             ADD_FAILURE() << "accepted";
@@ -215,7 +215,9 @@ TEST_F(BaseFormatTest, AnUnreadableRowStopsTheFormatThereWithItsMessage)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.Message)) << e.what();
         }
         EXPECT_EQ(base.Shape(), TGPShapeType::gstRectangle);
-        EXPECT_EQ(base.ShadowDepth(), 1);
+        // A damaged fill picture leaves the base without it and the rows after it applied.
+        const bool picture = QByteArray(c.Row) == "Btn_Fill_Image";
+        EXPECT_EQ(base.ShadowDepth(), picture ? 3 : 1);
     }
 }
 

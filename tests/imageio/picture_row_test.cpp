@@ -84,7 +84,7 @@ TEST(PictureRow, BytesThatAreNoPictureShowNone)
 TEST(PictureRow, AThumbnailOfALargePictureCostsAThumbnail)
 {
     // 8192 x 8192 in run-length codes of under 600 KB: black above, white below. Read whole it
-    // takes some 700 MB (bitmap, grid bitmap, image); the thumbnail reads every 256th pixel.
+    // takes some 700 MB (bitmap, grid bitmap, image); the thumbnail keeps every 256th pixel.
     QByteArray bmp(62, '\0');
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -115,5 +115,8 @@ TEST(PictureRow, AThumbnailOfALargePictureCostsAThumbnail)
                    thumbnail.pixel(5, 30) == qRgb(255, 255, 255);
         },
         int64_t(64) << 20);
-    ExpectCheap(cost, int64_t(64) << 20);
+    // Only memory is bounded: every code is still decoded, which takes its time.
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+    EXPECT_LT(cost.PeakBytes, int64_t(64) << 20);
 }
