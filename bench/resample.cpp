@@ -10,7 +10,7 @@
 // by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass. Each
 // tool's picture is also compared with ours (mean difference per channel, in levels).
 //
-// The area resampling is timed in rounds that interleave ours, the vips command, `vips avg` of its
+// The area resampling is timed in nine rounds that interleave ours, the vips command, `vips avg` of its
 // input and of a picture of its output's size, and a copy of the latter; the medians are compared,
 // with starting vips, reading the input and writing the output taken off the command. Besides the
 // made-up photo, real photographs are resampled when scripts/bench-photos has fetched them.
@@ -257,10 +257,14 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
     };
     // The command starts, reads the input and writes the output: starting and reading are timed
     // by averaging the input, writing by copying a picture of the output's size less reading it.
-    if (!failed(resize) && !failed(readInput) && !failed(copySized) && !failed(readSized))
-        times.Vips = std::max(bench::Median(resize) - bench::Median(readInput) -
-                                  (bench::Median(copySized) - bench::Median(readSized)),
-                              1e-6);
+    if (!failed(resize) && !failed(readInput) && !failed(copySized) && !failed(readSized)) {
+        times.Vips = bench::Median(resize) - bench::Median(readInput) -
+                     (bench::Median(copySized) - bench::Median(readSized));
+        // What is left after taking the rest off must stand clear of how much the command's
+        // time wanders on a busy machine, or it says nothing.
+        if (times.Vips < 0.05 * bench::Median(resize))
+            times.Vips = 0;
+    }
     return times;
 }
 
@@ -281,7 +285,7 @@ void AreaResamplingAims()
     }
     if (photos.empty())
         std::printf("(no real photos: scripts/bench-photos fetches some)\n");
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 9;
     std::printf("\nArea resampling with bicubic enlarging, one thread, medians of %d interleaved rounds "
                 "(vips: command time less start-up, reading and writing)\n",
                 kRounds);
@@ -294,6 +298,8 @@ void AreaResamplingAims()
             if (times.Vips > 0) {
                 std::printf(", vips %.1f ms (ours / vips %.2f)", times.Vips * 1000, times.Ours / times.Vips);
                 worst = std::max(worst, times.Ours / times.Vips);
+            } else if (times.Vips == 0) {
+                std::printf(", vips's own time lost in its start-up and files (left out)");
             }
             std::printf("\n");
         }
