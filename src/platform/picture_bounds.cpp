@@ -223,14 +223,19 @@ QString Uncompressed(int64_t width, int64_t height, int64_t needed, int64_t avai
     return needed <= available ? QString() : Check(width, height, 0);
 }
 
+// Sizes that headers give as negative count as nothing here; the readers refuse them.
 int64_t RowBytes(int64_t width, int64_t bits)
 {
-    return width > NoLimit / std::max<int64_t>(bits, 1) ? NoLimit : (width * bits + 7) / 8;
+    if (width <= 0 || bits <= 0)
+        return 0;
+    return width > NoLimit / bits ? NoLimit : (width * bits + 7) / 8;
 }
 
 int64_t Product(int64_t a, int64_t b)
 {
-    return a > 0 && b > NoLimit / a ? NoLimit : a * b;
+    if (a <= 0 || b <= 0)
+        return 0;
+    return b > NoLimit / a ? NoLimit : a * b;
 }
 
 // An icon or cursor directory: each entry's picture is a PNG or a bitmap without a file header,
