@@ -177,7 +177,9 @@ void ReferenceGBlur(TBitmap &bitmap, double radius)
 }
 
 // Photo-like (smooth shapes with grain), flat, and dithered (a 2 x 2 checker of two close colours)
-// pictures; the flat one is where double rounding decides whether a level drops by one.
+// pictures; the flat one is where double rounding decides whether a level drops by one. The last
+// two put many sums on or next to a whole level, where the blur's fixed-point shortcut must give way
+// to the exact sum: a random dither of two levels, and flat panels with hard edges as on a banner.
 TBitmap Picture(int kind, int w, int h)
 {
     TBitmap bmp(w, h, TPixelFormat::pf24bit);
@@ -194,8 +196,12 @@ TBitmap Picture(int kind, int w, int h)
                         grain(rng);
                 else if (kind == 1)
                     v = c == 0 ? 200 : c == 1 ? 37 : 255;
-                else
+                else if (kind == 2)
                     v = ((x + y) & 1) ? 101 + c : 102 + 50 * c;
+                else if (kind == 3)
+                    v = rng() & 1 ? 255 : c * 60;
+                else
+                    v = (x / 7 + y / 5) % 3 == 0 ? 255 : (x / 11) % 2 ? 0 : 17 + 80 * c;
                 row[3 * x + c] = uint8_t(std::clamp(v, 0, 255));
             }
     }
@@ -210,17 +216,20 @@ TEST(GBlur, SameBytesAsThePixelAtATimeBlur)
     {
         int w, h;
     } sizes[] = {{67, 53}, {1, 40}, {40, 1}, {1, 1}, {3, 90}, {468, 60}};
-    for (int kind = 0; kind < 3; ++kind)
+    // GBlurPlain is the code a processor without AVX2 runs.
+    for (int kind = 0; kind < 5; ++kind)
         for (const auto &s : sizes)
             for (double radius : {0.3, 1.0, 2.0, 3.0, 8.0, 40.0}) {
-                TBitmap ours = Picture(kind, s.w, s.h);
                 TBitmap reference = Picture(kind, s.w, s.h);
-                GBlur(ours, radius);
                 ReferenceGBlur(reference, radius);
-                bool same = true;
-                for (int y = 0; y < s.h && same; ++y)
-                    same = std::memcmp(ours.ScanLine(y), reference.ScanLine(y), size_t(3) * s.w) == 0;
-                EXPECT_TRUE(same) << "picture " << kind << ", " << s.w << " x " << s.h << ", radius "
-                                  << radius;
+                for (auto blur : {GBlur, GBlurPlain}) {
+                    TBitmap ours = Picture(kind, s.w, s.h);
+                    blur(ours, radius);
+                    bool same = true;
+                    for (int y = 0; y < s.h && same; ++y)
+                        same = std::memcmp(ours.ScanLine(y), reference.ScanLine(y), size_t(3) * s.w) == 0;
+                    EXPECT_TRUE(same) << "picture " << kind << ", " << s.w << " x " << s.h << ", radius "
+                                      << radius << (blur == GBlur ? "" : ", plain code");
+                }
             }
 }
