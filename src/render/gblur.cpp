@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,16 +39,17 @@ uint8_t ToByte(double v)
 //   unit. So D lies in [V - Margin, V + Margin] / 2^Shift with Margin = ceil(E) + 2, and D >= 0.
 // - If floor(max(V - Margin, 0) / 2^Shift) equals floor(min(V + Margin, 255 * 2^Shift) / 2^Shift),
 //   every value D can take gives that byte (the clamp at 255 is a boundary like any other), so the
-//   byte is sure. Otherwise ("unsure", about 2 * Margin / 2^Shift of the bytes of a photo, under
-//   0.2 %, each byte alone) D is summed in the original order.
+//   byte is sure. Otherwise ("unsure": about 2 * Margin / 2^Shift of the bytes of a photo, 0.03 %,
+//   0.06 % and 0.14 % at radius 2, 3 and 8, 0.6 % at 40) D is summed for that byte alone, in the
+//   original order.
 // - A flat stretch (all taps the same byte b) sums to b * sum w_t, which sits on a boundary and is
 //   always unsure: its byte is Flat[b], D for b worked out once per kernel, when the whole block of
 //   taps is flat; otherwise each unsure byte checks its own taps before summing.
 // The reference test keeps the pixel-at-a-time blur and compares byte for byte on photo-like, flat,
 // dithered and two-level pictures, through the AVX2 code and the plain code. Measured with bench_blur
-// (2048 x 2048 made-up photo, one thread, an 8-core machine loaded 12-14 by other builds): radius 2,
-// 3 and 8 went from 196, 294 and 541 ms (the sums in double) to 81, 113 and 171 ms, and the bevel's
-// 468 x 60 blur from 1.17 to 0.15 ms.
+// (2048 x 2048 made-up photo, one thread, an 8-core AMD EPYC loaded 12-14 by other builds): radius
+// 2, 3 and 8 went from 196, 294 and 541 ms (blocks of sums in double) to 23-36, 38-46 and 100-120 ms,
+// and the bevel's 468 x 60 blur from 1.17 to 0.16 ms.
 constexpr int Shift = 22;
 constexpr int Block = 32; // bytes per block of sums; rows and buffers get this much slack
 constexpr int32_t Top = 255 << Shift;
@@ -236,29 +236,29 @@ void Blur(TBitmap &bitmap, double radius, TBlurSpan span)
     std::vector<const uint8_t *> src(pass.N);
 
     // Horizontal pass: the row with its edge pixels repeated s times outward, so no tap is clamped;
-    // tap t reads pixel x - t. The results go to a separate picture: the vertical pass reads rows
-    // above and below the one it writes.
+    // tap t reads pixel x - t. Its results go to a ring of the last N rows (row r in slot r mod N),
+    // made just ahead of the vertical pass, which writes row y in place once rows y - s .. y + s are
+    // in the ring: the rows it overwrites are never read again. The ring stays in cache, where a
+    // picture-sized buffer cost page faults on every call.
     std::vector<uint8_t> pad(size_t(3) * (w + 2 * s) + Block);
-    // Left uninitialised but for the slack: zeroing a picture-sized buffer costs more than a pass.
-    const size_t across_size = bytes * h + Block;
-    const std::unique_ptr<uint8_t[]> across_buffer(new uint8_t[across_size]);
-    uint8_t *const across = across_buffer.get();
-    std::memset(across + bytes * h, 0, Block);
+    std::vector<uint8_t> ring(bytes * pass.N + Block);
+    const auto across = [&](int r) { return &ring[bytes * size_t(r % pass.N)]; };
+    int made = 0; // rows of the ring made so far
     for (int y = 0; y < h; ++y) {
-        const uint8_t *line = bitmap.ScanLine(y);
-        for (int j = 0; j < s; ++j) {
-            std::memcpy(&pad[3 * j], line, 3);
-            std::memcpy(&pad[3 * (w + s + j)], line + 3 * (w - 1), 3);
+        for (; made < h && made <= y + s; ++made) {
+            const uint8_t *line = bitmap.ScanLine(made);
+            for (int j = 0; j < s; ++j) {
+                std::memcpy(&pad[3 * j], line, 3);
+                std::memcpy(&pad[3 * (w + s + j)], line + 3 * (w - 1), 3);
+            }
+            std::memcpy(&pad[3 * s], line, bytes);
+            for (int t = -s; t <= s; ++t)
+                src[t + s] = &pad[3 * (s - t)];
+            span(pass, src.data(), int(bytes), across(made));
         }
-        std::memcpy(&pad[3 * s], line, bytes);
+        // Vertical pass: tap t reads row y - t, edges repeated.
         for (int t = -s; t <= s; ++t)
-            src[t + s] = &pad[3 * (s - t)];
-        span(pass, src.data(), int(bytes), across + bytes * y);
-    }
-    // Vertical pass: tap t reads row y - t, edges repeated.
-    for (int y = 0; y < h; ++y) {
-        for (int t = -s; t <= s; ++t)
-            src[t + s] = across + bytes * std::clamp(y - t, 0, h - 1);
+            src[t + s] = across(std::clamp(y - t, 0, h - 1));
         span(pass, src.data(), int(bytes), bitmap.ScanLine(y));
     }
 }
