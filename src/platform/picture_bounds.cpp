@@ -109,7 +109,7 @@ int64_t SubBlockBytes(TLook &look, qint64 &at)
     return total;
 }
 
-// frames: each frame is checked too, else only the screen.
+// frames: each frame is checked too, and the screen as the frames grow it; else only the screen.
 QString GifRefusal(TLook &look, bool frames = true)
 {
     uint8_t h[13];
@@ -119,6 +119,7 @@ QString GifRefusal(TLook &look, bool frames = true)
     if (h[10] & 0x80)
         at += 3 * (int64_t(2) << (h[10] & 7));
     int64_t allData = 0;
+    int64_t width = LE16(h + 6), height = LE16(h + 8);
     for (int introducer; (introducer = look.Byte(at)) >= 0 && introducer != 0x3B;) {
         if (introducer == 0x21) {
             at += 2;
@@ -140,11 +141,16 @@ QString GifRefusal(TLook &look, bool frames = true)
         allData += data;
         if (!frames)
             continue;
+        width = std::max<int64_t>(width, LE16(d + 5));
+        height = std::max<int64_t>(height, LE16(d + 7));
         if (QString refusal = Check(LE16(d + 5), LE16(d + 7), Times(data, LzwPixelsPerByte)); !refusal.isEmpty())
             return refusal;
     }
     // Frames are drawn onto the logical screen, which all of them together must be able to fill.
-    return Check(LE16(h + 6), LE16(h + 8), Times(allData, LzwPixelsPerByte));
+    // The screen the dispatcher's reader draws on grows to the widest and to the tallest frame: a
+    // frame of 65000 x 1 and one of 1 x 3000, each cheap, make one of 65000 x 3000. (The animated
+    // image keeps its screen as read, and asks only about the screen.)
+    return Check(width, height, Times(allData, LzwPixelsPerByte));
 }
 
 QString PngRefusal(TLook &look)

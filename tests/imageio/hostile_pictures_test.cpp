@@ -121,6 +121,21 @@ QByteArray GifScreenBomb()
     return b;
 }
 
+// A small screen under a frame of 16384 x 1 and one of 1 x 16384: the screen they are drawn on
+// grows to both.
+QByteArray GifFramesBomb()
+{
+    QByteArray b("GIF89a");
+    b.append(QByteArray("\x01\0\x01\0\x80\0\0", 7));
+    b.append(QByteArray("\0\0\0\xFF\xFF\xFF", 6));
+    b.append(QByteArray("\x2C\0\0\0\0\0\x40\x01\0\0", 10));
+    b.append(QByteArray("\x02\x02\x44\x01\0", 5));
+    b.append(QByteArray("\x2C\0\0\0\0\x01\0\0\x40\0", 10));
+    b.append(QByteArray("\x02\x02\x44\x01\0", 5));
+    b.append(char(0x3B));
+    return b;
+}
+
 // 74 bytes: the header of a 16384 x 16384 colour picture and the start of 1 KB of data.
 QByteArray PngBomb()
 {
@@ -237,6 +252,7 @@ std::vector<THostile> Hostiles()
             {"bomb.pcx", PcxBomb()},
             {"bomb.gif", GifBomb()},
             {"screen_bomb.gif", GifScreenBomb()},
+            {"frames_bomb.gif", GifFramesBomb()},
             {"bomb.png", PngBomb()},
             {"cut_short.jpg", JpegBomb()},
             {"bomb.tga", TargaBomb()},
