@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -227,6 +228,10 @@ TTemplateForm::TTemplateForm(TEditorServices &editor, QWidget *parent) : QDialog
     FStatusBar->setObjectName("myStatusBar1");
     FStatusBar->setSizeGripEnabled(false);
     outer->addWidget(FStatusBar);
+    // The designed least size was laid out for a smaller font than a desktop's; held below what
+    // the layout needs, the radio groups were squashed past reading.
+    setMinimumSize(minimumSize().expandedTo(outer->totalMinimumSize()));
+    resize(minimumSize());
 }
 
 TTemplateForm::~TTemplateForm()
@@ -412,13 +417,27 @@ bool TTemplateForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FImagePath && event->type() == QEvent::FocusOut)
         ImagePathExit();
-    // While a run lets events through, input reaches this window only.
-    if (FRunning && IsUserInput(event->type())) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != this)
-            return true;
-    }
+    // While a run lets events through, input reaches this window and the questions it asks only.
+    if (FRunning && IsUserInput(event->type()) && !TakesInputDuringRun(watched))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+bool TTemplateForm::TakesInputDuringRun(QObject *watched) const
+{
+    // The window system hands input to a window before its widgets, so both are asked about.
+    if (auto *handle = qobject_cast<QWindow *>(watched)) {
+        for (const QWindow *w = handle; w; w = w->transientParent())
+            if (w == windowHandle())
+                return true;
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    for (const QWidget *w = widget ? widget->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == this)
+            return true;
+    return false;
 }
 
 void TTemplateForm::Message(const QString &text)

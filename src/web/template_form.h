@@ -78,6 +78,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // This window, or a window opened over it, such as its message boxes.
+    bool TakesInputDuringRun(QObject *watched) const;
     // Steps 2 to 6 of a run; false when it ended early. Throws what the editor throws.
     bool Generate();
     // Lets pending events through; true when the run goes on.

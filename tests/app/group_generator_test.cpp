@@ -16,10 +16,14 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -98,7 +102,7 @@ TEST_F(GroupGeneratorTest, ShowListsTheVisibleTextObjects)
     ASSERT_EQ(T->TextControlNames()->count(), 1);
     EXPECT_EQ(T->TextControlNames()->currentText(), "Banner Text|Button_Caption_0");
     EXPECT_TRUE(T->TemplateGen()->isEnabled());
-    EXPECT_EQ(T->minimumSize(), QSize(458, 418));
+    EXPECT_EQ(T->minimumSize().expandedTo(QSize(458, 418)), T->minimumSize());
     EXPECT_EQ(T->windowTitle(), "Group Button Generator");
     // The check boxes follow the button type; their marks stay.
     T->CreateJAVA()->setChecked(true);
@@ -216,6 +220,29 @@ TEST_F(GroupGeneratorTest, LaterCaptionsWithATakenNameGetANumber)
     EXPECT_EQ(Files(Folder), QStringList({"navhome.bmp", "navhome2.bmp", "navhome3.bmp"}));
 }
 
+// At its least size every choice of the radio groups can still be read: the designed least size
+// alone squashed them with the desktop's font.
+TEST_F(GroupGeneratorTest, LeastSizeShowsEveryChoice)
+{
+    T->resize(T->minimumSize());
+    T->show();
+    QCoreApplication::processEvents();
+    const QList<QRadioButton *> radios = T->findChildren<QRadioButton *>();
+    ASSERT_EQ(radios.size(), 7);
+    for (const QRadioButton *radio : radios)
+        EXPECT_GE(radio->height(), radio->minimumSizeHint().height()) << radio->text().toStdString();
+    T->hide();
+}
+
+// A click as the window system delivers it: to the window first, then to the widget under it.
+void ClickThroughWindow(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    ASSERT_TRUE(window->windowHandle());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
 TEST_F(GroupGeneratorTest, CancelDuringTheFirstCaption)
 {
     T->show();
@@ -223,13 +250,15 @@ TEST_F(GroupGeneratorTest, CancelDuringTheFirstCaption)
     // The click reaches the generator's own window while the run lets input through; the main
     // window gets none.
     bool clicked = false;
+    int pageClicks = 0;
+    QObject::connect(Form->PageControl1(), &QTabWidget::tabBarClicked, T, [&] { ++pageClicks; });
     T->OnBetweenImages = [&] {
         if (!clicked) {
             clicked = true;
             EXPECT_TRUE(T->CancelBtn()->isEnabled());
             EXPECT_FALSE(T->CloseBtn()->isEnabled());
-            QTest::mouseClick(T->CancelBtn(), Qt::LeftButton);
-            QTest::mouseClick(Form->PageControl1(), Qt::LeftButton);
+            ClickThroughWindow(T->CancelBtn());
+            ClickThroughWindow(Form->PageControl1()->tabBar());
         }
     };
     // The cancel is seen at the next check, before the first picture.
@@ -239,7 +268,32 @@ TEST_F(GroupGeneratorTest, CancelDuringTheFirstCaption)
     EXPECT_EQ(Messages, QStringList{"Canceled!"});
     EXPECT_TRUE(Files(Folder).isEmpty());
     EXPECT_TRUE(T->CloseBtn()->isEnabled());
+    EXPECT_EQ(pageClicks, 0);
     T->OnBetweenImages = nullptr;
+    T->hide();
+}
+
+// A run holds back input to other windows, but not to the questions it asks itself: clicked
+// through the window system, the answer must arrive (it once did not, and the program hung).
+TEST_F(GroupGeneratorTest, QuestionsOfARunTakeTheUsersClick)
+{
+    T->show();
+    Folder += "missing/";
+    TDialogRunner::SetRunner([this](QDialog &dialog) -> int {
+        auto *box = qobject_cast<QMessageBox *>(&dialog);
+        if (!box)
+            return QDialog::Rejected;
+        Messages << box->text();
+        box->show();
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        if (!yes)
+            return QMessageBox::Ok;
+        ClickThroughWindow(yes);
+        box->hide();
+        return box->clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
+    });
+    EXPECT_EQ(Run(0, 0, {"One"}), QStringList{"Destination directory does not exist, create now?"});
+    EXPECT_EQ(Files(Folder), QStringList{"navone.gif"});
     T->hide();
 }
 
