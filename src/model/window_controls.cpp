@@ -10,28 +10,28 @@ using enum TControlPosition;
 // The skin elements of the kinds whose element the table leaves to the skin are our own names;
 // the stylesheets of the shipped skins select on them.
 const TWindowControlKind Kinds[] = {
-    {0, "Panel", "panel", "panel", nullptr, nullptr, ctNone, cpNone},
-    {1, "Checkbox", "checkradio", "checkbox", nullptr, nullptr, ctFirstLine, cpNone},
-    {2, "Radio GroupBox", "radiogroup", "groupbox", nullptr, nullptr, ctRadioGroup, cpNone},
-    {3, "Groupbox", "groupbox", "groupbox", nullptr, nullptr, ctFirstLine, cpNone},
-    {4, "Password Edit", "passwordedit", "", nullptr, nullptr, ctFirstLine, cpNone},
-    {5, "Edit", "skinedit", "edit", nullptr, nullptr, ctFirstLine, cpNone},
-    {6, "Tabbed Notebook", "pagecontrol", "tab", nullptr, nullptr, ctPages, cpNone},
-    {7, nullptr, "tabcontrol", "tab", nullptr, nullptr, ctPages, cpNone},
-    {8, "Spinner", "updown", nullptr, "hupdown", "vupdown", ctNone, cpNone},
-    {9, "Trackbar", "TrackBar", nullptr, "htrackbar", "trackbar", ctNone, cpValue},
-    {11, "Slider", "slider", "slider", nullptr, nullptr, ctNone, cpValue},
-    {12, "SpinEdit", "spinedit", "spinedit", nullptr, nullptr, ctNone, cpNone},
-    {13, "Scrollbar", "scrollbar", nullptr, "hscrollbar", "vscrollbar", ctNone, cpValue},
-    {14, "Menu Button", "menubutton", "toolbutton", nullptr, nullptr, ctFirstLine, cpNone},
-    {15, "Memo", "memo", "memo", nullptr, nullptr, ctAllLines, cpNone},
-    {16, "Listbox", "listbox", "listbox", nullptr, nullptr, ctAllLines, cpNone},
-    {17, "Label", "label", "label", nullptr, nullptr, ctFirstLine, cpNone},
-    {18, "Gauge", "gauge", nullptr, "gauge", "vgauge", ctNone, cpValue},
-    {19, "Extended Panel", "expanel", "expanel", nullptr, nullptr, ctFirstLine, cpNone},
-    {20, "Label", "stdlabel", "stdlabel", nullptr, nullptr, ctWholeText, cpNone},
-    {21, "StatusBar", "statuspanel", "statuspanel", nullptr, nullptr, ctFirstLine, cpNone},
-    {22, "Button", "SkinButton", "resizebutton", nullptr, nullptr, ctWholeText, cpNone},
+    {0, "Panel", "panel", "panel", nullptr, nullptr, ctNone, cpNone, false, 185, 41},
+    {1, "Checkbox", "checkradio", "checkbox", nullptr, nullptr, ctFirstLine, cpNone, false, 120, 20},
+    {2, "Radio GroupBox", "radiogroup", "groupbox", nullptr, nullptr, ctRadioGroup, cpNone, false, 185, 105},
+    {3, "Groupbox", "groupbox", "groupbox", nullptr, nullptr, ctFirstLine, cpNone, false, 185, 105},
+    {4, "Password Edit", "passwordedit", "", nullptr, nullptr, ctFirstLine, cpNone, false, 121, 21},
+    {5, "Edit", "skinedit", "edit", nullptr, nullptr, ctFirstLine, cpNone, false, 121, 21},
+    {6, "Tabbed Notebook", "pagecontrol", "tab", nullptr, nullptr, ctPages, cpNone, false, 289, 193},
+    {7, nullptr, "tabcontrol", "tab", nullptr, nullptr, ctPages, cpNone, false, 289, 193},
+    {8, "Spinner", "updown", nullptr, "hupdown", "vupdown", ctNone, cpNone, true, 34, 17},
+    {9, "Trackbar", "TrackBar", nullptr, "htrackbar", "trackbar", ctNone, cpValue, true, 150, 30},
+    {11, "Slider", "slider", "slider", nullptr, nullptr, ctNone, cpValue, true, 150, 20},
+    {12, "SpinEdit", "spinedit", "spinedit", nullptr, nullptr, ctNone, cpNone, false, 80, 21},
+    {13, "Scrollbar", "scrollbar", nullptr, "hscrollbar", "vscrollbar", ctNone, cpValue, true, 150, 17},
+    {14, "Menu Button", "menubutton", "toolbutton", nullptr, nullptr, ctFirstLine, cpNone, false, 90, 25},
+    {15, "Memo", "memo", "memo", nullptr, nullptr, ctAllLines, cpNone, false, 185, 89},
+    {16, "Listbox", "listbox", "listbox", nullptr, nullptr, ctAllLines, cpNone, false, 121, 97},
+    {17, "Label", "label", "label", nullptr, nullptr, ctFirstLine, cpNone, false, 85, 17},
+    {18, "Gauge", "gauge", nullptr, "gauge", "vgauge", ctNone, cpValue, true, 150, 20},
+    {19, "Extended Panel", "expanel", "expanel", nullptr, nullptr, ctFirstLine, cpNone, false, 185, 105},
+    {20, "Label", "stdlabel", "stdlabel", nullptr, nullptr, ctWholeText, cpNone, false, 120, 80},
+    {21, "StatusBar", "statuspanel", "statuspanel", nullptr, nullptr, ctFirstLine, cpNone, false, 185, 21},
+    {22, "Button", "SkinButton", "resizebutton", nullptr, nullptr, ctWholeText, cpNone, false, 110, 90},
 };
 
 } // namespace
@@ -54,6 +54,13 @@ QString SkinDataName(const TWindowControlKind &kind, bool vertical)
     if (kind.Skin)
         return QString::fromLatin1(kind.Skin);
     return QString::fromLatin1(vertical ? kind.VSkin : kind.HSkin);
+}
+
+TPoint DefaultControlSize(const TWindowControlKind &kind, bool vertical)
+{
+    if (kind.Oriented && vertical)
+        return TPoint{kind.Height, kind.Width};
+    return TPoint{kind.Width, kind.Height};
 }
 
 QStringList MemoLines(const QString &text)

@@ -34,6 +34,9 @@ struct TWindowControlKind
     const char *VSkin;
     TControlTexts Texts;
     TControlPosition Position;
+    bool Oriented; // lies along the direction chosen (bars, sliders, arrows)
+    int Width;     // the size a new control is made with, lying horizontally
+    int Height;
 };
 
 // Every kind, in tag order (0..22 except 10, which creates nothing).
@@ -43,6 +46,10 @@ const TWindowControlKind *WindowControlKind(int tag);
 // The skin element the control of a kind paints with in a direction; empty for a control that keeps
 // the look of the kind (the password edit, which is never skinned, has its own look).
 QString SkinDataName(const TWindowControlKind &kind, bool vertical);
+
+// The size a new control of a kind is made with: an oriented kind turned upright is as wide as it
+// was high.
+TPoint DefaultControlSize(const TWindowControlKind &kind, bool vertical);
 
 // The memo's text as lines; an empty memo is one empty line, so the first line always exists.
 QStringList MemoLines(const QString &text);

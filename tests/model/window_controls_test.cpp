@@ -79,6 +79,10 @@ TEST(WindowControls, APlacedControlFitsThePanel)
         EXPECT_EQ(PlacedControl(c.Size, c.Panel, c.Vertical), c.Expected);
     }
     EXPECT_EQ(ControlMoveLimits({100, 75}, {400, 200}), (TPoint{300, 125}));
+    // An upright scroll bar is as wide as a lying one is high; a memo keeps its size.
+    EXPECT_EQ(DefaultControlSize(*WindowControlKind(13), true), (TPoint{17, 150}));
+    EXPECT_EQ(DefaultControlSize(*WindowControlKind(13), false), (TPoint{150, 17}));
+    EXPECT_EQ(DefaultControlSize(*WindowControlKind(15), true), DefaultControlSize(*WindowControlKind(15), false));
 }
 
 TEST(WindowControls, SizesNeverGoBelowOneOrBeyondThePanel)
