@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -44,6 +45,7 @@ class TImage;
 class TManyShape;
 class TviArrowEx;
 class TOrvelHelper;
+class TWindowControlForm;
 class TPictorIO;
 class TTipsDlg;
 class TControlSurface;
@@ -274,6 +276,11 @@ public:
     void InsertImagePopClick();
     void InsertLineBtnClick();
     void InsertShapeBtnClick();
+    // The window-control library: brought to the front when open, else made afresh and shown.
+    void InsertControlBtnClick();
+    // The library's window closed: it is let go once its events are handled.
+    void CloseWindowControlForm();
+    TWindowControlForm *WindowControlForm() const;
     void AddAnimationPropertiesMenuClick();
     void DeleteSelectedObjectPopClick();
     void BringtoFrontPopClick();
@@ -538,6 +545,7 @@ private:
     QMenu *FObjectPopup = nullptr;
     QMenu *FGoToFrameMenu = nullptr;
     TBitmap FPreloadedImage;
+    QPointer<TWindowControlForm> FWindowControlForm;
     // Every picture file the editor loads goes through it, attached to a bitmap of its own.
     std::unique_ptr<TPictorIO> FPictorIOTemp;
     bool FLoadingPlasmaFill = false;

@@ -116,6 +116,8 @@ void TForm1::BuildFrameCommands()
                 &TForm1::InsertCaptionPopClick);
         connect(AddAction(sub, "InsertImagePop", QStringLiteral("Image")), &QAction::triggered, this,
                 &TForm1::InsertImagePopClick);
+        connect(AddAction(sub, "InsertControlPop", QStringLiteral("Window Control")), &QAction::triggered, this,
+                &TForm1::InsertControlBtnClick);
         connect(AddAction(sub, "AddAnimationPropertiesPop", QStringLiteral("Animation Properties")),
                 &QAction::triggered, this, &TForm1::AddAnimationPropertiesMenuClick);
         gridInsert->setMenu(sub);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include "imageio/picture_file.h"
 #include "editor/edit_canvas.h"
+#include "editor/window_control_form.h"
 #include "platform/application_title.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
@@ -305,6 +306,35 @@ void TForm1::InsertLineBtnClick()
 void TForm1::InsertShapeBtnClick()
 {
     InsertObject(TFrameObjectKind::okShape);
+}
+
+void TForm1::InsertControlBtnClick()
+{
+    if (FWindowControlForm && FWindowControlForm->isVisible()) {
+        FWindowControlForm->raise();
+        FWindowControlForm->activateWindow();
+        return;
+    }
+    CloseWindowControlForm();
+    auto *form = new TWindowControlForm(*this, this);
+    form->OnClose = [this] { CloseWindowControlForm(); };
+    QRect place = form->frameGeometry();
+    place.moveCenter(frameGeometry().center());
+    form->move(place.topLeft());
+    FWindowControlForm = form;
+    form->show();
+}
+
+TWindowControlForm *TForm1::WindowControlForm() const
+{
+    return FWindowControlForm;
+}
+
+void TForm1::CloseWindowControlForm()
+{
+    if (FWindowControlForm)
+        FWindowControlForm->deleteLater();
+    FWindowControlForm = nullptr;
 }
 
 void TForm1::AddAnimationPropertiesMenuClick()

@@ -288,7 +288,7 @@ const QHash<QString, TDraw> &Glyphs()
              Arrow(p, QPointF(1.5, 10.5), QPointF(10, 2), Blue, 1.8);
              Plus(p);
          }},
-        {"InsertWinControlBtn",
+        {"InsertControlBtn",
          [](QPainter &p) {
              Outline(p, Ink);
              p.setBrush(Paper);

@@ -87,11 +87,14 @@ TEST_F(ShellTest, MenusAndBarsInTheirOrderWithTheStartCommandsHidden)
     // Hints are tool and status tips alike.
     EXPECT_EQ(A("DeleteFrameBtn")->toolTip(), "Delete current frame");
     EXPECT_EQ(A("DeleteFrameBtn")->statusTip(), "Delete current frame");
-    // A command whose part is not built yet is there, disabled, and stays so.
-    EXPECT_FALSE(Form->CommandBound("InsertWindowControlMenu"));
+    // Every command of the menus and tool bars has its handler now.
+    QStringList unbound;
+    for (const QAction *a : Form->findChildren<QAction *>())
+        if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu() && !Form->CommandBound(a->objectName()))
+            unbound << a->objectName();
+    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(' ').toStdString();
     Form->PageControl1()->setCurrentIndex(1);
     Form->SetEnabledStatus();
-    EXPECT_FALSE(Enabled("InsertWindowControlMenu"));
     EXPECT_TRUE(Enabled("InsertCaptionMenu"));
 }
 
