@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,10 +50,11 @@ inline int64_t StatusBytes(const char *field)
 
 } // namespace peak_cost_detail
 
-// work returns a bool, handed back as Outcome.
-template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
+// One measuring child; timedOut when it sent nothing within timeoutSeconds, and was then killed.
+template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, int timeoutSeconds, bool &timedOut)
 {
     TPeakCost cost;
+    timedOut = false;
     int channel[2];
     if (pipe(channel) != 0)
         return cost;
@@ -78,6 +81,16 @@ template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
         _exit(written ? 0 : 1);
     }
     close(channel[1]);
+    if (child > 0) {
+        pollfd ready{channel[0], POLLIN, 0};
+        if (poll(&ready, 1, timeoutSeconds * 1000) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            close(channel[0]);
+            timedOut = true;
+            return cost;
+        }
+    }
     const bool read = child > 0 && ::read(channel[0], &cost.PeakBytes, sizeof cost.PeakBytes) ==
                                        sizeof cost.PeakBytes &&
                       ::read(channel[0], &cost.Seconds, sizeof cost.Seconds) == sizeof cost.Seconds &&
@@ -87,6 +100,23 @@ template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
     if (child > 0)
         waitpid(child, &status, 0);
     cost.Finished = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+// work returns a bool, handed back as Outcome.
+//
+// A child forked from a process whose other threads (the image library's conversion pool, once a
+// large picture was converted) held a lock at the fork can block on that lock for ever; under a
+// loaded parallel run that hung a whole test binary until the runner's time-out. Such a child is
+// killed after a minute and the work measured once more in a new one. Work that is itself slow
+// still fails: it is slow both times, and even a single run over a second fails the check.
+template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
+{
+    constexpr int TimeoutSeconds = 60;
+    bool timedOut = false;
+    TPeakCost cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut);
+    if (timedOut)
+        cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut);
     return cost;
 }
 
