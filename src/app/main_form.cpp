@@ -49,7 +49,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// Tells its owner after it took a new size, so the grids can keep their width, as a panel aligned
+// to the window's left does, and leave the difference to the work area.
+class TResizeNotifyingSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+    std::function<void()> OnResized;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        if (OnResized)
+            OnResized();
+    }
+};
 
 const QStringList &DesignedTips()
 {
@@ -174,8 +193,9 @@ void TForm1::BuildLayout()
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    auto *splitter = new TResizeNotifyingSplitter(Qt::Horizontal, central);
     splitter->setObjectName("Splitter1");
+    splitter->OnResized = [this] { ApplySplitter(); };
 
     FPageControl1 = new QTabWidget(splitter);
     FPageControl1->setObjectName("PageControl1");
@@ -390,6 +410,7 @@ void TForm1::FormActivate()
     }
     if (!isMaximized())
         resize(Ini.MainWidthAtActivate, height());
+    ApplySplitter();
 
     if (Forms.PreviewImageForm) {
         // The preview fits the base with a small margin.

@@ -295,6 +295,8 @@ public:
     void PreviewWindowMenuClick();
     void PositionWindowMenuClick();
     void ApplyAdvancedMode();
+    // Gives the page control of the grids the width the settings keep ("Splitter").
+    void ApplySplitter();
     void SetEnabledStatus() override;
 
     // Editor services of the edit canvas (main_form_canvas.cpp).

@@ -215,6 +215,8 @@ QStringList TForm1::SaveINI()
         Ini.PreviewWindowVisible = Forms.PreviewImageForm->isVisible();
     }
     Ini.SavedFirstTemplate = FSavedFirstTemplate;
+    if (FPageControl1->isVisible())
+        Ini.Splitter = FPageControl1->width();
     if (auto *cells = findChild<QScrollArea *>("AnimatedCellScrollBox"))
         Ini.CellSplitter = cells->height();
     Ini.AntiAlias = Action("AntiAliasingMenu")->isChecked();

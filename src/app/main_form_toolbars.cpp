@@ -29,6 +29,9 @@
 #include <QTreeWidget>
 #include <QWidgetAction>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // Hands the mouse releases of a tool bar to a function; lives and dies with the tool bar.
@@ -299,11 +302,31 @@ void TForm1::ApplyAdvancedMode()
     }
     FPageControl1->setVisible(advanced);
     FFrameTV->setVisible(!advanced);
+    ApplySplitter();
     for (const char *name : {"ObjectOptionsToolbarMenu", "ButtonOptionsToolbarMenu"})
         Action(QString::fromLatin1(name))->setVisible(advanced);
     ToolBar("ObjectOptionsToolbar")->setVisible(advanced && Action("ObjectOptionsToolbarMenu")->isChecked());
     ToolBar("ButtonOptionsToolbar")->setVisible(advanced && Action("ButtonOptionsToolbarMenu")->isChecked());
     AdjustMinimumFormWidth();
+}
+
+void TForm1::ApplySplitter()
+{
+    auto *splitter = findChild<QSplitter *>(QStringLiteral("Splitter1"));
+    if (!splitter || !FPageControl1->isVisibleTo(this))
+        return;
+    // The splitter shares out space by the weight of the sizes it is given: the work area takes
+    // what the grids and the tree leave.
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 3)
+        return;
+    int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    if (total <= 0)
+        total = splitter->width() - (splitter->count() - 1) * splitter->handleWidth();
+    sizes[0] = Ini.Splitter;
+    sizes[1] = FFrameTV->isVisibleTo(this) ? FFrameTV->width() : 0;
+    sizes[2] = std::max(1, total - sizes[0] - sizes[1]);
+    splitter->setSizes(sizes);
 }
 
 int TForm1::PreviewNotebookPage() const

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -173,6 +174,8 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
         if (TPropGridTextRow *row = RowOfItem(item); row && !FRebuilding)
             row->SetExpanded(false);
     });
+    connect(FTree, &QTreeWidget::itemExpanded, this, [this] { FitDivider(); });
+    connect(FTree, &QTreeWidget::itemCollapsed, this, [this] { FitDivider(); });
     // The editor lives on the viewport over the value cell; keep it there when the rows move.
     auto follow = [this] {
         if (FEditor && FEditorRow)
@@ -201,7 +204,7 @@ void TPropGrid::SetModel(TPropGridModel *model)
     FObserverId = -1;
     FModel = model;
     if (FModel) {
-        FDivider = FModel->DividerPosition();
+        FDesignedDivider = FDivider = FModel->DividerPosition();
         FTree->setColumnWidth(0, FDivider);
         setToolTip(FModel->Hint());
         FObserverId = FModel->AddObserver([this](TPropGridTextRow *row, TRowChange change) {
@@ -291,6 +294,7 @@ void TPropGrid::Rebuild()
     if (QTreeWidgetItem *item = ItemOfRow(focused))
         FTree->setCurrentItem(item);
     FRebuilding = false;
+    FitDivider();
 
     // Keep what the user was typing when the rows around it changed.
     if (editing && ItemOfRow(editing) && FocusedNode() == editing) {
@@ -395,10 +399,52 @@ QRect TPropGrid::CaptionRect(TPropGridTextRow *row) const
 
 void TPropGrid::SetDivider(int value)
 {
+    FDesignedDivider = std::max(value, 10);
+    FDividerDragged = false;
+    PlaceDivider(FDesignedDivider);
+    FitDivider();
+}
+
+void TPropGrid::PlaceDivider(int value)
+{
     FDivider = std::max(value, 10);
     if (FModel)
         FModel->SetDividerPosition(FDivider);
     FTree->setColumnWidth(0, FDivider);
+}
+
+int TPropGrid::CaptionsWidth() const
+{
+    const QFontMetrics metrics(FTree->font());
+    // The item delegate's margins on either side of the text, and the grid line after it.
+    const int margins = 2 * (FTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FTree) + 1) + 1;
+    const int rootLevel = FTree->rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    const std::function<void(QTreeWidgetItem *, int)> visit = [&](QTreeWidgetItem *item, int level) {
+        if (item->isHidden())
+            return;
+        const TPropGridTextRow *row = RowOfItem(item);
+        // A category's caption runs across the whole row.
+        if (row && !row->IsCategory())
+            widest = std::max(widest, FTree->indentation() * (level + rootLevel) +
+                                          metrics.horizontalAdvance(item->text(0)) + margins);
+        if (item->isExpanded())
+            for (int i = 0; i < item->childCount(); ++i)
+                visit(item->child(i), level + 1);
+    };
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+        visit(FTree->topLevelItem(i), 0);
+    return widest;
+}
+
+void TPropGrid::FitDivider()
+{
+    if (FDividerDragged || FDraggingDivider || FRebuilding)
+        return;
+    const int half = FTree->viewport()->width() / 2;
+    const int wanted = std::max(FDesignedDivider, std::min(CaptionsWidth(), half));
+    if (wanted != FDivider)
+        PlaceDivider(wanted);
 }
 
 int TPropGrid::MinDragDivider() const
@@ -431,7 +477,8 @@ bool TPropGrid::DividerMouseEvent(QMouseEvent *event)
         return true;
     case QEvent::MouseMove:
         if (FDraggingDivider) {
-            SetDivider(
+            FDividerDragged = true;
+            PlaceDivider(
                 std::clamp(x + FTree->header()->offset() - FDividerGrab, MinDragDivider(), MaxDragDivider()));
             return true;
         }
@@ -849,6 +896,9 @@ void TPropGrid::PictureDelete()
 bool TPropGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FTree->viewport()) {
+        // Half the grid is the most the name column takes by itself.
+        if (event->type() == QEvent::Resize)
+            FitDivider();
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
             event->type() == QEvent::MouseButtonRelease) {
             if (DividerMouseEvent(static_cast<QMouseEvent *>(event)))

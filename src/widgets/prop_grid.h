@@ -79,8 +79,14 @@ public:
     QRect ValueRect(TPropGridTextRow *row) const;
     QRect CaptionRect(TPropGridTextRow *row) const;
 
+    // The name column. The program sets its designed width; the column starts wide enough for the
+    // captions of the rows shown (as far as half the grid), follows them as rows are shown, hidden
+    // or the grid resized, and once the user drags it, stays where it was left.
     int Divider() const { return FDivider; }
     void SetDivider(int value);
+    bool DividerDragged() const { return FDividerDragged; }
+    // The width the captions of the rows shown need: indentation, text and margins.
+    int CaptionsWidth() const;
     // The range the user may drag the divider over in the grid's current width.
     int MinDragDivider() const;
     int MaxDragDivider() const;
@@ -167,6 +173,8 @@ private:
     // True for a key pressed in the cell editor that is the window's, not the editor's.
     bool LeaveKeyToWindow(const QKeyEvent *event) const;
     bool NearDivider(int x) const;
+    void PlaceDivider(int value);
+    void FitDivider();
     void ShowError(const QString &message);
     // Runs a handler of the form. Handlers run from signals and events, where an exception would
     // end the program; a failed one is reported (quietly while painting, where no dialog may open)
@@ -180,6 +188,8 @@ private:
     QHash<QTreeWidgetItem *, TPropGridTextRow *> FRowOfItem;
     QHash<TPropGridTextRow *, QTreeWidgetItem *> FItemOfRow;
     int FDivider = 111;
+    int FDesignedDivider = 111;
+    bool FDividerDragged = false;
     QPointer<TRowEditor> FEditor;
     TPropGridTextRow *FEditorRow = nullptr;
     bool FPosting = false;

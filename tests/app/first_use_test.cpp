@@ -7,6 +7,7 @@
 #include "platform/graphic_control.h"
 #include "render/many_shape.h"
 #include "widgets/pictor.h"
+#include "widgets/prop_grid.h"
 #include "widgets/tool_icons.h"
 
 #include <QAction>
@@ -18,6 +19,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QMouseEvent>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>
@@ -374,5 +378,65 @@ TEST_F(MainFormTest, EveryKeptWindowPlaceReadsBackEqual)
         const TIniFile ini(IniPath());
         EXPECT_EQ(ini.ReadInteger("PositionWindow", "Top", 0), positionAt.y());
         EXPECT_EQ(ini.ReadInteger("GroupWindow", "Top", 0), groupAt.y());
+    }
+}
+
+// Drags a splitter's handle by dx with the left button, as a user does.
+void DragHandle(QSplitterHandle *handle, int dx)
+{
+    const QPoint from = handle->rect().center();
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::NoButton);
+}
+
+TEST_F(MainFormTest, GridNameColumnsShowTheirNamesAndTheSplitterSettingSetsTheGridsWidth)
+{
+    {
+        TIniFile ini(IniPath());
+        ini.WriteBool("Defaults", "AdvancedMode", true);
+        ini.WriteInteger("Defaults", "Splitter", 300);
+        ini.WriteInteger("MainWindow", "width", 900);
+    }
+    int expected = 300;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TForm1 &form = Start();
+        QCoreApplication::processEvents();
+        QTabWidget *pages = form.PageControl1();
+        ASSERT_TRUE(pages->isVisible());
+        EXPECT_EQ(pages->width(), expected);
+        // Every grid's names show whole, or the column takes half the grid.
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            TPropGrid *grid = pages->widget(i)->findChild<TPropGrid *>();
+            ASSERT_NE(grid, nullptr);
+            const int half = grid->Tree()->viewport()->width() / 2;
+            EXPECT_GT(grid->CaptionsWidth(), 60);
+            EXPECT_GE(grid->Divider(), std::min(grid->CaptionsWidth(), half))
+                << i << ": " << grid->Divider() << " for " << grid->CaptionsWidth() << " in " << 2 * half;
+        }
+        // The page control keeps its width through the modes and a wider window.
+        form.Action("AdvancedModeMenu")->trigger();
+        form.Action("AdvancedModeMenu")->trigger();
+        form.resize(form.width() + 100, form.height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages->width(), expected);
+        if (start == 0) {
+            auto *splitter = form.findChild<QSplitter *>("Splitter1");
+            ASSERT_NE(splitter, nullptr);
+            // The handle between the grids and the work area (the tree's is hidden with it).
+            DragHandle(splitter->handle(2), 40);
+            expected += 40;
+            EXPECT_EQ(pages->width(), expected);
+        }
+        ASSERT_TRUE(form.close());
+        Form.reset();
+        EXPECT_EQ(TIniFile(IniPath()).ReadInteger("Defaults", "Splitter", 0), expected);
     }
 }

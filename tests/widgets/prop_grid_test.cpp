@@ -746,6 +746,70 @@ TEST_F(PropGridTest, DividerIsDraggedWithTheMouseWithinTheGrid)
     EXPECT_EQ(Grid.FocusedNode(), Spin);
 }
 
+TEST_F(PropGridTest, NameColumnFitsTheCaptionsShownWithinHalfTheGridAndKeepsADraggedWidth)
+{
+    Grid.show();
+    QTreeWidget *tree = Grid.Tree();
+    const QFontMetrics metrics(tree->font());
+    // A caption is whole when the text from its cell's left edge (after the indentation) fits
+    // before the divider line.
+    const auto whole = [&](TPropGridTextRow *row) {
+        const QRect cell = tree->visualRect(tree->indexFromItem(Grid.ItemOfRow(row), 0));
+        return cell.left() + metrics.horizontalAdvance(row->Caption()) < tree->columnViewportPosition(1);
+    };
+    const auto addChild = [&](const QString &caption) {
+        auto row = std::make_unique<TPropGridTextRow>();
+        row->SetName(caption.left(8).remove(' '));
+        row->SetCaption(caption);
+        TPropGridTextRow *added = Model.Add(std::move(row), Category);
+        Grid.Rebuild();
+        return added;
+    };
+
+    Grid.SetDivider(30);
+    EXPECT_EQ(Grid.Divider(), std::max(30, Grid.CaptionsWidth()));
+    EXPECT_TRUE(whole(Text));
+    TPropGridTextRow *longer = addChild("Gradient direction"); // nested one level
+    EXPECT_GT(Grid.Divider(), 30);
+    EXPECT_TRUE(whole(longer));
+    EXPECT_LE(Grid.Divider(), tree->viewport()->width() / 2);
+    // Hidden rows do not count; the designed width is the least.
+    tree->collapseItem(Grid.ItemOfRow(Category));
+    EXPECT_EQ(Grid.Divider(), std::max(30, Grid.CaptionsWidth()));
+    EXPECT_LT(Grid.Divider(), Grid.CaptionRect(Text).left() + metrics.horizontalAdvance(longer->Caption()));
+    tree->expandItem(Grid.ItemOfRow(Category));
+    EXPECT_TRUE(whole(longer));
+    Grid.SetDivider(200);
+    EXPECT_EQ(Grid.Divider(), 200);
+
+    // A caption wider than half the grid gets half the grid, and more when the grid widens.
+    Grid.SetDivider(30);
+    TPropGridTextRow *longest = addChild("A caption far longer than half of this grid is wide");
+    EXPECT_EQ(Grid.Divider(), tree->viewport()->width() / 2);
+    EXPECT_FALSE(whole(longest));
+    Grid.resize(1200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(whole(longest));
+    Grid.resize(300, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid.Divider(), tree->viewport()->width() / 2);
+
+    // Dragged by the user, it stays through new rows, hidden rows and a new width.
+    QWidget *viewport = tree->viewport();
+    const int y = viewport->mapFrom(&Grid, Grid.CaptionRect(Text).center()).y();
+    const int lineX = tree->columnViewportPosition(1);
+    SendMouse(viewport, QEvent::MouseButtonPress, QPoint(lineX, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, QPoint(lineX - 60, y), Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, QPoint(lineX - 60, y), Qt::NoButton, Qt::LeftButton);
+    const int dragged = Grid.Divider();
+    EXPECT_TRUE(Grid.DividerDragged());
+    addChild("Another caption of some length");
+    tree->collapseItem(Grid.ItemOfRow(Category));
+    Grid.resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid.Divider(), dragged);
+}
+
 TEST_F(PropGridTest, PictureRowShowsAThumbnailOfItsBitmap)
 {
     Grid.show();
