@@ -29,6 +29,17 @@ void NeedApplication()
     static QGuiApplication app(argc, argv);
 }
 
+} // namespace
+
+// Qt keeps fontconfig's font caches until the process ends, and the leak check at exit reports them
+// after every run; they are the font library's, not the mark-up's.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
 // Long enough for every tag and for wrapping, short enough for many runs a second.
 constexpr size_t MaxText = 2048;
 
