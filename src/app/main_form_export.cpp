@@ -11,6 +11,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/graphic_host.h"
 #include "widgets/io_previews_dialog.h"
+#include "widgets/save_pictor_dialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -57,10 +59,24 @@ void TForm1::ExportAsMenuClick(int tag)
     // The project's own default name is not touched here: it is the project's, and a name given to
     // it by an export would be taken for a saved project at the next start.
     const QStringList filters = ImageExportFilters();
-    QFileDialog dialog(this, QStringLiteral("Export Image as"));
-    dialog.setObjectName("SavePictorDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog previews the picture as this export composes it below, and its parameters dialog
+    // works on it.
+    QImage picture;
+    try {
+        FormatButtonBase(tag == 1);
+        FormatFrameObjects(false);
+        if (DrawfinalImage(cmNormal))
+            picture = FinalPicture().ToImage();
+    } catch (const std::exception &) {
+        // Composed again after the dialog, which says what went wrong.
+    }
+    TSavePictorDialog dialog(this, QStringLiteral("Export Image as"), picture);
+    dialog.OnAdvanced = [this](TSavePictorDialog &d) {
+        if (const uint16_t page = ExportParamsPage(d.CurrentFileName(), d.FilterIndex())) {
+            PictorIO1().SetAttachedBitmap(&FinalPicture());
+            PictorIO1().DoPreviews(page);
+        }
+    };
     // The command asks itself, after the dialog has closed.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);

@@ -5,12 +5,15 @@
 #include "image/rgb_record.h"
 #include "imageio/format_registry.h"
 #include "imageio/io_params.h"
+#include "imageio/io_previews.h"
 #include "imageio/pictor_io.h"
 #include "model/prop_grid_model.h"
 #include "platform/html_text.h"
 
 #include <QBuffer>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,21 @@ QString ExportFileNameForFilter(const QString &fileName, int filterIndex)
     if (filterIndex < 1 || filterIndex > 5)
         return fileName;
     return ChangeFileExt(fileName, QString::fromLatin1(FilterExtensions[filterIndex - 1]));
+}
+
+uint16_t ExportParamsPage(const QString &fileName, int filterIndex)
+{
+    const auto pageOf = [](const QString &extension) -> uint16_t {
+        const TIOFileFormatInfo *format = FindFormatByExtension(extension);
+        return format ? format->DialogPage & IOPreviewsPagesBuilt() : 0;
+    };
+    const qsizetype dot = ExtensionDot(fileName);
+    uint16_t page = dot < 0 ? 0 : pageOf(fileName.mid(dot + 1));
+    if (!page && filterIndex >= 1 && filterIndex <= 6) {
+        // The OS/2 bitmap filter writes what the Windows one does: a ".bmp".
+        page = pageOf(QString::fromLatin1(FilterExtensions[std::min(filterIndex, 5) - 1] + 1));
+    }
+    return page;
 }
 
 QString LowerCaseFileName(const QString &path)

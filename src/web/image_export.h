@@ -20,6 +20,11 @@ QStringList ImageExportFilters();
 // file name, or none) becomes that filter's; 6 ("OS/2 Bitmap (BMP)") and anything else keep it.
 QString ExportFileNameForFilter(const QString &fileName, int filterIndex);
 
+// The parameters page the export dialog's "Advanced..." button opens: that of the format the file
+// name's extension writes, or, for a name whose extension has no page the dialog shows, that of the
+// filter (1 to 6); 0 when neither has one.
+uint16_t ExportParamsPage(const QString &fileName, int filterIndex);
+
 // The file name part lower-cased; the folder stays as typed, since it may exist only in its own case.
 QString LowerCaseFileName(const QString &path);
 // Where the map page of an image goes: the image's path with the extension of its file name replaced

@@ -1,11 +1,13 @@
 #include "main_form_fixture.h"
 
 #include "image/px_bitmap.h"
+#include "imageio/format_registry.h"
 #include "imageio/pictor_io.h"
 #include "platform/control_surface.h"
 #include "render/ez_label.h"
 #include "render/many_shape.h"
 #include "widgets/io_previews_dialog.h"
+#include "widgets/save_pictor_dialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +17,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -314,6 +319,54 @@ TEST_F(ExportTest, ImagePropertiesGifWithFourColours)
     Form->ModifyImgPropClick(1);
     EXPECT_EQ(Form->PictorIO1().Params().BitsPerSample, 8);
     EXPECT_GT(colours(), 4);
+}
+
+TEST_F(ExportTest, TheDialogPreviewsThePictureAndItsAdvancedParametersAreWhatTheSaveWrites)
+{
+    SetBase("Btn_Fill_Style", "Gradient");
+    Form->RefreshFrameMenuClick();
+    const QString dir = SamplesFolder("export");
+    QFile::remove(dir + "advanced.gif");
+    Form->PictorIO1().Params().BitsPerSample = 8;
+    QList<uint16_t> pagesShown;
+    int confirmColours = -1; // the GIF colour choice to confirm; -1 cancels the parameters
+    OnDialog = [&](QDialog &dialog) {
+        if (auto *previews = qobject_cast<TfIOPreviews *>(&dialog)) {
+            pagesShown << previews->CurrentPage();
+            EXPECT_EQ(previews->Pages()->count(), 1);
+            if (confirmColours < 0 || previews->CurrentPage() != TIOPreviewsPage::GIF)
+                return int(QDialog::Rejected);
+            qobject_cast<QComboBox *>(previews->Field("GIFColors"))->setCurrentIndex(confirmColours);
+            dialog.accept();
+            return dialog.result();
+        }
+        auto *save = qobject_cast<TSavePictorDialog *>(&dialog);
+        EXPECT_TRUE(save);
+        if (!save)
+            return int(QDialog::Rejected);
+        // The picture the export composes, whole (it fits the preview), and its size.
+        EXPECT_EQ(save->Preview()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                  Form->FinalPicture().ToImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(save->PreviewSize()->text(), "80 x 31");
+        // The typed extension chooses the page, also against the filter.
+        save->selectFile(dir + "advanced.jpg");
+        save->AdvancedButton()->click();
+        save->selectFile(dir + "advanced.gif");
+        save->AdvancedButton()->click();
+        confirmColours = 1; // 4 colours
+        save->AdvancedButton()->click();
+        return ChosenFile.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    };
+    Export(dir + "advanced.gif");
+    EXPECT_EQ(pagesShown, QList<uint16_t>({TIOPreviewsPage::JPEG, TIOPreviewsPage::GIF, TIOPreviewsPage::GIF}));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Form->PictorIO1().Params().BitsPerSample, 2);
+    QProcess identify;
+    identify.start("/usr/bin/identify", {"-format", "%k", dir + "advanced.gif"});
+    ASSERT_TRUE(identify.waitForFinished(20000));
+    const int colours = identify.readAllStandardOutput().toInt();
+    EXPECT_GE(colours, 2);
+    EXPECT_LE(colours, 4);
 }
 
 TEST_F(ExportTest, CopyPutsTheFinalPictureOnTheClipboard)
