@@ -161,7 +161,7 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
     // Leaving the grid for another control stores what was typed, as leaving the row does, whether
     // focus was in the editor or had already passed to the tree (spin buttons, clicks on empty space);
     // losing focus to another program does not.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (FEditor && FEditorRow && old && now && Contains(this, old) && !Contains(this, now) &&
             EditorText() != FEditorRow->Text())
             PostEditor();
@@ -190,6 +190,8 @@ TPropGrid::TPropGrid(QWidget *parent) : QWidget(parent)
 
 TPropGrid::~TPropGrid()
 {
+    // The focus moves while the widgets inside are destroyed, after this grid is gone.
+    disconnect(FFocusConnection);
     if (FModel && FObserverId >= 0)
         FModel->RemoveObserver(FObserverId);
 }
@@ -417,7 +419,8 @@ int TPropGrid::CaptionsWidth() const
 {
     const QFontMetrics metrics(FTree->font());
     // The item delegate's margins on either side of the text, and the grid line after it.
-    const int margins = 2 * (FTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FTree) + 1) + 1;
+    const int margins =
+        2 * (FTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FTree) + 1) + 1;
     const int rootLevel = FTree->rootIsDecorated() ? 1 : 0;
     int widest = 0;
     const std::function<void(QTreeWidgetItem *, int)> visit = [&](QTreeWidgetItem *item, int level) {

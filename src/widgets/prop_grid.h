@@ -197,4 +197,5 @@ private:
     bool FDraggingDivider = false;
     int FDividerGrab = 0; // where on the divider line the drag took hold
     int FObserverId = -1;
+    QMetaObject::Connection FFocusConnection;
 };
