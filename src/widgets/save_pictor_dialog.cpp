@@ -26,10 +26,10 @@ TSavePictorDialog::TSavePictorDialog(QWidget *parent, const QString &caption, co
     FPreviewSize->setObjectName(QStringLiteral("PreviewSizeLabel"));
     FPreviewSize->setAlignment(Qt::AlignCenter);
     if (!picture.isNull()) {
-        const QImage shown = picture.width() <= PreviewEdge && picture.height() <= PreviewEdge
-                                 ? picture
-                                 : picture.scaled(PreviewEdge, PreviewEdge, Qt::KeepAspectRatio,
-                                                  Qt::SmoothTransformation);
+        const QImage shown =
+            picture.width() <= PreviewEdge && picture.height() <= PreviewEdge
+                ? picture
+                : picture.scaled(PreviewEdge, PreviewEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         FPreview->setPixmap(QPixmap::fromImage(shown));
         FPreviewSize->setText(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height()));
     }

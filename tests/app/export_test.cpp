@@ -18,11 +18,11 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 
 namespace {
 
@@ -358,7 +358,8 @@ TEST_F(ExportTest, TheDialogPreviewsThePictureAndItsAdvancedParametersAreWhatThe
         return ChosenFile.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
     };
     Export(dir + "advanced.gif");
-    EXPECT_EQ(pagesShown, QList<uint16_t>({TIOPreviewsPage::JPEG, TIOPreviewsPage::GIF, TIOPreviewsPage::GIF}));
+    EXPECT_EQ(pagesShown,
+              QList<uint16_t>({TIOPreviewsPage::JPEG, TIOPreviewsPage::GIF, TIOPreviewsPage::GIF}));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
     EXPECT_EQ(Form->PictorIO1().Params().BitsPerSample, 2);
     QProcess identify;

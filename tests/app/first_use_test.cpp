@@ -2,10 +2,10 @@
 #include "main_form_fixture.h"
 
 #include "editor/edit_canvas.h"
-#include "widgets/my_status.h"
 #include "editor/object_position_form.h"
 #include "platform/graphic_control.h"
 #include "render/many_shape.h"
+#include "widgets/my_status.h"
 #include "widgets/pictor.h"
 #include "widgets/prop_grid.h"
 #include "widgets/tool_icons.h"
@@ -15,13 +15,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QTest>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>

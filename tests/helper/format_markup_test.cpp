@@ -130,8 +130,9 @@ TEST_F(FormatMarkupTest, BlanksAfterATagStayWhetherOrNotTheLineWraps)
 {
     markup.Look.WordWrap = true;
     // "blue" takes four characters from x 1; the black word after the blank starts a character later.
-    for (const char *text : {"<A x=1>blue</A> point at the place", "<COLOR=#0000FF><U>blue</U></COLOR> point at the place",
-                             "<A x=1>blue</A><B></B> point at the place"}) {
+    for (const char *text :
+         {"<A x=1>blue</A> point at the place", "<COLOR=#0000FF><U>blue</U></COLOR> point at the place",
+          "<A x=1>blue</A><B></B> point at the place"}) {
         for (const int chars : {60, 16}) { // on one line, and wrapped after "at"
             Room(chars);
             bmp = WhiteBitmap(300, 200);
@@ -232,7 +233,9 @@ TEST_F(FormatMarkupTest, PaintPlacesTheTextByTheLayoutAndCanLeaveTheBackground)
     {
         TTextLayout layout;
         int top;
-    } cases[] = {{TTextLayout::tlTop, 0}, {TTextLayout::tlCenter, (60 - (lh + 2)) / 2}, {TTextLayout::tlBottom, 60 - (lh + 2)}};
+    } cases[] = {{TTextLayout::tlTop, 0},
+                 {TTextLayout::tlCenter, (60 - (lh + 2)) / 2},
+                 {TTextLayout::tlBottom, 60 - (lh + 2)}};
     for (const auto &c : cases) {
         markup.Look.Layout = c.layout;
         const QImage opaque = markup.Paint(text, clYellow, false);

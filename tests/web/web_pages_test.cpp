@@ -173,17 +173,12 @@ TEST(ExportNames, AdvancedOpensThePageOfTheFormatWritten)
         int filter;
         uint16_t page;
     } cases[] = {
-        {"/o/a.gif", 1, 16},  // the extension goes before the filter
-        {"/o/A.JPEG", 2, 4},
-        {"/o/a.pcx", 0, 64},
-        {"/o/a.png", 9, 128},
+        {"/o/a.gif", 1, 16}, // the extension goes before the filter
+        {"/o/A.JPEG", 2, 4},   {"/o/a.pcx", 0, 64}, {"/o/a.png", 9, 128},
         {"/o/a.b/name", 1, 4}, // no extension: the filter's
         {"/o/a.tif", 2, 16},   // a format without a page here: the filter's
-        {"/o/a.xyz", 3, 64},
-        {"/o/a.bmp", 2, 32},
-        {"/o/name", 6, 32},    // OS/2 bitmaps are ".bmp" files
-        {"/o/name", 0, 0},
-        {"/o/a.xyz", 7, 0},
+        {"/o/a.xyz", 3, 64},   {"/o/a.bmp", 2, 32}, {"/o/name", 6, 32}, // OS/2 bitmaps are ".bmp" files
+        {"/o/name", 0, 0},     {"/o/a.xyz", 7, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ExportParamsPage(c.name, c.filter), c.page) << c.name.toStdString() << " " << c.filter;
