@@ -1,9 +1,10 @@
 #include "image/px_bitmap.h"
-#include "imageio/picture_row.h"
 #include "imageio/pictor_io.h"
+#include "imageio/picture_row.h"
 #include "peak_cost.h"
 #include "platform/bitmap.h"
 #include "platform/picture_reader.h"
+#include "support/bitmap_bomb.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -53,25 +54,6 @@ void AppendChunk(QByteArray &png, const char *type, const QByteArray &data, uint
     png += body;
     if (qsizetype(declared) == data.size())
         AppendBE32(png, Crc32(body));
-}
-
-// Run-length codes ending at once: 60 bytes.
-QByteArray RleBomb(int bits)
-{
-    QByteArray b(54, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    PutLE(b, 2, 60, 4);
-    PutLE(b, 10, 54, 4);
-    PutLE(b, 14, 40, 4);
-    PutLE(b, 18, 16384, 4);
-    PutLE(b, 22, 16384, 4);
-    PutLE(b, 26, 1, 2);
-    PutLE(b, 28, uint32_t(bits), 2);
-    PutLE(b, 30, bits == 8 ? 1 : 2, 4);
-    PutLE(b, 34, 6, 4);
-    b.append(QByteArray("\0\0\0\0\0\x01", 6));
-    return b;
 }
 
 // 1,097 bytes: a hundred runs of 63 and the palette.
@@ -247,8 +229,8 @@ struct THostile
 
 std::vector<THostile> Hostiles()
 {
-    return {{"rle8_bomb.bmp", RleBomb(8)},
-            {"rle4_bomb.bmp", RleBomb(4)},
+    return {{"rle8_bomb.bmp", RleBitmapBomb(8)},
+            {"rle4_bomb.bmp", RleBitmapBomb(4)},
             {"bomb.pcx", PcxBomb()},
             {"bomb.gif", GifBomb()},
             {"screen_bomb.gif", GifScreenBomb()},
@@ -281,8 +263,9 @@ TEST(HostilePictures, EveryReaderRefusesThemCheaply)
                 TPictorIO io;
                 io.LoadFromFile(file);
                 return io.Aborting() &&
-                       io.LastError() == QDir::toNativeSeparators(file) +
-                                             ": the picture declares 16384 x 16384 but holds data for far less";
+                       io.LastError() ==
+                           QDir::toNativeSeparators(file) +
+                               ": the picture declares 16384 x 16384 but holds data for far less";
             },
             CostLimit));
         ExpectCheap(MeasurePeakCost(
@@ -313,7 +296,7 @@ TEST(HostilePictures, PictureRowsRefuseThemCheaply)
 {
     for (int bits : {8, 4}) {
         SCOPED_TRACE(bits);
-        const QByteArray row = RleBomb(bits);
+        const QByteArray row = RleBitmapBomb(bits);
         // The grid's cell and a copy to the clipboard.
         ExpectCheap(MeasurePeakCost([&] { return PictureRowImage(row).isNull(); }, CostLimit));
         // The fill and the image objects.
@@ -353,7 +336,6 @@ TEST(HostilePictures, LargePicturesTheirBytesCanFillAreRead)
         EXPECT_EQ(reader.PxBitmap()->Width(), 2100);
     }
 }
-
 
 } // namespace
 

@@ -21,7 +21,7 @@ TEST(FontComboBoxTest, ListedAndUnlistedNames)
     // A name the screen fonts lack is shown and given back exactly; it gets one entry, and a
     // second unlisted name takes that entry over.
     const int listedCount = box.count();
-    for (const QString name : {QStringLiteral("No Such Font 7"), QStringLiteral("Another Missing Font")}) {
+    for (const QString &name : {QStringLiteral("No Such Font 7"), QStringLiteral("Another Missing Font")}) {
         box.SetFontName(name);
         EXPECT_EQ(box.FontName(), name);
         EXPECT_FALSE(box.IsScreenFont(name));

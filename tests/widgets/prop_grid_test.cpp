@@ -1,5 +1,6 @@
 #include "model/prop_grid_model.h"
 #include "platform/application_title.h"
+#include "support/bitmap_bomb.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/prop_grid.h"
 
@@ -925,23 +926,7 @@ TEST(PropGridScrolling, ExpandsOneLevelAndScrollsARowToTheTop)
 
 TEST_F(PropGridTest, APictureTooLargeShowsAsSuchInItsCell)
 {
-    // 60 bytes of a bitmap claiming 16384 x 16384, its run-length codes ending at once.
-    QByteArray bomb(54, '\0');
-    const auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            bomb[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    bomb[0] = 'B';
-    bomb[1] = 'M';
-    put(2, 60, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 16384, 4);
-    put(22, 16384, 4);
-    put(26, 1, 2);
-    put(28, 8, 2);
-    put(30, 1, 4);
-    bomb.append(QByteArray("\0\0\0\0\0\x01", 6));
+    const QByteArray bomb = RleBitmapBomb();
     Graphic->SetText(bomb);
     EXPECT_EQ(Grid.ItemOfRow(Graphic)->text(1), "(Bitmap too large)");
     Grid.SetFocusedNode(Graphic);

@@ -1,6 +1,7 @@
 #include "peak_cost.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "support/bitmap_bomb.h"
 #include "wizard/button_wizard.h"
 
 #include <QDir>
@@ -96,18 +97,7 @@ TEST(WizardShipped, ATemplateWhosePictureIsNoFileLoadsWithThePictureRefused)
 
 TEST(WizardShipped, AFillPictureItsBytesCannotFillCostsLittle)
 {
-    // 60 bytes of a bitmap claiming 16384 x 16384, its run-length codes ending at once.
-    QByteArray bomb(54, '\0');
-    const auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            bomb[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    bomb[0] = 'B';
-    bomb[1] = 'M';
-    for (const auto &[at, v, n] : {std::tuple{2, 60u, 4}, {10, 54u, 4}, {14, 40u, 4}, {18, 16384u, 4},
-                                   {22, 16384u, 4}, {26, 1u, 2}, {28, 8u, 2}, {30, 1u, 4}})
-        put(at, v, n);
-    bomb.append(QByteArray("\0\0\0\0\0\x01", 6));
+    const QByteArray bomb = RleBitmapBomb();
     QTemporaryDir dir;
     const QString picture = dir.filePath("fill.bmp"), name = dir.filePath("t.3db");
     {
