@@ -10,6 +10,7 @@
 #include "imageio/io_stream.h"
 #include "platform/pascal_math.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -253,7 +254,7 @@ TCodecResult ReadBmpFile(QByteArrayView file, int64_t blockSize, TPxBitmap *bitm
     const int width = int(h.Width), height = int(h.Height);
     step = std::max(step, 1);
     const int outWidth = int((h.Width + step - 1) / step), outHeight = int((h.Height + step - 1) / step);
-    if (h.Width * h.Height > TPxBitmap::MaxPixels)
+    if (h.Width * h.Height > MaxPicturePixels)
         return Refused(Tr("The BMP image is too large to load (%1 x %2 pixels).").arg(width).arg(height));
     const int64_t rowLen = (h.Width * h.Bits + 31) / 32 * 4;
     const bool rle = h.Compression == 1 || h.Compression == 2;

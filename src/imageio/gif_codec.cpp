@@ -8,6 +8,7 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -287,7 +288,7 @@ void DecodeGifStream(QIODevice &stream, TPxBitmap *bitmap, int &imageCount, bool
             }
         } else {
             const int64_t pixels = int64_t(descriptor.Width) * descriptor.Height;
-            if (pixels <= 0 || pixels > TPxBitmap::MaxPixels) {
+            if (pixels <= 0 || pixels > MaxPicturePixels) {
                 progress.Abort();
                 break;
             }

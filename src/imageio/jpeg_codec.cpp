@@ -6,6 +6,7 @@
 #include "imageio/io_progress.h"
 #include "platform/pascal_math.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 
 #include <QIODevice>
 
@@ -187,7 +188,7 @@ bool Decode(TJpegDecompressor &d, QIODevice &stream, TPxBitmap &bitmap, bool par
     params.Height = int32_t(info.output_height);
     // The size decides the memory the library is about to take for a progressive file, so an
     // impossible size is refused before it starts.
-    if (int64_t(info.output_width) * info.output_height > TPxBitmap::MaxPixels)
+    if (int64_t(info.output_width) * info.output_height > MaxPicturePixels)
         return false;
     if (paramsOnly)
         return true;

@@ -8,8 +8,9 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 
-#include <QCoreApplication>
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
+#include <QCoreApplication>
 
 #include <QIODevice>
 
@@ -145,7 +146,7 @@ TCodecResult ReadPcxFile(QByteArrayView file, TPxBitmap *bitmap, bool preview, T
         result.BytesUsed = size;
         return result;
     }
-    if (int64_t(width) * height > TPxBitmap::MaxPixels)
+    if (int64_t(width) * height > MaxPicturePixels)
         return Refused(Tr("The PCX image is too large to load (%1 x %2 pixels).").arg(width).arg(height));
 
     const TPxPixelFormat format = planes == 1 && bpp == 1 ? TPxPixelFormat::px1g : TPxPixelFormat::px24RGB;

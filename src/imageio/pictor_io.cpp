@@ -11,12 +11,14 @@
 #include "imageio/qt_image_reader.h"
 #include "platform/bitmap.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSize>
 
 #include <cmath>
 #include <cstring>
@@ -478,13 +480,24 @@ struct TPictorIO::Impl
         qint64 endOfHeaderData = -1;
         if (!isFile && !ReadStreamHeader(io, type, stream, ctx, endOfHeaderData))
             return;
-        // A picture its bytes cannot fill is refused before any reader makes room for it.
+        // A picture its bytes cannot fill, or one larger than the program takes, is refused before
+        // any reader makes room for it.
         if (IsOwnFormat(type) || QtReadsFormat(type)) {
             const QByteArray unmarked = type == TGA ? "tga" : type == WBMP ? "wbmp" : "";
-            if (const QString refusal = DeclaredSizeRefusal(stream, unmarked); !refusal.isEmpty()) {
+            QSize declared;
+            QString refusal = DeclaredSizeRefusal(stream, unmarked, &declared);
+            if (!refusal.isEmpty())
+                refusal = isFile ? QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal
+                                 : refusal.left(1).toUpper() + refusal.mid(1);
+            else if (int64_t(declared.width()) * declared.height() > MaxPicturePixels)
+                refusal =
+                    QStringLiteral("%1 is too large (%2 x %3).")
+                        .arg(isFile ? QDir::toNativeSeparators(fileName) : QStringLiteral("The picture"))
+                        .arg(declared.width())
+                        .arg(declared.height());
+            if (!refusal.isEmpty()) {
                 io.FAborting = true;
-                io.FLastError = isFile ? QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + refusal
-                                       : refusal.left(1).toUpper() + refusal.mid(1);
+                io.FLastError = refusal;
                 if (endOfHeaderData >= 0)
                     stream.seek(endOfHeaderData);
                 return;

@@ -10,6 +10,7 @@
 #include "imageio/png_library.h"
 #include "platform/pascal_math.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 
 #include <QIODevice>
 
@@ -146,7 +147,7 @@ bool Decode(TPngReader &r, TPxBitmap &bitmap, TIOParamsVals &params, bool noMask
     params.PNGInterlaced = h.Interlace != PNG_INTERLACE_NONE;
     if (paramsOnly)
         return true;
-    if (width <= 0 || height <= 0 || int64_t(width) * height > TPxBitmap::MaxPixels)
+    if (width <= 0 || height <= 0 || int64_t(width) * height > MaxPicturePixels)
         return false;
 
     const int channels = png_get_channels(png, info);

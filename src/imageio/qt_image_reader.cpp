@@ -5,6 +5,7 @@
 #include "imageio/io_params.h"
 #include "imageio/io_stream.h"
 #include "platform/picture_bounds.h"
+#include "platform/picture_reader.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -58,7 +59,7 @@ bool ExpandTargaRuns(QByteArray &file)
     const int mapEntryBytes = (h[7] + 7) / 8;
     const int64_t width = GetLE16(h + 12), height = GetLE16(h + 14);
     const int pixelBytes = (h[16] + 7) / 8;
-    if (pixelBytes < 1 || pixelBytes > 4 || width * height > TPxBitmap::MaxPixels)
+    if (pixelBytes < 1 || pixelBytes > 4 || width * height > MaxPicturePixels)
         return false;
     const qsizetype dataStart = 18 + idLength + qsizetype(mapEntries) * mapEntryBytes;
     if (dataStart > file.size())
@@ -253,7 +254,7 @@ void QtImageRead(int fileType, QIODevice &stream, TPxBitmap &bitmap, TIOParamsVa
     }
     const QSize size = reader.size();
     if (size.isValid()) {
-        if (int64_t(size.width()) * size.height() > TPxBitmap::MaxPixels || size.isEmpty()) {
+        if (int64_t(size.width()) * size.height() > MaxPicturePixels || size.isEmpty()) {
             progress.Abort();
             return;
         }
@@ -268,7 +269,7 @@ void QtImageRead(int fileType, QIODevice &stream, TPxBitmap &bitmap, TIOParamsVa
 
     QImage image;
     if (!reader.read(&image) || image.isNull() ||
-        int64_t(image.width()) * image.height() > TPxBitmap::MaxPixels) {
+        int64_t(image.width()) * image.height() > MaxPicturePixels) {
         progress.Abort();
         return;
     }

@@ -767,13 +767,14 @@ std::unique_ptr<TDesign> LoadDesignFromBytes(const QByteArray &bytes, const TPro
     return design;
 }
 
-// The largest content a project sensibly holds is one picture row at the program's picture limit: a
-// 24-bit BMP of MaxPicturePixels = 2^28 pixels is 3 x 256 MiB = 768 MiB (and a 54-byte header). All
-// the other rows of even a large design stay far below 64 MiB: a row is a few hundred bytes, a font
-// pick row with a few hundred screen fonts about 8 KiB, so 100 frames of 20 objects of ~30 rows come
-// to about 30 MiB. 768 MiB + 64 MiB = 832 MiB; a larger file is no design of ours and is refused
-// before a byte of it is read.
-const qint64 MaxProjectFileSize = MaxPicturePixels * 3 + (qint64(64) << 20);
+// The largest content a project sensibly holds is a few picture rows at the program's picture limit:
+// a 24-bit BMP of MaxPicturePixels = 2^26 pixels is 3 x 64 MiB = 192 MiB (and a 54-byte header), and
+// four of them (a fill and three picture objects) are 768 MiB. All the other rows of even a large
+// design stay far below 64 MiB: a row is a few hundred bytes, a font pick row with a few hundred
+// screen fonts about 8 KiB, so 100 frames of 20 objects of ~30 rows come to about 30 MiB.
+// 768 MiB + 64 MiB = 832 MiB; a larger file is no design of ours and is refused before a byte of it
+// is read.
+const qint64 MaxProjectFileSize = 4 * MaxPicturePixels * 3 + (qint64(64) << 20);
 
 std::unique_ptr<TDesign> LoadDesignFromFile(const QString &fileName, const TProjectLoadOptions &options)
 {

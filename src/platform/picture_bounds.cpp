@@ -1,6 +1,7 @@
 #include "platform/picture_bounds.h"
 
 #include <QIODevice>
+#include <QSize>
 
 #include <algorithm>
 #include <cstring>
@@ -53,11 +54,28 @@ public:
         uint8_t b;
         return Read(at, &b, 1) ? b : -1;
     }
+    // A picture, frame or screen the file declares; the largest is kept.
+    void Declare(int64_t width, int64_t height)
+    {
+        if (width > 0 && height > 0 && (width > NoLimit / height || width * height > FWidth * FHeight)) {
+            FWidth = width;
+            FHeight = height;
+        }
+    }
+    QSize Largest() const
+    {
+        const auto side = [](int64_t v) {
+            return int(std::min<int64_t>(v, std::numeric_limits<int>::max()));
+        };
+        return FWidth > 0 ? QSize(side(FWidth), side(FHeight)) : QSize();
+    }
 
 private:
     QIODevice &FDevice;
     qint64 FStart;
     qint64 FSize;
+    int64_t FWidth = 0;
+    int64_t FHeight = 0;
 };
 
 QString Check(int64_t width, int64_t height, int64_t fillable)
@@ -71,13 +89,16 @@ QString BmpRefusal(TLook &look)
     if (!look.Read(0, h, 34))
         return {};
     const uint32_t infoSize = LE32(h + 14);
-    if (infoSize < 40)
+    if (infoSize < 40) {
+        look.Declare(LE16(h + 18), LE16(h + 20));
         return {}; // the old header has no run-length coding
+    }
+    const int64_t width = int32_t(LE32(h + 18));
+    const int64_t height = std::abs(int64_t(int32_t(LE32(h + 22))));
+    look.Declare(width, height);
     const uint32_t compression = LE32(h + 30);
     if (compression != 1 && compression != 2)
         return {}; // uncompressed rows past the end are refused by the readers themselves
-    const int64_t width = int32_t(LE32(h + 18));
-    const int64_t height = std::abs(int64_t(int32_t(LE32(h + 22))));
     const int64_t data = look.Size() - LE32(h + 10);
     return Check(width, height, Times(data, BmpRlePixelsPerByte));
 }
@@ -89,6 +110,7 @@ QString PcxRefusal(TLook &look)
         return {};
     const int64_t width = int64_t(LE16(h + 8)) - LE16(h + 4) + 1;
     const int64_t height = int64_t(LE16(h + 10)) - LE16(h + 6) + 1;
+    look.Declare(width, height);
     const int64_t needed = height * h[65] * LE16(h + 66);
     const int64_t data = look.Size() - 128;
     const int64_t decodable = h[2] == 1 ? Times(data, PcxBytesPerByte) : data;
@@ -120,6 +142,7 @@ QString GifRefusal(TLook &look, bool frames = true)
         at += 3 * (int64_t(2) << (h[10] & 7));
     int64_t allData = 0;
     int64_t width = LE16(h + 6), height = LE16(h + 8);
+    look.Declare(width, height);
     for (int introducer; (introducer = look.Byte(at)) >= 0 && introducer != 0x3B;) {
         if (introducer == 0x21) {
             at += 2;
@@ -141,6 +164,7 @@ QString GifRefusal(TLook &look, bool frames = true)
         allData += data;
         if (!frames)
             continue;
+        look.Declare(LE16(d + 5), LE16(d + 7));
         width = std::max<int64_t>(width, LE16(d + 5));
         height = std::max<int64_t>(height, LE16(d + 7));
         if (QString refusal = Check(LE16(d + 5), LE16(d + 7), Times(data, LzwPixelsPerByte)); !refusal.isEmpty())
@@ -150,6 +174,7 @@ QString GifRefusal(TLook &look, bool frames = true)
     // The screen the dispatcher's reader draws on grows to the widest and to the tallest frame: a
     // frame of 65000 x 1 and one of 1 x 3000, each cheap, make one of 65000 x 3000. (The animated
     // image keeps its screen as read, and asks only about the screen.)
+    look.Declare(width, height);
     return Check(width, height, Times(allData, LzwPixelsPerByte));
 }
 
@@ -159,6 +184,7 @@ QString PngRefusal(TLook &look)
     if (!look.Read(0, ihdr, 25) || std::memcmp(ihdr + 12, "IHDR", 4) != 0)
         return {};
     const int64_t width = BE32(ihdr + 16), height = BE32(ihdr + 20);
+    look.Declare(width, height);
     const int depth = ihdr[24];
     int channels = 1;
     if (look.Byte(25) == 2)
@@ -212,6 +238,7 @@ QString JpegRefusal(TLook &look)
                 break;
             height = BE16(f + 1);
             width = BE16(f + 3);
+            look.Declare(width, height);
             const bool lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
             const bool flat = marker == 0xC2 || marker == 0xC6 || marker >= 0xC9;
             perByte = lossless ? JpegLosslessPixelsPerByte : flat ? JpegFlatPixelsPerByte : JpegPixelsPerByte;
@@ -265,10 +292,12 @@ QString IconRefusal(TLook &look, QIODevice &device, qint64 start)
         if (std::memcmp(b, "\x89PNG\r\n\x1A\n", 8) == 0) {
             TLook png(device, start + offset);
             refusal = PngRefusal(png);
+            look.Declare(png.Largest().width(), png.Largest().height());
         } else if (LE32(b) >= 40 && LE32(b + 16) == 0) {
             const int64_t width = int32_t(LE32(b + 4));
             const int64_t height = std::abs(int64_t(int32_t(LE32(b + 8)))) / 2;
             const int64_t bits = LE16(b + 14);
+            look.Declare(width, height);
             const int64_t stride = (RowBytes(width, bits) + 3) / 4 * 4;
             const int64_t maskStride = (RowBytes(width, 1) + 3) / 4 * 4;
             refusal = Uncompressed(width, height, Product(stride + maskStride, height), look.Size() - offset);
@@ -321,6 +350,7 @@ QString TiffRefusal(TLook &look)
         uint8_t next[4];
         if (!look.Read(at + 2 + 12 * qint64(entries), next, 4))
             break;
+        look.Declare(width, height);
         const int64_t raw = Product(RowBytes(Product(width, samples), bits), height);
         QString refusal;
         switch (compression) {
@@ -378,6 +408,7 @@ QString PnmRefusal(TLook &look, int kind)
     qint64 at = 2;
     const int64_t width = PnmNumber(look, at), height = PnmNumber(look, at);
     const int64_t maxValue = kind == 1 || kind == 4 ? 1 : PnmNumber(look, at);
+    look.Declare(width, height);
     if (width <= 0 || height <= 0 || maxValue <= 0)
         return {};
     const int64_t samples = kind == 3 || kind == 6 ? 3 : 1;
@@ -404,6 +435,7 @@ QString WbmpRefusal(TLook &look)
     if (number() != 0 || look.Byte(at++) < 0)
         return {};
     const int64_t width = number(), height = number();
+    look.Declare(width, height);
     if (width <= 0 || height <= 0)
         return {};
     return Uncompressed(width, height, Product(RowBytes(width, 1), height), look.Size() - at);
@@ -417,6 +449,7 @@ QString TargaRefusal(TLook &look)
     if (!look.Read(0, h, 18))
         return {};
     const int64_t width = LE16(h + 12), height = LE16(h + 14), pixelBytes = (h[16] + 7) / 8;
+    look.Declare(width, height);
     const int64_t map = h[1] == 1 ? int64_t(LE16(h + 5)) * ((h[7] + 7) / 8) : 0;
     const int64_t available = look.Size() - 18 - h[0] - map;
     if (h[2] >= 9 && h[2] <= 11)
@@ -439,8 +472,10 @@ QString HoldsFarLessMessage(int64_t width, int64_t height)
     return QStringLiteral("the picture declares %1 x %2 but holds data for far less").arg(width).arg(height);
 }
 
-QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format)
+QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format, QSize *largest)
 {
+    if (largest)
+        *largest = QSize();
     if (device.isSequential() || !device.isReadable())
         return {};
     const qint64 start = device.pos();
@@ -473,6 +508,8 @@ QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format)
             refusal = WbmpRefusal(look);
     }
     device.seek(start);
+    if (largest)
+        *largest = look.Largest();
     return refusal;
 }
 

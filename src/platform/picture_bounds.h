@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QIODevice;
+class QSize;
 
 // A picture file may declare a size its bytes could never fill: a 60-byte bitmap claiming
 // 16384 x 16384 pixels, a 35-byte GIF, a PNG header over 1 KB of data. Readers that made room for
@@ -52,7 +53,9 @@ QString HoldsFarLessMessage(int64_t width, int64_t height);
 // The formats the image library reads are held to the same rule: TIFF (by its coding), icons and
 // cursors (each entry's PNG or bitmap), PBM/PGM/PPM and, named by format ("tga", "wbmp") because
 // nothing in their bytes tells them, Targa and WBMP. Their uncompressed pixels must all be there.
-QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format = {});
+// largest, when given, receives the largest picture, frame or screen (as the frames grow it) the
+// headers declare, looked at up to a refusal; invalid when they declare none.
+QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format = {}, QSize *largest = nullptr);
 
 // Only the logical screen of the GIF at the device's position against the data of all its frames,
 // for a reader that holds each frame to its own data as it reads it.

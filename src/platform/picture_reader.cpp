@@ -143,12 +143,17 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QB
 {
     UseProgramsPictureLimit();
     const QByteArray format = reader.format();
-    const QString refusal = DeclaredSizeRefusal(*reader.device(), format);
+    QSize declared;
+    const QString refusal = DeclaredSizeRefusal(*reader.device(), format, &declared);
+    // A file that cannot fill what it declares is told so first, whatever the size: it is damaged.
+    if (!refusal.isEmpty())
+        throw EPictureError(farLess(refusal).toStdString());
     const QSize claimed = ClaimedSize(reader, head);
     if (IsTooLarge(claimed))
         throw EPictureError(tooLarge(claimed).toStdString());
-    if (!refusal.isEmpty())
-        throw EPictureError(farLess(refusal).toStdString());
+    // A frame larger than the screen it is drawn on is told by the headers, not by the image library.
+    if (IsTooLarge(declared))
+        throw EPictureError(tooLarge(declared).toStdString());
     if (IsBrokenBmp(head, size, whole) || (format == "tga" && whole && TargaIsCutShort(*whole)))
         throw EPictureError(unreadable().toStdString());
     const QImage image = reader.read();

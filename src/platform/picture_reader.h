@@ -12,8 +12,15 @@
 // Pictures as the design holds and loads them: a picture row holds the whole bytes of a BMP file,
 // and the Load... command turns a picture file of any readable kind into such bytes.
 
-// The largest picture the program takes, as a fill or an object: what one bitmap may hold.
-inline constexpr int64_t MaxPicturePixels = TBitmap::MaxPixels;
+// The largest picture the program takes from outside (a picture file, a picture row, the clipboard,
+// a drop), as a fill or an object: 2^26 pixels, 8192 x 8192, a photograph of 67 megapixels.
+// Reading one must stay under 512 MiB however small its file, and a picture costs more than its
+// pixels on the way in: at this size a 24-bit copy is 192 MiB and a 32-bit one 256 MiB, and a read
+// holds the reader's own form and the 24-bit bitmap it becomes (see the readers for each path).
+// The bitmap's own limit, 2^28 pixels, stays for what the program makes itself (a base drawn at
+// twice its size): a picture at that limit would cost 768 MiB at 24 bits alone.
+inline constexpr int64_t MaxPicturePixels = int64_t(1) << 26;
+static_assert(MaxPicturePixels <= TBitmap::MaxPixels);
 
 // A picture that cannot be taken; what() is the message for the user.
 class EPictureError : public std::runtime_error

@@ -1,10 +1,12 @@
 #include "image/px_bitmap.h"
 #include "imageio/pictor_io.h"
+#include "imageio/picture_file.h"
 #include "imageio/picture_row.h"
 #include "peak_cost.h"
 #include "platform/bitmap.h"
 #include "platform/picture_reader.h"
 #include "support/bitmap_bomb.h"
+#include "support/large_pictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -334,6 +336,81 @@ TEST(HostilePictures, LargePicturesTheirBytesCanFillAreRead)
         reader.LoadFromFile(file);
         EXPECT_FALSE(reader.Aborting()) << reader.LastError().toStdString();
         EXPECT_EQ(reader.PxBitmap()->Width(), 2100);
+    }
+}
+
+// Small files whose data really fills a picture larger than the program takes: refused from their
+// headers, before a pixel is decoded.
+TEST(HostilePictures, PicturesLargerThanTheProgramTakesAreRefusedFromTheirHeaders)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Size;
+    } cases[] = {
+        {"mono_16384.png", DeflatedPng(16384, 16384, 0, 1), "16384 x 16384"}, // 32 KB
+        {"colour_8192x8193.png", DeflatedPng(8192, 8193, 2, 8), "8192 x 8193"},
+        {"rle8_8193.bmp", RunLengthBitmap(8193, 8192), "8193 x 8192"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_LT(c.Bytes.size(), 1 << 20);
+        const QString file = Saved(QString::fromLatin1(c.Name), c.Bytes);
+        const QString tooLarge = QStringLiteral(" is too large (%1).").arg(QLatin1String(c.Size));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TPictorIO io;
+                io.LoadFromFile(file);
+                return io.Aborting() && io.LastError() == QDir::toNativeSeparators(file) + tooLarge;
+            },
+            CostLimit));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TPictorIO io;
+                QBuffer stream;
+                stream.setData(c.Bytes);
+                stream.open(QIODevice::ReadOnly);
+                io.LoadFromStream(stream);
+                return io.Aborting() && io.LastError() == QStringLiteral("The picture") + tooLarge;
+            },
+            CostLimit));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TBitmap picture;
+                return LoadPictureFile(file, picture) == file + tooLarge;
+            },
+            CostLimit));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                try {
+                    ReadPictureFile(file);
+                } catch (const EPictureError &e) {
+                    return QString::fromUtf8(e.what()) == file + tooLarge;
+                }
+                return false;
+            },
+            CostLimit));
+        if (!c.Bytes.startsWith("BM"))
+            continue;
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                bool tooLargeRow = false;
+                return PictureRowImage(c.Bytes, &tooLargeRow).isNull() && tooLargeRow;
+            },
+            CostLimit));
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                TBitmap bitmap;
+                try {
+                    ReadPictureRow(c.Bytes, bitmap);
+                } catch (const EPictureError &e) {
+                    return QString::fromUtf8(e.what()) ==
+                           QStringLiteral("Bitmap image is too large (%1)").arg(QLatin1String(c.Size));
+                }
+                return false;
+            },
+            CostLimit));
     }
 }
 

@@ -60,8 +60,8 @@ TEST(PictureRow, BadBytesAreRefusedAndTheBitmapKept)
     PutLE(topDownHuge, 22, static_cast<uint32_t>(-30000));
     // Pixels that end before the rows the header claims: nothing is allocated for them.
     QByteArray cutShort = whole;
-    PutLE(cutShort, 18, 20000);
-    PutLE(cutShort, 22, 12000);
+    PutLE(cutShort, 18, 8000);
+    PutLE(cutShort, 22, 8000);
     const struct
     {
         const char *What;
