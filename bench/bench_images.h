@@ -145,6 +145,17 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them: figures taken
+// while other work runs are printed beside it.
+inline std::string LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() < 3 ? "unknown" : (fields[0] + ' ' + fields[1] + ' ' + fields[2]).toStdString();
+}
+
 // The closing line of an aim: "aim <what> <ratio> <= <limit>: met" (or missed).
 inline void Aim(const std::string &what, double ratio, double limit)
 {

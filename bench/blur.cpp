@@ -1,19 +1,24 @@
 // Gaussian blur of a 2048 x 2048 photo-like picture at radius 2, 3 and 8 beside vips
-// (`vips gaussblur`, one thread), and the bevel's blur of a 468 x 60 base.
+// (`gaussblur`, one thread), and the bevel's blur of a 468 x 60 base.
 //
 // Pictures: the made-up photo and the real photos scripts/bench-photos fetches (brought to 2048 on
-// the long side). vips is timed as a whole command reading and writing PPM files; `vips copy` of the
-// same file is timed in the same round and taken off, so the ratio compares the blurs themselves.
-// vips works on the picture stacked four times over (four times as tall) and its net time is
-// divided by four: on one picture alone its blur came to a few tens of milliseconds against a
-// start-up that wanders by as much on a busy machine, and the difference was often zero or
-// negative. Rounds interleave ours, the blur command and the copy, and the medians are compared, so
-// a busy machine slows all three alike. vips blurs in fixed point with a shorter kernel (its default minimum
-// amplitude), so it does somewhat less work per pixel than we do.
+// the long side). Our radius is the Gaussian's sigma, and our kernel reaches as far as its tails
+// hold half a level; vips cuts its mask where the curve falls under min_ampl of its peak (0.2 by
+// default, which at radius 2 gives 7 taps against our 11), so min_ampl is chosen to give vips a mask
+// exactly as wide as ours, and the widths are printed. vips blurs bytes in fixed point (its default
+// precision), as our fast path does.
+//
+// With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one thread,
+// on the picture already in memory, with its result made in memory; each round times ours and then
+// vips's, and the medians are compared. Without it, vips is timed as a command reading and writing
+// PPM files, with `vips copy` of the same file taken off and the picture stacked four times over
+// (divided by four): a rough figure, since the command's start-up wanders by as much as its blur
+// takes on a busy machine.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "platform/bitmap.h"
 #include "render/gblur.h"
+#include "vips_library.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -30,8 +36,9 @@
 namespace {
 
 constexpr int kSize = 2048;
-constexpr int kRounds = 5;
-constexpr int kStack = 4; // copies of the picture vips blurs at once
+constexpr int kRounds = 9;        // rounds with vips's library
+constexpr int kCommandRounds = 5; // rounds with the vips command
+constexpr int kStack = 4;         // copies of the picture vips blurs at once
 
 using bench::Aim;
 using bench::Median;
@@ -50,6 +57,14 @@ bool WriteStacked(TPxBitmap &picture, const QString &path)
     return bench::WritePpm(stacked, path);
 }
 
+// vips's min_ampl that cuts its mask at our kernel's reach: half-way (in offset) between our last tap
+// and the first one left out.
+double MinAmplitude(double radius)
+{
+    const double reach = MakeGaussianKernel(radius).Size + 0.5;
+    return std::exp(-reach * reach / (2 * radius * radius));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -62,42 +77,75 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("photo.ppm"));
     const QString output = folder.filePath(QStringLiteral("out.ppm"));
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    const bool library = bench::VipsLibrary();
+    const QString vips = library ? QString() : QStandardPaths::findExecutable(QStringLiteral("vips"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
 
-    std::printf("Gaussian blur, one thread, medians of %d interleaved rounds "
-                "(vips: command time less a plain copy, on the picture stacked %d times, divided by %d)\n",
-                kRounds, kStack, kStack);
+    if (library)
+        std::printf("Gaussian blur, one thread, medians of %d interleaved rounds (vips through its library, "
+                    "in memory)\n",
+                    kRounds);
+    else
+        std::printf(
+            "Gaussian blur, one thread, medians of %d interleaved rounds (vips: command time less a "
+            "plain copy, on the picture stacked %d times, divided by %d; libvips-dev is not installed)\n",
+            kCommandRounds, kStack, kStack);
+    std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+    for (double radius : {2.0, 3.0, 8.0}) {
+        std::printf("radius %g: our kernel %d taps, vips's mask ", radius,
+                    2 * MakeGaussianKernel(radius).Size + 1);
+        if (library)
+            std::printf("%d taps", bench::VipsGaussTaps(radius, MinAmplitude(radius)));
+        else
+            std::printf("not checked");
+        std::printf(" (sigma %g, min_ampl %.4f)\n", radius, MinAmplitude(radius));
+    }
     std::map<double, double> worst; // radius, worst ours / vips over the pictures
     for (bench::TPhoto &picture : pictures) {
         const int w = picture.Bitmap.Width(), h = picture.Bitmap.Height();
         std::printf("%s (%d x %d)\n", picture.Name.c_str(), w, h);
         TBitmap source(w, h, TPixelFormat::pf24bit);
-        for (int y = 0; y < h; ++y)
+        std::vector<uint8_t> packed(size_t(3) * w * h);
+        for (int y = 0; y < h; ++y) {
             std::memcpy(source.ScanLine(y), picture.Bitmap.ScanLine(y), size_t(3) * w);
-        const bool haveVips = !vips.isEmpty() && WriteStacked(picture.Bitmap, input);
+            std::memcpy(&packed[size_t(3) * w * y], picture.Bitmap.ScanLine(y), size_t(3) * w);
+        }
+        const bool haveCommand = !library && !vips.isEmpty() && WriteStacked(picture.Bitmap, input);
         for (double radius : {2.0, 3.0, 8.0}) {
+            const double minAmplitude = MinAmplitude(radius);
+            const QStringList blur{QStringLiteral("gaussblur"),
+                                   input,
+                                   output,
+                                   QString::number(radius),
+                                   QStringLiteral("--min-ampl"),
+                                   QString::number(minAmplitude, 'g', 10)};
             std::vector<double> ours, theirs, copies;
-            for (int round = 0; round < kRounds; ++round) {
+            for (int round = 0; round < (library ? kRounds : kCommandRounds); ++round) {
                 TBitmap bitmap = source;
                 QElapsedTimer timer;
                 timer.start();
                 GBlur(bitmap, radius);
                 ours.push_back(double(timer.nsecsElapsed()) / 1e9);
-                if (haveVips) {
-                    theirs.push_back(bench::TimeProgram(
-                        vips, {QStringLiteral("gaussblur"), input, output, QString::number(radius)},
-                        environment));
+                if (library) {
+                    theirs.push_back(bench::VipsGaussBlurSeconds(packed.data(), w, h, radius, minAmplitude));
+                } else if (haveCommand) {
+                    theirs.push_back(bench::TimeProgram(vips, blur, environment));
                     copies.push_back(
                         bench::TimeProgram(vips, {QStringLiteral("copy"), input, output}, environment));
                 }
             }
             const double mine = Median(ours);
             std::printf("  radius %g: ours %.1f ms", radius, mine * 1000);
-            if (haveVips && *std::min_element(theirs.begin(), theirs.end()) >= 0 &&
-                *std::min_element(copies.begin(), copies.end()) >= 0) {
-                const double net = std::max(Median(theirs) - Median(copies), 1e-6) / kStack;
+            const auto failed = [](const std::vector<double> &v) {
+                return v.empty() || *std::min_element(v.begin(), v.end()) < 0;
+            };
+            double net = -1;
+            if (library && !failed(theirs))
+                net = Median(theirs);
+            else if (!library && !failed(theirs) && !failed(copies))
+                net = std::max(Median(theirs) - Median(copies), 1e-6) / kStack;
+            if (net > 0) {
                 std::printf(", vips %.1f ms (ours / vips %.2f)", net * 1000, mine / net);
                 const auto it = worst.find(radius);
                 worst[radius] = it == worst.end() ? mine / net : std::max(it->second, mine / net);
@@ -127,6 +175,7 @@ int main(int argc, char **argv)
     }
     if (worst.empty())
         std::printf("aim blur ours/vips: missed (vips is not installed)\n");
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     Aim("bevel blur 468x60 ms", Median(bevel), 0.5);
     return 0;
 }

@@ -1,24 +1,28 @@
 // Lanczos3 reduction of a 2048 x 2048 photo-like image to 50 % and 25 %, beside ImageMagick
 // (`convert -filter Lanczos -resize`) and vips (`vips resize --kernel lanczos3`) on the same
 // pixels, everything on one thread; alpha-blended stretched drawing of a 1000 x 1000 image; and the
-// area resampling with bicubic enlarging (to 150 %) and reducing (to 50 %) beside `vips resize`,
-// whose enlarging is a bicubic affine transform.
+// area resampling with bicubic enlarging (to 150 %) and reducing (to 50 %) beside vips's `resize`
+// with its cubic kernel, whose enlarging is a bicubic affine transform.
 //
-// The tools are timed as whole commands reading and writing PPM files; the same command without
-// the resize (`convert in out`, `vips copy in out`) is timed too and taken off, so the ratios at
-// the end compare the reductions themselves. vips reduces by 25 % with a box shrink by 2 followed
-// by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass. Each
-// tool's picture is also compared with ours (mean difference per channel, in levels).
+// For the Lanczos3 figures the tools are timed as whole commands reading and writing PPM files; the
+// same command without the resize (`convert in out`, `vips copy in out`) is timed too and taken off,
+// so the ratios compare the reductions themselves. vips reduces by 25 % with a box shrink by 2
+// followed by Lanczos3 (its default "gap"), so it does less work there than a full Lanczos3 pass.
+// Each tool's picture is also compared with ours (mean difference per channel, in levels).
 //
-// The area resampling is timed in nine rounds that interleave ours, the vips command, `vips avg` of its
-// input and of a picture of its output's size, and a copy of the latter; the medians are compared,
-// with starting vips, reading the input and writing the output taken off the command. Besides the
-// made-up photo, real photographs are resampled when scripts/bench-photos has fetched them.
+// The area resampling is timed in nine rounds that interleave ours and vips's, and the medians are
+// compared. With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one
+// thread, on the picture already in memory, with its result made in memory. Without it the vips
+// command is timed, with `vips avg` of its input and of a picture of its output's size and a copy of
+// the latter, so that starting vips, reading the input and writing the output are taken off: a rough
+// figure on a busy machine. Besides the made-up photo, real photographs are resampled when
+// scripts/bench-photos has fetched them.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "image/px_render.h"
 #include "image/px_resample.h"
 #include "platform/bitmap.h"
+#include "vips_library.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -227,9 +232,17 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
     result.SetLocation(TPxLocation::pxMemory);
     result.Allocate(int(picture.Width() * scale + 0.5), int(picture.Height() * scale + 0.5),
                     TPxPixelFormat::px24RGB);
+    const bool library = bench::VipsLibrary();
+    std::vector<uint8_t> packed; // the picture's rows end to end, as vips's library takes them
+    if (library) {
+        const size_t row = size_t(3) * picture.Width();
+        packed.resize(row * picture.Height());
+        for (int y = 0; y < picture.Height(); ++y)
+            std::memcpy(&packed[row * y], picture.ScanLine(y), row);
+    }
     const QString sized = Folder().filePath(QStringLiteral("sized.ppm"));
     const QString output = Folder().filePath(QStringLiteral("area_out.ppm"));
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    const QString vips = library ? QString() : QStandardPaths::findExecutable(QStringLiteral("vips"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
     std::vector<double> ours, resize, readInput, copySized, readSized;
@@ -239,6 +252,11 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
         timer.start();
         ResampleArea(picture, result, true, nullptr, nullptr);
         ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (library) {
+            resize.push_back(
+                bench::VipsResizeCubicSeconds(packed.data(), picture.Width(), picture.Height(), scale));
+            continue;
+        }
         if (!sizedWritten)
             sizedWritten = bench::WritePpm(result, sized);
         if (vips.isEmpty() || input == QLatin1String("-") || !sizedWritten)
@@ -255,6 +273,11 @@ TAreaTimes TimeAreaResampling(TPxBitmap &picture, double scale, const QString &i
     const auto failed = [](const std::vector<double> &v) {
         return v.empty() || *std::min_element(v.begin(), v.end()) < 0;
     };
+    if (library) {
+        if (!failed(resize))
+            times.Vips = bench::Median(resize);
+        return times;
+    }
     // The command starts, reads the input and writes the output: starting and reading are timed
     // by averaging the input, writing by copying a picture of the output's size less reading it.
     if (!failed(resize) && !failed(readInput) && !failed(copySized) && !failed(readSized)) {
@@ -287,8 +310,12 @@ void AreaResamplingAims()
         std::printf("(no real photos: scripts/bench-photos fetches some)\n");
     constexpr int kRounds = 9;
     std::printf("\nArea resampling with bicubic enlarging, one thread, medians of %d interleaved rounds "
-                "(vips: command time less start-up, reading and writing)\n",
-                kRounds);
+                "(vips: %s)\n",
+                kRounds,
+                bench::VipsLibrary()
+                    ? "through its library, in memory"
+                    : "command time less start-up, reading and writing; libvips-dev is not installed");
+    std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
     for (const auto &[what, scale] : {std::pair{"enlarging", 1.5}, std::pair{"reducing", 0.5}}) {
         double worst = -1;
         for (TPicture &picture : pictures) {
@@ -305,6 +332,7 @@ void AreaResamplingAims()
         }
         Results()[std::string("area ") + what] = worst;
     }
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
 }
 
 } // namespace
