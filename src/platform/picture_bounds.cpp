@@ -491,7 +491,7 @@ QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format, QSize *
             refusal = PngRefusal(look);
         else if (sig[0] == 0xFF && sig[1] == 0xD8)
             refusal = JpegRefusal(look);
-        else if (sig[0] == 0x0A && sig[1] <= 5 && look.Size() > 128)
+        else if (sig[0] == 0x0A && sig[1] <= 5 && look.Size() >= 128)
             refusal = PcxRefusal(look);
         else if (std::memcmp(sig, "II*\0", 4) == 0 || std::memcmp(sig, "MM\0*", 4) == 0)
             refusal = TiffRefusal(look);

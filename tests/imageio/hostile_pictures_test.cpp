@@ -234,6 +234,7 @@ std::vector<THostile> Hostiles()
     return {{"rle8_bomb.bmp", RleBitmapBomb(8)},
             {"rle4_bomb.bmp", RleBitmapBomb(4)},
             {"bomb.pcx", PcxBomb()},
+            {"header_only.pcx", PcxBomb().left(128)},
             {"bomb.gif", GifBomb()},
             {"screen_bomb.gif", GifScreenBomb()},
             {"frames_bomb.gif", GifFramesBomb()},
