@@ -1,6 +1,7 @@
 // Animated GIF streams: any bytes must read without harm, keeping the frames read before a
-// failure, and no frame or screen larger than the bytes could fill. Whatever reads must render or
-// refuse with an error, and when it can be written, its frames must read back as they were.
+// failure, and no frame or screen larger than the bytes could fill or the image's limits allow.
+// Whatever reads must render or refuse with an error, and when it can be written, its frames must
+// read back as they were.
 
 #include "fuzz_check.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Load(image, bytes);
     const int64_t fillable = int64_t(size) * LzwPixelsPerByte;
     FUZZ_CHECK(image.PixelCount() <= TGIFImage::DefaultPixelLimit);
+    FUZZ_CHECK(int64_t(image.Width()) * image.Height() <= TGIFImage::MaxScreenPixels);
     FUZZ_CHECK(image.Empty() || BytesCanFill(image.Width(), image.Height(), fillable));
     for (int i = 0; i < image.Count(); ++i) {
         TGIFSubImage &frame = image.Images(i);

@@ -1,7 +1,7 @@
 // The optimizer on any animation that reads: merging the colour maps and the stages of Optimize
 // the input's last byte picks must end with frames inside their bounds, pixels inside the merged
-// map, never an image left without frames when it had some, and a stream that still writes and
-// reads back when the image's did before.
+// map, the screen as it was, never an image left without frames when it had some, and a stream
+// that still writes and reads back when the image's did before.
 
 #include "fuzz_check.h"
 
@@ -29,9 +29,9 @@ bool Load(QByteArray &bytes, TGIFImage &image)
     return true;
 }
 
-// Whether the image writes a stream that reads again. A frame that lay past the logical screen
-// grows the screen when it is cropped; a screen so grown that the codes of all frames could not
-// fill it is refused on reading like any other, and counts as read here.
+// Whether the image writes a stream that reads again. Optimizing can leave a screen that was read
+// with frames so much smaller that their codes could no longer fill it; such a stream is refused
+// on reading like any other, and counts as read here.
 bool RoundTrips(TGIFImage &image)
 {
     QBuffer out;
@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < image.Count(); ++i)
         hadLocalMaps = hadLocalMaps || image.Images(i).ColorMap().Count() > 0;
     bool merged = false;
+    const int width = image.Width();
+    const int height = image.Height();
     try {
         image.OptimizeColorMap();
         merged = hadLocalMaps;
@@ -77,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     FUZZ_CHECK(!hadFrames || !image.Empty());
+    // Frames are cut, never moved past the screen: it stays as it was read.
+    FUZZ_CHECK(image.Width() == width && image.Height() == height);
     FUZZ_CHECK(image.GlobalColorMap().Count() <= 256);
     for (int i = 0; i < image.Count(); ++i) {
         const TGIFSubImage &frame = image.Images(i);

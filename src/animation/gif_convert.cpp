@@ -408,10 +408,9 @@ void TGIFImage::DrawTiled(TCanvas &canvas, const TRect &rect, const TBitmap &gra
 
 std::unique_ptr<TBitmap> TGIFImage::NewBitmap() const
 {
-    // 24 bits: frames with tables of their own keep their colours on it. A screen that a stream
-    // declares is not trusted to be of a size worth allocating.
-    if (int64_t(Width()) * Height() > TBitmap::MaxPixels)
-        GIFError(QStringLiteral("Image is too large"));
+    // 24 bits: frames with tables of their own keep their colours on it. A screen set larger
+    // than any read or grown one may be is not made.
+    CheckScreen(Width(), Height());
     return std::make_unique<TBitmap>(Width(), Height(), TPixelFormat::pf24bit);
 }
 

@@ -904,8 +904,12 @@ void TGIFSubImage::SetBounds(int left, int top, int width, int height)
     width = std::clamp(width, 0, 0xFFFF);
     height = std::clamp(height, 0, 0xFFFF);
     const bool resized = width != FWidth || height != FHeight;
-    if (resized && Image())
-        Image()->CheckPixels(int64_t(width) * height - int64_t(FData.size()));
+    if (const TGIFImage *image = Image()) {
+        if (resized)
+            image->CheckPixels(int64_t(width) * height - int64_t(FData.size()));
+        TGIFImage::CheckScreen(std::max(image->Width(), std::min(left + width, 0xFFFF)),
+                               std::max(image->Height(), std::min(top + height, 0xFFFF)));
+    }
     FLeft = uint16_t(left);
     FTop = uint16_t(top);
     if (resized) {
@@ -1192,7 +1196,19 @@ int64_t TGIFImage::PixelCount() const
 void TGIFImage::CheckPixels(int64_t added) const
 {
     if (added > 0 && PixelCount() + added > PixelLimit)
-        GIFError(QStringLiteral("Image is too large"));
+        GIFError(
+            QStringLiteral("The animation's frames would hold more than the %1 pixels an animation may have")
+                .arg(PixelLimit));
+}
+
+void TGIFImage::CheckScreen(int width, int height)
+{
+    if (int64_t(width) * height > MaxScreenPixels)
+        GIFError(QStringLiteral(
+                     "The animation's screen of %1 x %2 is larger than the %3 pixels an animation may have")
+                     .arg(width)
+                     .arg(height)
+                     .arg(MaxScreenPixels));
 }
 
 int TGIFImage::Add(const TBitmap &source)
@@ -1347,6 +1363,7 @@ void TGIFImage::LoadFromStream(QIODevice &source)
             GIFError(refusal.left(1).toUpper() + refusal.mid(1));
         stream.seek(signatureAt + 6);
         FHeader.LoadFromStream(stream);
+        CheckScreen(Width(), Height());
 
         int b;
         do
@@ -1388,7 +1405,14 @@ void TGIFImage::SaveToFile(const QString &fileName)
 
 void TGIFImage::LoadFromFile(const QString &fileName)
 {
-    LoadFromOpenedFile(fileName, [this](QIODevice &file) { LoadFromStream(file); });
+    LoadFromOpenedFile(fileName, [&](QIODevice &file) {
+        try {
+            LoadFromStream(file);
+        } catch (const GIFException &e) {
+            const QString message = e.Message();
+            GIFError(fileName + QStringLiteral(": ") + message.left(1).toLower() + message.mid(1));
+        }
+    });
 }
 
 void TGIFImage::Assign(const TGIFImage *source)

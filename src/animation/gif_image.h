@@ -441,6 +441,8 @@ private:
     friend class TGIFImage;
     void AllocateData();
     void RenderBitmap();
+    // Keeps only the pixels of part (frame coordinates, inside the frame); the screen stays.
+    void CutTo(const TRect &part);
 
     uint16_t FLeft = 0;
     uint16_t FTop = 0;
@@ -475,9 +477,21 @@ public:
     static constexpr uint16_t goTile = 0x0100;
     static constexpr uint16_t goDither = 0x0200;
     static constexpr uint16_t goAutoDither = 0x0400;
-    // The most pixels all frames of one image may hold together; a stream asking for more is
-    // refused rather than allocated.
-    static constexpr int64_t DefaultPixelLimit = int64_t(1) << 28;
+    // What one animation may cost. A GIF of under a megabyte can rightly declare frames of
+    // hundreds of millions of pixels (its codes fill some 1,400 pixels a byte), so the limits
+    // come from what reading and showing an animation costs, measured per pixel:
+    // - each frame pixel: its index (1 byte), the frame's 8-bit bitmap once it is shown (1 byte)
+    //   and its transparency mask (1/8 byte): 2.125 bytes;
+    // - each screen pixel while the animation plays: the composite bitmap, the painter's frame,
+    //   previous and background buffers (3 bytes each, 24-bit) and the 4-byte colours a frame is
+    //   read into when it is drawn over the whole screen: 16 bytes.
+    // 2^26 frame pixels (67 M, some 85 frames of 1024 x 768) and a screen of 2^24 pixels
+    // (4096 x 4096) cost 2.125 x 64 MiB + 16 x 16 MiB = 392 MiB; measured, reading, showing
+    // every frame and playing the animation once at both limits took 440 MB at peak, leaving
+    // room under the 512 MB any one input may cost for the window it is shown in. A stream
+    // asking for more is refused before anything is allocated for it.
+    static constexpr int64_t DefaultPixelLimit = int64_t(1) << 26;
+    static constexpr int64_t MaxScreenPixels = int64_t(1) << 24;
 
     TGIFImage();
     ~TGIFImage();
@@ -575,13 +589,15 @@ public:
     std::function<void()> OnChange;
     int64_t PixelLimit = DefaultPixelLimit;
 
-    // Pixels of all frames so far; frames read or sized past the limit raise.
+    // Pixels of all frames so far; frames read or sized past the limit raise, and so does a
+    // logical screen read or grown past MaxScreenPixels.
     int64_t PixelCount() const;
     bool PaletteModified = false;
 
 private:
     friend class TGIFSubImage;
     void CheckPixels(int64_t added) const;
+    static void CheckScreen(int width, int height);
 
     std::vector<std::unique_ptr<TGIFSubImage>> FImages;
     TGIFHeader FHeader;

@@ -412,13 +412,25 @@ void TGIFSubImage::Crop()
     }
     if (visible.Left == 0 && visible.Top == 0 && visible.Right == FWidth && visible.Bottom == FHeight)
         return;
-    const int w = visible.Width();
-    const int h = visible.Height();
+    CutTo(visible);
+}
+
+// Unlike SetBounds, the logical screen is left as it is: the part lies inside the frame, so
+// whatever of it the screen showed it still shows. A frame lying (partly) past the screen would
+// otherwise grow it to show pixels the file never showed, and a few bytes of frame far out made
+// a screen of a hundred million pixels to draw.
+void TGIFSubImage::CutTo(const TRect &part)
+{
+    const int w = part.Width();
+    const int h = part.Height();
     std::vector<uint8_t> data(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        std::memcpy(data.data() + size_t(y) * w,
-                    FData.data() + size_t(y + visible.Top) * FWidth + visible.Left, size_t(w));
-    SetBounds(FLeft + visible.Left, FTop + visible.Top, w, h);
+        std::memcpy(data.data() + size_t(y) * w, FData.data() + size_t(y + part.Top) * FWidth + part.Left,
+                    size_t(w));
+    FLeft = uint16_t(FLeft + part.Left);
+    FTop = uint16_t(FTop + part.Top);
+    FWidth = uint16_t(w);
+    FHeight = uint16_t(h);
     FData = std::move(data);
     FreeBitmap();
     FreeMask();
@@ -653,7 +665,7 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 if (Count() == 1 || prevDisposal == 2 || prevDisposal == 3 ||
                     (i > 0 && frame(i - 1).Empty())) {
                     const uint8_t t = gce->TransparentColorIndex();
-                    f.SetBounds(f.Left(), f.Top(), 1, 1);
+                    f.CutTo(Rect(0, 0, 1, 1));
                     f.Data()[0] = t;
                     f.FreeBitmap();
                     f.FreeMask();

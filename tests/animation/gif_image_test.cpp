@@ -1,6 +1,8 @@
 #include "gif_test_util.h"
 #include "peak_cost.h"
 
+#include "animation/gif_painter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -541,6 +543,119 @@ TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
     LoadGif(back, SaveGif(blank));
     EXPECT_EQ(back.Count(), 2);
     EXPECT_EQ(back.Width(), 2100);
+}
+
+namespace {
+
+// A blank frame of width x height on the global table of two colours, as our writer codes it.
+QByteArray BlankFrameBytes(int width, int height, int transparent = -1)
+{
+    TGIFImage image;
+    image.GlobalColorMap().Add(0);
+    image.GlobalColorMap().Add(0xFFFFFF);
+    TGIFSubImage *frame = AddIndexedFrame(image, 0, 0, 1, 1, [](int, int) { return 0; });
+    frame->SetBounds(0, 0, width, height);
+    if (transparent >= 0) {
+        auto *gce = frame->AddExtension<TGIFGraphicControlExtension>();
+        gce->SetDisposal(2);
+        gce->SetTransparent(true);
+        gce->SetTransparentColorIndex(transparent);
+    }
+    const QByteArray bytes = SaveGif(image);
+    // After the signature, the screen and its table of two colours, up to the trailer.
+    return bytes.mid(6 + 7 + 6, bytes.size() - 19 - 1);
+}
+
+QByteArray AnimationOf(int screenWidth, int screenHeight, const QByteArray &frames)
+{
+    QByteArray bytes("GIF89a");
+    for (const int v : {screenWidth, screenHeight})
+        bytes += char(v & 0xFF), bytes += char(v >> 8);
+    return bytes + QByteArray("\x80\0\0", 3) + QByteArray("\0\0\0\xFF\xFF\xFF", 6) + frames + ";";
+}
+
+} // namespace
+
+TEST(GIFImage, AnimationsPastTheirPixelLimitsAreRefusedNamingTheFile)
+{
+    const QString screenMessage = "animation's screen of 4097 x 4096 is larger than the 16777216 pixels an "
+                                  "animation may have";
+    // Codes enough to fill the screen: one pixel's frame with 8.4 KB of sub-blocks.
+    QByteArray codes("\x2C\0\0\0\0\x01\0\x01\0\0\x02", 11);
+    for (int i = 0; i < 33; ++i)
+        codes += char(255) + QByteArray(255, '\x01');
+    codes += '\0';
+    const QByteArray wide = AnimationOf(4097, 4096, codes);
+    TGIFImage image;
+    try {
+        LoadGif(image, wide);
+        ADD_FAILURE() << "read";
+    } catch (const GIFException &e) {
+        EXPECT_EQ(e.Message(), "The " + screenMessage);
+    }
+    const QString path = AnimationSamples() + "screen_past_the_limit.gif";
+    WriteFile(path, wide);
+    try {
+        image.LoadFromFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const GIFException &e) {
+        EXPECT_EQ(e.Message(), path + ": the " + screenMessage);
+    }
+
+    // Four frames of 4096 x 4096 are all the pixels an animation may have: a fifth of one pixel is
+    // refused and the four stay.
+    const QByteArray full = BlankFrameBytes(4096, 4096);
+    try {
+        LoadGif(image, AnimationOf(4096, 4096, full + full + full + full + BlankFrameBytes(1, 1)));
+        ADD_FAILURE() << "read";
+    } catch (const GIFException &e) {
+        EXPECT_EQ(e.Message(), "The animation's frames would hold more than the 67108864 pixels an animation "
+                               "may have");
+    }
+    EXPECT_EQ(image.Count(), 4);
+
+    // A frame made or moved so that the screen would grow past its limit changes nothing.
+    TGIFImage made;
+    TGIFSubImage *frame = AddIndexedFrame(made, 0, 0, 2, 2, [](int, int) { return 0; });
+    EXPECT_THROW(frame->SetBounds(4000, 4000, 100, 100), GIFException);
+    EXPECT_EQ(frame->BoundsRect(), Rect(0, 0, 2, 2));
+    EXPECT_EQ(made.Width(), 2);
+    EXPECT_THROW(AddIndexedFrame(made, 0, 0, 4097, 4096, [](int, int) { return 0; }), GIFException);
+    EXPECT_EQ(made.Count(), 1);
+}
+
+TEST(GIFImage, ReadingShowingAndPlayingAnAnimationCostsWhatItsLimitsAllow)
+{
+    // At a quarter of both limits (frames of 2^24 pixels on a screen of 2^22), an animation of
+    // transparent frames that clear what they drew (the painter's every buffer) costs at most a
+    // quarter of the 512 MB one input may cost: reading it, showing every frame, making the
+    // composite bitmap and playing it once onto a canvas of the screen's size.
+    const QByteArray frame = BlankFrameBytes(2048, 2048, 1);
+    const QByteArray bytes = AnimationOf(2048, 2048, frame + frame + frame + frame);
+    const int64_t quarter = int64_t(128) << 20;
+    const TPeakCost cost = MeasurePeakCost(
+        [&] {
+            TGIFImage image;
+            LoadGif(image, bytes);
+            for (int i = 0; i < image.Count(); ++i) {
+                image.Images(i).GetBitmap();
+                image.Images(i).HasMask();
+            }
+            image.GetBitmap();
+            image.FreeBitmap();
+            TBitmap view(image.Width(), image.Height(), TPixelFormat::pf24bit);
+            image.DrawOptions = goTransparent | goAnimate | goClearOnLoop;
+            image.AnimationSpeed = 1000000;
+            image.Draw(view.Canvas(), Rect(0, 0, image.Width(), image.Height()));
+            return image.Count() == 4 && image.PixelCount() == TGIFImage::DefaultPixelLimit / 4 &&
+                   int64_t(image.Width()) * image.Height() == TGIFImage::MaxScreenPixels / 4;
+        },
+        quarter);
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+#ifndef QUILLORA_PEAK_COST_SANITIZED
+    EXPECT_LT(cost.PeakBytes, quarter);
+#endif
 }
 
 TEST(GIFImage, FrameGeometryAndPixels)

@@ -258,6 +258,36 @@ TEST(GIFOptimize, CropCutsTransparentBordersAndMovesTheFrame)
     EXPECT_EQ(f->Pixels(4, 9), 1);
 }
 
+TEST(GIFOptimize, CroppingFramesThatReachPastTheScreenLeavesTheScreenAsItWas)
+{
+    // An 8 x 6 screen; a frame at (4, 2) reaching far past it, visible at both ends; after a
+    // clearing frame, a wholly transparent one lying beyond the screen, which stays as one pixel.
+    TGIFImage image;
+    for (const int32_t c : {0x000000, 0xFFFFFF, 0x0000FF})
+        image.GlobalColorMap().Add(c);
+    Control(AddIndexedFrame(image, 0, 0, 8, 6, [](int, int) { return 1; }), 10, 1);
+    Control(AddIndexedFrame(image, 4, 2, 40, 30,
+                            [](int x, int y) { return (x == 1 && y == 1) || (x == 35 && y == 25) ? 2 : 0; }),
+            10, 1, 0);
+    Control(AddIndexedFrame(image, 2, 2, 2, 2, [](int, int) { return 2; }), 10, 2);
+    TGIFSubImage *far = AddIndexedFrame(image, 500, 400, 10, 10, [](int, int) { return 0; });
+    Control(far, 10, 1, 0);
+    image.Header().SetWidth(8);
+    image.Header().SetHeight(6);
+    const QByteArray before = Played(image, "past_the_screen_before.gif");
+    image.Optimize(Crop, 0, 0, 0);
+    EXPECT_EQ(image.Width(), 8);
+    EXPECT_EQ(image.Height(), 6);
+    ASSERT_EQ(image.Count(), 4);
+    EXPECT_EQ(image.Images(1).BoundsRect(), Rect(5, 3, 40, 28));
+    EXPECT_EQ(image.Images(3).BoundsRect(), Rect(500, 400, 501, 401));
+    EXPECT_EQ(Played(image, "past_the_screen_after.gif"), before);
+    TGIFImage reread;
+    LoadGif(reread, SaveGif(image));
+    EXPECT_EQ(reread.Width(), 8);
+    EXPECT_EQ(reread.Images(1).Data(), image.Images(1).Data());
+}
+
 TEST(GIFOptimize, EmptyFirstFrameGoesAndTheLoopMovesToTheNewFirst)
 {
     TGIFImage image;
