@@ -30,87 +30,114 @@ uint8_t ToByte(double v)
 
 // Each output byte is, by definition, ToByte of D = the float weights times the bytes under the taps,
 // summed in double from the first tap to the last (horizontally, then vertically on the horizontal
-// results). Summing that way is slow, so each byte is first worked out in fixed point and D is only
-// summed where the fixed-point value cannot tell which byte D gives:
-// - q_t = round(w_t * 2^Shift) and V = sum q_t * b_t, exact in int32 (V <= 255 * 2^22 * (1 + tiny)).
-// - The real sum S = sum w_t * b_t lies within E = sum |q_t - w_t * 2^Shift| * 255 of V (in units of
-//   2^-Shift). D differs from S by at most N * 255 * 2^-53 (each product is exact, float times byte;
-//   each of the N additions rounds by at most half an ulp of a value under 256), under 1/1000 of a
-//   unit. So D lies in [V - Margin, V + Margin] / 2^Shift with Margin = ceil(E) + 2, and D >= 0.
-// - If floor(max(V - Margin, 0) / 2^Shift) equals floor(min(V + Margin, 255 * 2^Shift) / 2^Shift),
-//   every value D can take gives that byte (the clamp at 255 is a boundary like any other), so the
-//   byte is sure. Otherwise ("unsure": about 2 * Margin / 2^Shift of the bytes of a photo, 0.03 %,
-//   0.06 % and 0.14 % at radius 2, 3 and 8, 0.6 % at 40) D is summed for that byte alone, in the
-//   original order.
-// - A flat stretch (all taps the same byte b) sums to b * sum w_t, which sits on a boundary and is
-//   always unsure: its byte is Flat[b], D for b worked out once per kernel, when the whole block of
-//   taps is flat; otherwise each unsure byte checks its own taps before summing.
+// results). Summing that way is slow; the blur gets the same bytes in integers:
+// - Each weight w_t is a float, so w_t = M_t / 2^K for whole numbers M_t, with K the largest of
+//   24 - e_t over the taps (w_t = f * 2^e_t, 0.5 <= f < 1, 24 bits of f). A product w_t * b is exact
+//   in double and so is every sum of them, as long as all are whole multiples of 2^-K below 2^(53-K):
+//   255 * sum M_t < 2^53, which holds for every kernel with K up to about 44 (radius 0.2 and up:
+//   K is 30, 32 and 34 at radius 2, 3 and 8). Then D is the real sum S = T / 2^K with
+//   T = sum M_t * b_t, and the byte is min(255, floor(T / 2^K)) ("exact kernels").
+// - T is split as T = V * 2^m + R, m = K - 22: q_t = M_t >> m, r_t = M_t - q_t * 2^m (0 <= r_t < 2^m),
+//   V = sum q_t * b_t and R = sum r_t * b_t, both exact in int32. The byte is then
+//   min(255, (V + (R >> m)) >> 22), since floor divisions by powers of two nest.
+// - V alone settles most bytes: R >> m lies in [0, Above] with Above = (255 * sum r_t) >> m, so when
+//   V and V + Above (limited to 255 * 2^22) give the same byte, that is the byte ("sure"). Only blocks
+//   with a byte left in doubt ("unsure": a sum on or just under a whole level, as on flat stretches,
+//   ramps and mirrored patterns) also sum R, for the whole block at once. On bench_blur's four real
+//   photos that is 22-38 % of the blocks at radius 2, 8-16 % at 3 and about 6 % at 8.
+// - The kernel is symmetric (w_t = w_(N-1-t)), so taps are taken in mirrored pairs: the two bytes are
+//   added before the one multiplication.
+// - Kernels that are not exact (radii under about 0.17, where the cut leaves three taps and the outer
+//   two weigh under 2^-29) sum D in double as defined: three taps cost little.
 // The reference test keeps the pixel-at-a-time blur and compares byte for byte on photo-like, flat,
-// dithered and two-level pictures, through the AVX2 code and the plain code. Measured with bench_blur
-// (2048 x 2048 made-up photo, one thread, an 8-core AMD EPYC loaded 12-14 by other builds): radius
-// 2, 3 and 8 went from 196, 294 and 541 ms (blocks of sums in double) to 23-36, 38-46 and 100-120 ms,
-// and the bevel's 468 x 60 blur from 1.17 to 0.16 ms.
+// dithered and two-level pictures, through the AVX2 code and the plain code, exact kernels and not.
+// Measured with bench_blur (one thread, 8-core AMD EPYC loaded 7-10 by other builds, vips 8.14
+// through its library with a mask as wide as ours): the sums in integers with the earlier doubt
+// margin and the double sum for doubtful bytes took 19-26, 23-27 and 57-72 ms at radius 2, 3 and 8
+// on the 2048 x 2048 made-up photo, and up to 1.13-1.35 times vips's time at radius 2 (2048 x 1362
+// photos); this way takes 13, 19 and 54 ms there and at most 0.57, 0.39 and 0.39 times vips's time
+// on every picture.
 constexpr int Shift = 22;
 constexpr int Block = 32; // bytes per block of sums; rows and buffers get this much slack
 constexpr int32_t Top = 255 << Shift;
 
 struct TPass
 {
-    int N = 0;            // taps
+    int N = 0;                // taps
     const float *W = nullptr; // the float weights in tap order
     int32_t Q[2 * MaxKernelSize + 1] = {};
-    int32_t Margin = 0;
-    uint8_t Flat[256] = {};
+    int32_t R[2 * MaxKernelSize + 1] = {}; // exact kernels: the low bits of M_t
+    bool Exact = false;
+    bool Mirrored = false; // Q and R read the same both ways, so taps can be paired
+    int RShift = 0;        // m
+    int32_t Above = 0;
 };
 
 void MakePass(const TGaussKernel &k, TPass &p)
 {
     p.N = 2 * k.Size + 1;
     p.W = k.Weights + MaxKernelSize - k.Size;
-    double e = 0;
+    int scale = Shift; // K
     for (int t = 0; t < p.N; ++t) {
-        const double scaled = std::ldexp(double(p.W[t]), Shift); // exact: a float times a power of two
-        p.Q[t] = int32_t(std::lround(scaled));
-        e += std::fabs(p.Q[t] - scaled);
+        int e = 0;
+        if (std::frexp(double(p.W[t]), &e) != 0)
+            scale = std::max(scale, 24 - e);
     }
-    p.Margin = int32_t(std::ceil(e * 255)) + 2;
-    for (int b = 0; b < 256; ++b) {
-        double sum = 0;
-        for (int t = 0; t < p.N; ++t)
-            sum += p.W[t] * double(b);
-        p.Flat[b] = ToByte(sum);
+    // R >> m must stay a shift of an int32; kernels with K above 52 are far from exact anyway.
+    p.Exact = scale <= 30 + Shift;
+    if (p.Exact) {
+        uint64_t total = 0, low = 0;
+        p.RShift = scale - Shift;
+        for (int t = 0; t < p.N; ++t) {
+            const uint64_t m = uint64_t(std::ldexp(double(p.W[t]), scale)); // whole, see above
+            p.Q[t] = int32_t(m >> p.RShift);
+            p.R[t] = int32_t(m & ((uint64_t(1) << p.RShift) - 1));
+            total += m;
+            low += uint64_t(p.R[t]);
+        }
+        p.Exact = 255 * double(total) < 0x1p53 && 255 * low < (uint64_t(1) << 31);
+        p.Above = int32_t(std::min<uint64_t>((255 * low) >> p.RShift, Top));
     }
+    p.Mirrored = true;
+    for (int t = 0; t < p.N; ++t)
+        p.Mirrored = p.Mirrored && p.Q[t] == p.Q[p.N - 1 - t] && p.R[t] == p.R[p.N - 1 - t];
 }
 
-// The byte at i from the taps src[t][i], exactly as defined.
-uint8_t ExactByte(const TPass &p, const uint8_t *const *src, size_t i)
+// out[i] = the byte from the taps src[t][i] as defined, for kernels that are not exact.
+void BlurSpanDouble(const TPass &p, const uint8_t *const *src, int bytes, uint8_t *out)
 {
-    const uint8_t b = src[0][i];
-    int t = 1;
-    while (t < p.N && src[t][i] == b)
-        ++t;
-    if (t == p.N)
-        return p.Flat[b];
-    double sum = 0;
-    for (t = 0; t < p.N; ++t)
-        sum += p.W[t] * double(src[t][i]);
-    return ToByte(sum);
+    for (int i = 0; i < bytes; ++i) {
+        double sum = 0;
+        for (int t = 0; t < p.N; ++t)
+            sum += p.W[t] * double(src[t][i]);
+        out[i] = ToByte(sum);
+    }
 }
 
 typedef int32_t I32x8 __attribute__((vector_size(32)));
 typedef uint64_t U64x4 __attribute__((vector_size(32)));
 
-// Eight bytes widened to int32 lanes: one instruction with AVX2, unpacking otherwise (the compiler
-// does it byte by byte when left to itself).
+// Eight bytes widened to int32 lanes, and four vectors of lanes (each 0..255) narrowed to 32 bytes:
+// single instructions with AVX2, unpacking and packing with SSE2 (the compiler goes byte by byte when
+// left to itself).
 #if defined(__x86_64__) || defined(__i386__)
-struct TWidenAvx2
+struct TSimdAvx2
 {
     __attribute__((target("avx2"))) static void Get(const uint8_t *p, I32x8 &v)
     {
         v = I32x8(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))));
     }
+    __attribute__((target("avx2"))) static void Put(const I32x8 *v, uint8_t *out)
+    {
+        const __m256i words01 = _mm256_packus_epi32(__m256i(v[0]), __m256i(v[1]));
+        const __m256i words23 = _mm256_packus_epi32(__m256i(v[2]), __m256i(v[3]));
+        // Packing works within each half of the register: put the groups of four back in order.
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words01, words23),
+                                                          _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), bytes);
+    }
 };
-struct TWidenSse2
+struct TSimdSse2
 {
     static void Get(const uint8_t *p, I32x8 &v)
     {
@@ -119,73 +146,113 @@ struct TWidenSse2
         const __m128i halves[2] = {_mm_unpacklo_epi16(words, zero), _mm_unpackhi_epi16(words, zero)};
         std::memcpy(&v, halves, sizeof v);
     }
-};
-#endif
-struct TWidenPlain
-{
-    static void Get(const uint8_t *p, I32x8 &v)
+    static void Put(const I32x8 *v, uint8_t *out)
     {
-        v = I32x8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
+        __m128i halves[8];
+        std::memcpy(halves, v, sizeof halves);
+        for (int i = 0; i < 2; ++i) {
+            const __m128i first = _mm_packs_epi32(halves[4 * i], halves[4 * i + 1]);
+            const __m128i second = _mm_packs_epi32(halves[4 * i + 2], halves[4 * i + 3]);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * i), _mm_packus_epi16(first, second));
+        }
     }
 };
+#endif
+struct TSimdPlain
+{
+    static void Get(const uint8_t *p, I32x8 &v) { v = I32x8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]}; }
+    static void Put(const I32x8 *v, uint8_t *out)
+    {
+        for (int i = 0; i < Block; ++i)
+            out[i] = uint8_t(v[i / 8][i % 8]);
+    }
+};
+
+// Adds q times the 32 bytes at s (plus those at mirror, when given) to the sums a0..a3.
+template <typename Simd>
+inline __attribute__((always_inline)) void AddTap(const uint8_t *s, const uint8_t *mirror, int32_t q,
+                                                  I32x8 &a0, I32x8 &a1, I32x8 &a2, I32x8 &a3)
+{
+    I32x8 v0, v1, v2, v3;
+    Simd::Get(s, v0);
+    Simd::Get(s + 8, v1);
+    Simd::Get(s + 16, v2);
+    Simd::Get(s + 24, v3);
+    if (mirror) {
+        I32x8 m0, m1, m2, m3;
+        Simd::Get(mirror, m0);
+        Simd::Get(mirror + 8, m1);
+        Simd::Get(mirror + 16, m2);
+        Simd::Get(mirror + 24, m3);
+        v0 += m0;
+        v1 += m1;
+        v2 += m2;
+        v3 += m3;
+    }
+    a0 += v0 * q;
+    a1 += v1 * q;
+    a2 += v2 * q;
+    a3 += v3 * q;
+}
+
+// a[0..3] = the sums of weight[t] times the bytes src[t][start..start + Block) over the taps.
+template <typename Simd>
+inline __attribute__((always_inline)) void SumBlock(const TPass &p, const int32_t *weight,
+                                                    const uint8_t *const *src, int start, I32x8 *a)
+{
+    I32x8 a0 = {}, a1 = {}, a2 = {}, a3 = {}; // four separate sums so that they stay in registers
+    if (p.Mirrored) {
+        const int half = p.N / 2;
+        for (int t = 0; t < half; ++t)
+            AddTap<Simd>(src[t] + start, src[p.N - 1 - t] + start, weight[t], a0, a1, a2, a3);
+        AddTap<Simd>(src[half] + start, nullptr, weight[half], a0, a1, a2, a3);
+    } else {
+        for (int t = 0; t < p.N; ++t)
+            AddTap<Simd>(src[t] + start, nullptr, weight[t], a0, a1, a2, a3);
+    }
+    a[0] = a0;
+    a[1] = a1;
+    a[2] = a2;
+    a[3] = a3;
+}
 
 // out[i] = the blurred byte from the taps src[t][i], for i in 0..bytes; every src[t] may be read up to
 // Block bytes past bytes. Written once with vectors of eight int32 and compiled twice, for AVX2 and
 // for the plain instruction set.
-template <typename Widen> inline __attribute__((always_inline)) void
-BlurSpanBody(const TPass &p, const uint8_t *const *src, int bytes, uint8_t *out)
+template <typename Simd>
+inline __attribute__((always_inline)) void BlurSpanBody(const TPass &p, const uint8_t *const *src, int bytes,
+                                                        uint8_t *out)
 {
     const I32x8 TopLanes = I32x8{} + Top;
     for (int start = 0; start < bytes; start += Block) {
-        // Four separate sums so that they stay in registers.
-        I32x8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
-        for (int t = 0; t < p.N; ++t) {
-            const int32_t q = p.Q[t];
-            const uint8_t *s = src[t] + start;
-            I32x8 v0, v1, v2, v3;
-            Widen::Get(s, v0);
-            Widen::Get(s + 8, v1);
-            Widen::Get(s + 16, v2);
-            Widen::Get(s + 24, v3);
-            a0 += v0 * q;
-            a1 += v1 * q;
-            a2 += v2 * q;
-            a3 += v3 * q;
-        }
-        const I32x8 acc[Block / 8] = {a0, a1, a2, a3};
-        const int len = std::min(Block, bytes - start);
-        int32_t sure[Block];
-        I32x8 unsure_any = {};
-        I32x8 unsure[Block / 8];
+        I32x8 acc[Block / 8];
+        SumBlock<Simd>(p, p.Q, src, start, acc);
+        I32x8 result[Block / 8];
+        I32x8 unsure = {};
         for (int b = 0; b < Block / 8; ++b) {
-            I32x8 lo = acc[b] - p.Margin;
-            lo &= lo >= 0;
-            I32x8 hi = acc[b] + p.Margin;
+            I32x8 hi = acc[b] + p.Above;
             hi = hi > TopLanes ? TopLanes : hi;
-            lo >>= Shift;
-            unsure[b] = lo != (hi >> Shift);
-            unsure_any |= unsure[b];
-            std::memcpy(sure + 8 * b, &lo, sizeof lo);
+            result[b] = acc[b] >> Shift;
+            unsure |= result[b] != (hi >> Shift);
         }
-        uint8_t bytes_out[Block];
-        for (int i = 0; i < Block; ++i)
-            bytes_out[i] = uint8_t(sure[i]);
         U64x4 any;
-        std::memcpy(&any, &unsure_any, sizeof any);
+        std::memcpy(&any, &unsure, sizeof any);
         if (any[0] | any[1] | any[2] | any[3]) {
-            int32_t flags[Block];
-            std::memcpy(flags, unsure, sizeof flags);
-            bool flat = true;
-            for (int t = 1; t < p.N && flat; ++t)
-                flat = std::memcmp(src[t] + start, src[0] + start, len) == 0;
-            for (int i = 0; i < len; ++i)
-                if (flags[i])
-                    bytes_out[i] = flat ? p.Flat[src[0][start + i]] : ExactByte(p, src, size_t(start + i));
+            I32x8 low[Block / 8];
+            SumBlock<Simd>(p, p.R, src, start, low);
+            for (int b = 0; b < Block / 8; ++b) {
+                const I32x8 byte = (acc[b] + (low[b] >> p.RShift)) >> Shift;
+                result[b] = byte > 255 ? I32x8{} + 255 : byte;
+            }
         }
-        if (len == Block)
-            std::memcpy(out + start, bytes_out, Block);
-        else
-            std::memcpy(out + start, bytes_out, len);
+        const int len = std::min(Block, bytes - start);
+        if (len == Block) {
+            Simd::Put(result, out + start);
+        } else {
+            uint8_t last[Block];
+            Simd::Put(result, last);
+            std::memcpy(out + start, last, len);
+        }
     }
 }
 
@@ -193,16 +260,16 @@ BlurSpanBody(const TPass &p, const uint8_t *const *src, int bytes, uint8_t *out)
 __attribute__((target("avx2"))) void BlurSpanAvx2(const TPass &p, const uint8_t *const *src, int bytes,
                                                   uint8_t *out)
 {
-    BlurSpanBody<TWidenAvx2>(p, src, bytes, out);
+    BlurSpanBody<TSimdAvx2>(p, src, bytes, out);
 }
 #endif
 
 void BlurSpanPlain(const TPass &p, const uint8_t *const *src, int bytes, uint8_t *out)
 {
 #if defined(__SSE2__)
-    BlurSpanBody<TWidenSse2>(p, src, bytes, out);
+    BlurSpanBody<TSimdSse2>(p, src, bytes, out);
 #else
-    BlurSpanBody<TWidenPlain>(p, src, bytes, out);
+    BlurSpanBody<TSimdPlain>(p, src, bytes, out);
 #endif
 }
 
@@ -229,6 +296,8 @@ void Blur(TBitmap &bitmap, double radius, TBlurSpan span)
     const TGaussKernel k = MakeGaussianKernel(radius);
     TPass pass;
     MakePass(k, pass);
+    if (!pass.Exact)
+        span = BlurSpanDouble;
     const int s = k.Size;
     const int w = bitmap.Width();
     const int h = bitmap.Height();

@@ -216,10 +216,11 @@ TEST(GBlur, SameBytesAsThePixelAtATimeBlur)
     {
         int w, h;
     } sizes[] = {{67, 53}, {1, 40}, {40, 1}, {1, 1}, {3, 90}, {468, 60}};
-    // GBlurPlain is the code a processor without AVX2 runs.
+    // GBlurPlain is the code a processor without AVX2 runs. Radii 0.1 and 0.15 have tail weights too
+    // small for the blur's integer sums to hold exactly, so they take its other way.
     for (int kind = 0; kind < 5; ++kind)
         for (const auto &s : sizes)
-            for (double radius : {0.3, 1.0, 2.0, 3.0, 8.0, 40.0}) {
+            for (double radius : {0.1, 0.15, 0.3, 1.0, 2.0, 3.0, 8.0, 40.0}) {
                 TBitmap reference = Picture(kind, s.w, s.h);
                 ReferenceGBlur(reference, radius);
                 for (auto blur : {GBlur, GBlurPlain}) {
