@@ -10,10 +10,13 @@
 //
 // With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one thread,
 // on the picture already in memory, with its result made in memory; each round times ours and then
-// vips's, and the medians are compared. Without it, vips is timed as a command reading and writing
-// PPM files, with `vips copy` of the same file taken off and the picture stacked four times over
-// (divided by four): a rough figure, since the command's start-up wanders by as much as its blur
-// takes on a busy machine.
+// vips's, and the medians are compared. vips's time holds making its result's buffer, where ours
+// blurs in place (as the program does). On a busy machine its figures for 2048 x 2048 wandered from
+// 75 to 190 ms at radius 2 (36-67 ms in a separate program on random pixels), against 25-55 ms for
+// the 2048 x 1362 photos, whose ratio stays the worst. Without the library, vips is timed as a
+// command reading and writing PPM files, with `vips copy` of the same file taken off and the
+// picture stacked four times over (divided by four): a rough figure, since the command's start-up
+// wanders by as much as its blur takes on a busy machine.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "platform/bitmap.h"
