@@ -5,9 +5,14 @@
 // shared table: a moving disc over a fractal "photo" (also at 640 x 480, the large file) and
 // shapes over a gradient banner.
 //
-// Times are per file, without start-up: ours reads, merges the colour maps, merges, crops, cleans
-// up and writes in process; gifsicle runs once with --batch over several copies of the file and
-// its time is divided by their number. Rounds interleave the two and the medians are compared.
+// Times are per file, without start-up: gifsicle runs once with --batch over several copies of the
+// file, and ours goes through the same copies in process (reads, merges the colour maps, merges,
+// crops, cleans up and writes each over itself); each time is divided by the number of copies.
+// Rounds interleave the two and the medians are compared. (Timing ours on one file a round, as
+// this did before, put a cold first run against gifsicle's warm batch: small files came out up to
+// 2.4 times slower than they run.) Ours writes each file straight over itself as gifsicle does;
+// the program's own SaveToFile also syncs the new file to the disk before it replaces the old one,
+// which took 1 to 7 ms a file here whatever its size, a cost of the disk and not of the optimizer.
 // gifdiff tells whether each optimized file plays the same frames as the unoptimized one; where
 // an animation's colours do not fit one table, ours merges them into one and is not lossless by
 // design, so only the animations whose colours fit count for that aim and for the size aim.
@@ -303,14 +308,26 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
     const int rounds = 5;
     std::vector<double> ourTimes, theirTimes;
     for (int round = 0; round < rounds; ++round) {
+        // Ours goes through the same copies in one process, each read, optimized and written
+        // over itself as gifsicle's --batch does.
+        for (int c = 0; c < copies; ++c)
+            WriteFile(batch[2 + c], original);
         QElapsedTimer timer;
         timer.start();
-        TGIFImage gif;
-        gif.LoadFromFile(in);
-        gif.OptimizeColorMap();
-        gif.Optimize(AllStages, 0, 0, 0);
-        gif.SaveToFile(ours);
-        ourTimes.push_back(double(timer.nsecsElapsed()) / 1e9);
+        for (int c = 0; c < copies; ++c) {
+            TGIFImage gif;
+            gif.LoadFromFile(batch[2 + c]);
+            gif.OptimizeColorMap();
+            gif.Optimize(AllStages, 0, 0, 0);
+            QFile file(batch[2 + c]);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                gif.SaveToStream(file);
+        }
+        ourTimes.push_back(double(timer.nsecsElapsed()) / 1e9 / copies);
+        if (round == 0) {
+            QFile::remove(ours);
+            QFile::copy(batch[2], ours);
+        }
         for (int c = 0; c < copies; ++c)
             WriteFile(batch[2 + c], original);
         theirTimes.push_back(bench::TimeProgram(QStringLiteral("gifsicle"), batch) / copies);
@@ -330,6 +347,13 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
     result.OursSame = SameFrames(in, ours);
     result.TheirsSame = SameFrames(in, theirs);
     return result;
+}
+
+// The machine's load average over the last minute, which the times depend on.
+QByteArray LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
 }
 
 } // namespace
@@ -359,6 +383,7 @@ int main(int argc, char **argv)
         inputs.emplace_back("im_large_disc" + form, MadeByImageMagick(folder, "im_large_disc" + form,
                                                                       DiscOverFractal(640, 480, 30), shared));
     }
+    std::printf("load average at the start: %s\n", LoadAverage().constData());
     std::printf("%-20s %9s %9s %9s %8s %9s %8s %8s %6s %4s  %s\n", "animation", "original", "ours", "gs -O2",
                 "ours/gs", "gs -O3", "ours ms", "gs ms", "time", "fits", "frames kept (ours, gifsicle)");
     double worstTime = 0, worstSize = 0;
@@ -384,6 +409,7 @@ int main(int argc, char **argv)
                     r.Fits ? "yes" : "no", r.OursSame ? "same" : "CHANGED",
                     r.TheirsSame ? "same" : "CHANGED");
     }
+    std::printf("load average at the end: %s\n", LoadAverage().constData());
     if (failed > 0)
         std::printf("%d animations could not be made or measured; the aims below leave them out\n", failed);
     bench::Aim("optimizer time ours/gifsicle -O2 (worst animation)", worstTime, 1.0);

@@ -407,11 +407,14 @@ public:
     int TransparentIndexForMerge();
 
     // The optimizer's frame operations (gif_optimize.cpp). Crop cuts a transparent frame down to
-    // the rectangle of its visible pixels (cleared when none is left); Merge makes every pixel
-    // that shows the same colour as previous at that screen position transparent, with keepRuns
-    // only those that do not continue a run of their own colour.
+    // the rectangle of its visible pixels (cleared when none is left). Merge lets pixels that show
+    // the same colour as previous at that screen position become transparent: all of them outside
+    // the rectangle of those that differ, and inside it as many as code smallest (original is the
+    // frame's pixels as they are now, either room for a mask). It answers the bytes the merged
+    // frame's pixels take once cropped (INT64_MAX when they cannot be coded), or -1 when nothing
+    // merges and the frame is left as it was.
     void Crop();
-    void Merge(TGIFSubImage *previous, bool keepRuns = false);
+    int64_t Merge(TGIFSubImage *previous, const std::vector<uint8_t> &original, std::vector<uint8_t> &either);
 
     // The coder: pixels to table-based image data and back. CodedSize is the number of bytes
     // Compress would write, with the coding options given (CodingOptions: those of the frame's

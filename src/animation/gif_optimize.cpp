@@ -13,7 +13,12 @@
 //     Frames are visited from the last to the first, so each is compared with its predecessor as
 //     it was built. The predecessor is the nearest earlier frame that stays on the screen (frames
 //     restoring to "previous" are passed over); one that clears itself is no predecessor at all.
-//     Long runs of the transparent index then cost the LZW coder almost nothing.
+//     Long runs of the transparent index then cost the LZW coder almost nothing. Inside the
+//     rectangle of the pixels that change, a pixel that may merge is transparent or keeps its
+//     colour as suits the coder: everywhere, outside the runs of its own colour, or pixel by pixel
+//     as lets the coder's current string go on; the frame keeps whichever codes smallest. The
+//     third made the made-up ticker of bench_gif_optimize (text scrolling over flat rows) 0.96
+//     times gifsicle -O2's size, from 1.065 times.
 //     On a full table (256 colours, no room for a transparent one) the merge lends the role to
 //     an index all of whose pixels would merge anyway. An animation of a photo-like ground that
 //     ImageMagick wrote on one shared table of 256 colours shrank from 1.70 times gifsicle -O2's
@@ -130,25 +135,6 @@ bool CodedPart(const TGIFSubImage &frame, TRect &part)
         return true;
     const TGIFGraphicControlExtension *gce = frame.GraphicControlExtension();
     return !frame.Empty() && (!gce || VisibleRect(frame, gce->TransparentColorIndex(), part));
-}
-
-// The bytes the frame's pixels take in the file once cropped, or limit when they take that many
-// or more: counted in place, without the copy and the coded bytes that cropping and writing a
-// copy would make.
-int64_t CodedSize(const TGIFSubImage &frame, const TRect &part, bool any, const TGifLzwEncodeOptions &options,
-                  int64_t limit = INT64_MAX)
-{
-    if (!any)
-        return 0;
-    const int64_t size = frame.CodedSize(part, options, limit);
-    return size < 0 ? INT64_MAX : size;
-}
-
-int64_t CodedSize(const TGIFSubImage &frame, int64_t limit = INT64_MAX)
-{
-    TRect part;
-    const bool any = CodedPart(frame, part);
-    return CodedSize(frame, part, any, frame.CodingOptions(), limit);
 }
 
 bool IsEmptyRect(const TRect &r)
@@ -436,16 +422,17 @@ void TGIFSubImage::CutTo(const TRect &part)
     FreeMask();
 }
 
-void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
+int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &original,
+                            std::vector<uint8_t> &either)
 {
     if (Empty() || !previous || previous->Empty())
-        return;
+        return -1;
     const int prevDisposal = DisposalOf(*previous);
     if (prevDisposal == 2 || prevDisposal == 3)
-        return;
+        return -1;
     const TRect r = Intersection(BoundsRect(), previous->BoundsRect());
     if (IsEmptyRect(r))
-        return;
+        return -1;
     const bool wasTransparent = FTransparent && FGCE;
     int newT = wasTransparent ? FGCE->TransparentColorIndex() : -1;
     const int prevT = previous->FTransparent && previous->FGCE ? previous->FGCE->TransparentColorIndex() : -1;
@@ -455,14 +442,16 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
     const std::vector<TGIFColor> &colors = map.Entries();
     const std::vector<TGIFColor> &prevColors = prevMap.Entries();
     auto matches = [&](uint8_t p, uint8_t q) {
+        if (int(q) == prevT)
+            return false;
         return sameMap ? p == q : p < colors.size() && q < prevColors.size() && colors[p] == prevColors[q];
     };
     auto forEachOverlap = [&](auto visit) {
         for (int y = r.Top; y < r.Bottom; ++y) {
-            uint8_t *row = FData.data() + size_t(y - FTop) * FWidth + (r.Left - FLeft);
+            const size_t at = size_t(y - FTop) * FWidth + (r.Left - FLeft);
             const uint8_t *prevRow = previous->FData.data() + size_t(y - previous->FTop) * previous->FWidth +
                                      (r.Left - previous->FLeft);
-            visit(row, prevRow, r.Right - r.Left);
+            visit(at, prevRow, r.Right - r.Left);
         }
     };
 
@@ -477,22 +466,39 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
     // pixels would have merged anyway. Of such indices, the one most used is taken.
     if (!wasTransparent && !CanMakeTransparent()) {
         if (map.Count() == 0)
-            return;
+            return -1;
         std::array<int64_t, 256> uses{}, merging{};
         for (const uint8_t p : FData)
             ++uses[p];
-        forEachOverlap([&](const uint8_t *row, const uint8_t *prevRow, int n) {
+        forEachOverlap([&](size_t at, const uint8_t *prevRow, int n) {
+            const uint8_t *row = FData.data() + at;
             for (int x = 0; x < n; ++x)
-                if (prevRow[x] != prevT && matches(row[x], prevRow[x]))
+                if (matches(row[x], prevRow[x]))
                     ++merging[row[x]];
         });
         for (int v = 0; v < map.Count(); ++v)
             if (uses[size_t(v)] == merging[size_t(v)] && (newT < 0 || uses[size_t(v)] > uses[size_t(newT)]))
                 newT = v;
         if (newT < 0)
-            return;
-        AddTransparency(newT);
+            return -1;
     }
+
+    // Which pixels may become transparent, and the rectangle of those that keep their colour.
+    either.assign(FData.size(), 0);
+    bool any = false;
+    forEachOverlap([&](size_t at, const uint8_t *prevRow, int n) {
+        const uint8_t *row = FData.data() + at;
+        uint8_t *e = either.data() + at;
+        for (int x = 0; x < n; ++x) {
+            const uint8_t p = row[x];
+            if (p != newT && matches(p, prevRow[x])) {
+                e[x] = 1;
+                any = true;
+            }
+        }
+    });
+    if (!any)
+        return -1;
 
     // The index merged pixels take when the frame had none: a new black entry, or the transparent
     // index of another frame on the global map, provided this frame does not use it for a colour.
@@ -511,28 +517,73 @@ void TGIFSubImage::Merge(TGIFSubImage *previous, bool keepRuns)
         }
         return image ? image->GlobalColorMap().Add(0) : FColorMap.Add(0);
     };
-
-    forEachOverlap([&](uint8_t *row, const uint8_t *prevRow, int n) {
-        for (int x = 0; x < n; ++x) {
-            const uint8_t p = row[x];
-            const uint8_t q = prevRow[x];
-            if (p == newT || q == prevT)
-                continue;
-            // A pixel that continues a run of its own colour stays: turning it transparent would
-            // only cut the run in two for the coder.
-            if (keepRuns && x > 0 && row[x - 1] == p)
-                continue;
-            if (!matches(p, q))
-                continue;
-            if (newT < 0)
-                newT = obtainIndex();
-            row[x] = uint8_t(newT);
-        }
-    });
-    if (!wasTransparent && newT >= 0 && !Transparent())
+    if (newT < 0)
+        newT = obtainIndex();
+    if (!Transparent() || !FGCE || FGCE->TransparentColorIndex() != newT)
         AddTransparency(newT);
     FreeBitmap();
     FreeMask();
+
+    int x0 = FWidth, x1 = -1, y0 = FHeight, y1 = -1;
+    for (int y = 0; y < FHeight; ++y) {
+        const uint8_t *row = FData.data() + size_t(y) * FWidth;
+        const uint8_t *e = either.data() + size_t(y) * FWidth;
+        int first = -1, last = -1;
+        for (int x = 0; x < FWidth; ++x)
+            if (!e[x] && row[x] != newT) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first >= 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    const bool cleared = DisposalOf(*this) == 2;
+    // Pixels outside what the crop keeps are transparent whatever the coder would prefer.
+    for (int y = 0; y < FHeight; ++y) {
+        uint8_t *row = FData.data() + size_t(y) * FWidth;
+        const uint8_t *e = either.data() + size_t(y) * FWidth;
+        const bool inside = y >= y0 && y <= y1;
+        for (int x = 0; x < FWidth; ++x)
+            if (e[x] && (!inside || x < x0 || x > x1))
+                row[x] = uint8_t(newT);
+    }
+    if (x1 < 0)
+        return 0;
+    TRect part = cleared ? Rect(0, 0, FWidth, FHeight) : Rect(x0, y0, x1 + 1, y1 + 1);
+    uint8_t *first = FData.data() + size_t(part.Top) * FWidth + part.Left;
+    // Three ways of giving the pixels that may merge a value, the smallest coding kept: all
+    // transparent (long transparent runs cost the coder almost nothing), all but those that continue
+    // a run of their own colour (a scrolling picture, whose runs transparency would cut), and a
+    // choice pixel by pixel of whatever lets the coder's current string go on (text over flat rows).
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
+    const size_t offset = size_t(first - FData.data());
+    const uint8_t *mask = either.data() + offset;
+    const TGifLzwEncodeOptions options = CodingOptions();
+    const bool interlaced = Interlaced();
+    int64_t size = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
+                                        TGifLzwChoice::Alternative, options);
+    if (size < 0)
+        return INT64_MAX;
+    TGifLzwChoice best = TGifLzwChoice::Alternative;
+    if (const int64_t runs = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
+                                                  TGifLzwChoice::AlternativeOutsideRuns, options, size);
+        runs >= 0 && runs < size) {
+        size = runs;
+        best = TGifLzwChoice::AlternativeOutsideRuns;
+    }
+    if (const int64_t chosen = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
+                                                    TGifLzwChoice::Best, options, size);
+        chosen >= 0 && chosen < size)
+        return chosen;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(first + size_t(y) * FWidth, original.data() + offset + size_t(y) * FWidth, size_t(w));
+    GifLzwApplyChoice(first, mask, w, h, FWidth, uint8_t(newT), best);
+    return size;
 }
 
 // ---- the optimizer --------------------------------------------------------------------------
@@ -592,53 +643,50 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
         }
 
         if (options & OptimizeMerge) {
+            std::vector<uint8_t> either;
             for (int i = Count() - 1; i >= 1; --i) {
                 int j = i - 1;
                 while (j > 0 && DisposalOf(frame(j)) == 3)
                     --j;
-                // Scattered transparent pixels can break the coder's runs (a scrolling picture):
-                // of the plain merge, the merge that keeps runs, and no merge, the frame keeps what
-                // codes smallest.
-                // The unmerged frame is sized last, as it was before the merge (its crop, its
-                // table's code size), and only as far as needed to tell whether it is larger: it
-                // is mostly the largest of the three.
+                // Merging can still cost more than it saves (transparency scattered through a
+                // picture): the frame stays as it was unless its merged form codes smaller. The
+                // unmerged frame is sized as it was (its crop, its table's code size), and only as
+                // far as needed to tell whether it is larger: it mostly is.
                 TGIFSubImage &f = frame(i);
-                const std::vector<uint8_t> unmerged = f.Data();
+                std::vector<uint8_t> unmerged = f.Data();
                 const bool wasTransparent = f.Transparent();
                 TGIFGraphicControlExtension *oldGce = f.GraphicControlExtension();
+                const int oldT = wasTransparent && oldGce ? oldGce->TransparentColorIndex() : -1;
                 TRect unmergedPart;
                 const bool unmergedAny = CodedPart(f, unmergedPart);
                 const TGifLzwEncodeOptions unmergedOptions = f.CodingOptions();
-                f.Merge(&frame(j), false);
-                if (f.Data() != unmerged) {
-                    std::vector<uint8_t> best = f.Data();
-                    int64_t bestSize = CodedSize(f);
-                    f.Data() = unmerged;
-                    f.Merge(&frame(j), true);
-                    if (const int64_t runsSize = CodedSize(f, bestSize); runsSize < bestSize) {
-                        best = f.Data();
-                        bestSize = runsSize;
-                    }
-                    f.Data() = unmerged;
-                    const int64_t unmergedSize =
-                        bestSize == INT64_MAX
-                            ? INT64_MAX
-                            : CodedSize(f, unmergedPart, unmergedAny, unmergedOptions, bestSize + 1);
-                    if (bestSize < unmergedSize) {
-                        f.Data() = std::move(best);
-                    } else {
-                        f.Data() = unmerged;
+                const int64_t mergedSize = f.Merge(&frame(j), unmerged, either);
+                if (mergedSize >= 0) {
+                    int64_t unmergedSize = 0;
+                    if (mergedSize == INT64_MAX)
+                        unmergedSize = INT64_MAX;
+                    else if (unmergedAny)
+                        unmergedSize = GifLzwCodedSize(
+                            unmerged.data() + size_t(unmergedPart.Top) * f.Width() + unmergedPart.Left,
+                            unmergedPart.Right - unmergedPart.Left, unmergedPart.Bottom - unmergedPart.Top,
+                            f.Width(), f.Interlaced(), unmergedOptions, mergedSize + 1);
+                    if (unmergedSize < 0)
+                        unmergedSize = INT64_MAX;
+                    if (mergedSize >= unmergedSize) {
+                        f.Data() = std::move(unmerged);
+                        TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
                         if (!wasTransparent) {
-                            TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
                             if (gce == oldGce)
                                 gce->SetTransparent(false);
                             else
                                 std::erase_if(f.Extensions(),
                                               [gce](const auto &e) { return e.get() == gce; });
+                        } else {
+                            gce->SetTransparentColorIndex(oldT);
                         }
+                        f.FreeBitmap();
+                        f.FreeMask();
                     }
-                    f.FreeBitmap();
-                    f.FreeMask();
                 }
                 stepDone();
             }

@@ -446,6 +446,186 @@ int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t 
     return 1 + blocks + data + 1;
 }
 
+namespace {
+
+// The pixels a choosing string may still take in after the one at (r, x): each as its own value
+// or, where either allows, as the alternative. Looking further than a few pixels changed no choice
+// on the benchmark's animations and only cost time.
+constexpr int ChoiceLookAhead = 16;
+
+template <TGifLzwChoice Choice>
+int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                       bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
+                       const TGifLzwEncodeOptions &options, int64_t limit)
+{
+    const int clear = 1 << minCodeSize;
+    const int end = clear + 1;
+    const int lastCode = options.LastCode;
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+    const int initialWidth = minCodeSize + 1;
+    int codeWidth = initialWidth;
+    int maxCode = (1 << codeWidth) - 1;
+    int next = end + 1;
+    int64_t bits = 0;
+    auto output = [&](bool cleared) {
+        bits += codeWidth;
+        if (cleared) {
+            codeWidth = initialWidth;
+            maxCode = (1 << codeWidth) - 1;
+        } else if (next > maxCode) {
+            ++codeWidth;
+            maxCode = codeWidth == 12 ? GifLzwTableSize : (1 << codeWidth) - 1;
+        }
+    };
+    auto sizeOf = [&] {
+        const int64_t data = (bits + 7) / 8;
+        return 1 + (data + options.SubBlockSize - 1) / options.SubBlockSize + data + 1;
+    };
+    output(false);
+    if (count == 0) {
+        output(false);
+        return sizeOf();
+    }
+    TEncoderTable table(count);
+    // A new string of value starts after prefix, whose slot for the key is slot.
+    auto addString = [&](uint32_t *slot, uint32_t key) {
+        output(false);
+        if (next <= lastCode) {
+            *slot = (key << 12) | uint32_t(next);
+            ++next;
+        } else {
+            table.Clear();
+            next = end + 1;
+            output(true);
+        }
+    };
+    const std::vector<int> rows = GifRowOrder(height, interlaced);
+    auto reach = [&](uint32_t code, size_t r, int x) {
+        int n = 0;
+        for (;;) {
+            if (++x >= width) {
+                if (++r >= rows.size())
+                    return n;
+                x = 0;
+            }
+            if (n >= ChoiceLookAhead)
+                return n;
+            const int64_t at = int64_t(rows[r]) * stride + x;
+            const uint32_t *slot = table.Find((code << 8) | pixels[at]);
+            if (*slot == TEncoderTable::Empty) {
+                if (!either[at])
+                    return n;
+                slot = table.Find((code << 8) | t);
+                if (*slot == TEncoderTable::Empty)
+                    return n;
+            }
+            code = *slot & 0xFFF;
+            ++n;
+        }
+    };
+    int prefix = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (2 + (bits + 7) / 8 >= limit)
+            return limit;
+        uint8_t *p = pixels + int64_t(rows[r]) * stride;
+        const uint8_t *e = either + int64_t(rows[r]) * stride;
+        uint32_t before = 256; // the value given to the pixel before in this row
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = p[x];
+            if (c >= uint32_t(colorLimit))
+                return -1;
+            const bool free = e[x] != 0 && c != t;
+            uint32_t v = c;
+            if constexpr (Choice == TGifLzwChoice::Alternative) {
+                v = free ? t : c;
+            } else if constexpr (Choice == TGifLzwChoice::AlternativeOutsideRuns) {
+                v = free && before != c ? t : c;
+                before = v;
+            } else {
+                if (free && prefix >= 0) {
+                    uint32_t *own = table.Find((uint32_t(prefix) << 8) | c);
+                    uint32_t *alt = table.Find((uint32_t(prefix) << 8) | t);
+                    const bool ownGoes = *own != TEncoderTable::Empty, altGoes = *alt != TEncoderTable::Empty;
+                    if (ownGoes || altGoes) {
+                        const bool takeAlt =
+                            altGoes && (!ownGoes || reach(*alt & 0xFFF, r, x) > reach(*own & 0xFFF, r, x));
+                        prefix = int((takeAlt ? *alt : *own) & 0xFFF);
+                        p[x] = uint8_t(takeAlt ? t : c);
+                        continue;
+                    }
+                    // Neither goes on: the string ends, and the next starts with the value that
+                    // goes further, the alternative when they go as far.
+                    const bool takeOwn = reach(c, r, x) > reach(t, r, x);
+                    p[x] = uint8_t(takeOwn ? c : t);
+                    addString(takeOwn ? own : alt, (uint32_t(prefix) << 8) | p[x]);
+                    prefix = p[x];
+                    continue;
+                }
+                if (free) {
+                    v = reach(c, r, x) > reach(t, r, x) ? c : t;
+                    p[x] = uint8_t(v);
+                }
+            }
+            if (prefix < 0) {
+                prefix = int(v);
+                continue;
+            }
+            const uint32_t key = (uint32_t(prefix) << 8) | v;
+            uint32_t *slot = table.Find(key);
+            if (*slot != TEncoderTable::Empty) {
+                prefix = int(*slot & 0xFFF);
+                continue;
+            }
+            addString(slot, key);
+            prefix = int(v);
+        }
+    }
+    output(false);
+    output(false);
+    return sizeOf();
+}
+
+} // namespace
+
+int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                             bool interlaced, uint8_t alternative, TGifLzwChoice choice,
+                             const TGifLzwEncodeOptions &options, int64_t limit)
+{
+    int minCodeSize, colorLimit;
+    if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
+        return -1;
+    switch (choice) {
+    case TGifLzwChoice::Alternative:
+        return ChooseAndCount<TGifLzwChoice::Alternative>(pixels, either, width, height, stride, interlaced,
+                                                          alternative, minCodeSize, colorLimit, options, limit);
+    case TGifLzwChoice::AlternativeOutsideRuns:
+        return ChooseAndCount<TGifLzwChoice::AlternativeOutsideRuns>(
+            pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit, options, limit);
+    case TGifLzwChoice::Best:
+        break;
+    }
+    return ChooseAndCount<TGifLzwChoice::Best>(pixels, either, width, height, stride, interlaced, alternative,
+                                               minCodeSize, colorLimit, options, limit);
+}
+
+void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                       uint8_t alternative, TGifLzwChoice choice)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t *p = pixels + int64_t(y) * stride;
+        const uint8_t *e = either + int64_t(y) * stride;
+        uint32_t before = 256;
+        for (int x = 0; x < width; ++x) {
+            const bool free = e[x] != 0 && p[x] != alternative;
+            if (choice == TGifLzwChoice::AlternativeOutsideRuns && free && before == p[x])
+                continue;
+            if (free)
+                p[x] = alternative;
+            before = p[x];
+        }
+    }
+}
+
 bool GifReadSubBlocks(QIODevice &device, std::vector<uint8_t> &out)
 {
     for (;;) {

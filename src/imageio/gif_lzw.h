@@ -90,6 +90,25 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
 int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
                         const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX);
 
+// How pixels that may show an alternative value (where a frame shows what the screen already
+// shows, the transparent index) are given one.
+enum class TGifLzwChoice : uint8_t {
+    Alternative,            // every one of them
+    AlternativeOutsideRuns, // those that do not continue a run of their own value in their row
+    Best,                   // each the value that lets the coder's current string go on further
+};
+
+// The size GifLzwCodedSize gives for width x height pixels (rows stride bytes apart) of which
+// those marked in either (same layout, nonzero) take alternative as choice says; pixels are
+// changed by Best only (to the values chosen, as far as counting went). Counting stops as
+// GifLzwCodedSize's does once the size is sure to reach limit; -1 where the coder would fail.
+int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                             bool interlaced, uint8_t alternative, TGifLzwChoice choice,
+                             const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX);
+// Gives the pixels marked in either the values that Alternative or AlternativeOutsideRuns counted.
+void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                       uint8_t alternative, TGifLzwChoice choice);
+
 // Appends the data of the sub-blocks at the device's position to out, up to the terminator or the
 // end of the device, and says whether a terminator ended them (false: the data was cut short, the
 // last block perhaps only in part). The device is left after what was read.

@@ -501,8 +501,11 @@ uint64_t Fnv1a(const QByteArray &bytes)
 
 } // namespace
 
-// Fingerprints of the optimizer's files, taken from the code before any speed work on it: a faster
-// optimizer must keep every byte (or, where it finds a smaller file, have that shown the same).
+// Fingerprints of the optimizer's files: a faster optimizer must keep every byte (or, where it
+// finds a smaller file, have that shown the same). Taken first from the code before any speed
+// work on it; taken again when the merge learnt to choose per pixel between transparency and the
+// pixel's own colour, after the three files had come out smaller (4139, 628 and 719 bytes from
+// 4153, 645 and 744) and gifdiff had found them the same as before optimizing and as the old ones.
 // Each animation has a moving block over a background that is photo-like (grain, a local table a
 // frame), flat, or dithered, so that frames merge, crop, go, or keep their runs.
 TEST(GIFOptimize, OptimizedFilesKeepTheirBytes)
@@ -511,7 +514,7 @@ TEST(GIFOptimize, OptimizedFilesKeepTheirBytes)
     const auto flat = [](int, int, int) { return 7; };
     const auto dithered = [](int x, int y, int) { return (x + y) & 1 ? 3 : 40; };
     const std::function<int(int, int, int)> grounds[] = {photo, flat, dithered};
-    const uint64_t expected[3] = {0xf4fcc8caa0e1d58bull, 0x9d235167fef0452bull, 0x198f8c527735ccbdull};
+    const uint64_t expected[3] = {0xf5c1d060181efcb4ull, 0x24efafaf9940e774ull, 0x4b581394a1bc7c32ull};
     for (int g = 0; g < 3; ++g) {
         TGIFImage image;
         std::vector<int32_t> table;

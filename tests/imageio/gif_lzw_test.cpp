@@ -263,6 +263,81 @@ TEST(GifLzw, CodedSizeIsTheSizeOfTheCodedPart)
     EXPECT_EQ(GifLzwCodedSize(picture.data(), W, H, W, false, options), -1);
 }
 
+// What a choosing count answers is what coding the pixels it leaves (or, for the choices that leave
+// them, the pixels GifLzwApplyChoice gives) takes; marked pixels become their own value or the
+// alternative, others never change. Pictures: flat rows with text-like specks (where keeping the
+// own colour pays), a photo-like grain (where transparency does), and noise, each with about half
+// its pixels marked, in a part of a larger picture, interlaced or not, with a table that fills.
+TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
+{
+    const int W = 160, H = 90;
+    std::mt19937 rng(3);
+    const std::vector<uint8_t> grounds[] = {
+        [&] {
+            std::vector<uint8_t> p(W * H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    p[size_t(y * W + x)] = uint8_t((x / 3 + y / 4) % 7 == 0 ? 200 : 10 + y);
+            return p;
+        }(),
+        [&] {
+            std::vector<uint8_t> p(W * H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    p[size_t(y * W + x)] = uint8_t((x * 3 + y * 5 + int(rng() % 9)) % 250);
+            return p;
+        }(),
+        RandomPixels(W, H, 250, 8),
+    };
+    const TGifLzwChoice choices[] = {TGifLzwChoice::Alternative, TGifLzwChoice::AlternativeOutsideRuns,
+                                     TGifLzwChoice::Best};
+    const uint8_t t = 255;
+    for (size_t g = 0; g < std::size(grounds); ++g)
+        for (const bool interlaced : {false, true})
+            for (const TGifLzwChoice choice : choices) {
+                std::vector<uint8_t> pixels = grounds[g];
+                std::vector<uint8_t> either(pixels.size());
+                for (uint8_t &e : either)
+                    e = uint8_t(rng() % 2);
+                const int left = 7, top = 3, w = 140, h = 80;
+                const size_t first = size_t(top * W + left);
+                TGifLzwEncodeOptions options;
+                options.LastCode = 4094;
+                const int64_t size = GifLzwChooseAndCount(&pixels[first], &either[first], w, h, W, interlaced, t,
+                                                          choice, options);
+                if (choice != TGifLzwChoice::Best) {
+                    EXPECT_EQ(pixels, grounds[g]);
+                    GifLzwApplyChoice(&pixels[first], &either[first], w, h, W, t, choice);
+                }
+                std::vector<uint8_t> part;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t at = size_t((top + y) * W + left + x);
+                        part.push_back(pixels[at]);
+                        if (pixels[at] != grounds[g][at])
+                            ASSERT_TRUE(either[at] && pixels[at] == t) << x << "," << y;
+                    }
+                for (size_t at = 0; at < pixels.size(); ++at)
+                    if (at / W < size_t(top) || at / W >= size_t(top + h) || at % W < size_t(left) ||
+                        at % W >= size_t(left + w))
+                        ASSERT_EQ(pixels[at], grounds[g][at]);
+                std::vector<uint8_t> data;
+                ASSERT_TRUE(GifLzwEncodeImage(part.data(), w, h, interlaced, options, data));
+                EXPECT_EQ(size, int64_t(data.size())) << g << " " << interlaced << " " << int(choice);
+                // Asked only whether it reaches a smaller size, the count stops there.
+                std::vector<uint8_t> again = grounds[g];
+                EXPECT_EQ(GifLzwChooseAndCount(&again[first], &either[first], w, h, W, interlaced, t, choice,
+                                               options, size / 2),
+                          size / 2);
+            }
+    // The alternative must be a colour the table has.
+    std::vector<uint8_t> pixels(16, 1), either(16, 1);
+    TGifLzwEncodeOptions options;
+    options.BitsPerPixel = 2;
+    EXPECT_EQ(GifLzwChooseAndCount(pixels.data(), either.data(), 4, 4, 4, false, 4, TGifLzwChoice::Best, options),
+              -1);
+}
+
 TEST(GifLzwDecode, DamagedDataFailsOrStopsWithoutHarm)
 {
     // 2 x 2 image, minimum code size 2: Clear 4, End 5, first free code 6.
