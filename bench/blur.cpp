@@ -8,15 +8,14 @@
 // exactly as wide as ours, and the widths are printed. vips blurs bytes in fixed point (its default
 // precision), as our fast path does.
 //
-// With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one thread,
-// on the picture already in memory, with its result made in memory; each round times ours and then
-// vips's, and the medians are compared. vips's time holds making its result's buffer, where ours
-// blurs in place (as the program does). On a busy machine its figures for 2048 x 2048 wandered from
-// 75 to 190 ms at radius 2 (36-67 ms in a separate program on random pixels), against 25-55 ms for
-// the 2048 x 1362 photos, whose ratio stays the worst. Without the library, vips is timed as a
-// command reading and writing PPM files, with `vips copy` of the same file taken off and the
-// picture stacked four times over (divided by four): a rough figure, since the command's start-up
-// wanders by as much as its blur takes on a busy machine.
+// With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one thread, on
+// the picture already in memory, writing its result into a buffer made before the rounds, as ours
+// blurs a picture that is already there (in place, as the program does); each round times ours and
+// then vips's, and the medians are compared. (A buffer made afresh each round cost vips the page
+// faults of 12 MB, and with the photos loaded its 2048 x 2048 blurs took twice their time.) Without
+// the library, vips is timed as a command reading and writing PPM files, with `vips copy` of the
+// same file taken off and the picture stacked four times over (divided by four): a rough figure,
+// since the command's start-up wanders by as much as its blur takes on a busy machine.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "platform/bitmap.h"
@@ -34,6 +33,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -105,6 +105,7 @@ int main(int argc, char **argv)
         std::printf(" (sigma %g, min_ampl %.4f)\n", radius, MinAmplitude(radius));
     }
     std::map<double, double> worst; // radius, worst ours / vips over the pictures
+    std::set<double> unmeasured;    // radii vips failed at on some picture
     for (bench::TPhoto &picture : pictures) {
         const int w = picture.Bitmap.Width(), h = picture.Bitmap.Height();
         std::printf("%s (%d x %d)\n", picture.Name.c_str(), w, h);
@@ -152,6 +153,9 @@ int main(int argc, char **argv)
                 std::printf(", vips %.1f ms (ours / vips %.2f)", net * 1000, mine / net);
                 const auto it = worst.find(radius);
                 worst[radius] = it == worst.end() ? mine / net : std::max(it->second, mine / net);
+            } else if (library || haveCommand) {
+                std::printf(", vips failed");
+                unmeasured.insert(radius);
             }
             std::printf("\n");
         }
@@ -174,7 +178,10 @@ int main(int argc, char **argv)
 
     for (const auto &[radius, ratio] : worst) {
         const std::string what = "blur radius " + std::to_string(int(radius)) + " ours/vips (worst picture)";
-        Aim(what.c_str(), ratio, 1.0);
+        if (unmeasured.count(radius))
+            std::printf("aim %s: missed (vips failed on a picture)\n", what.c_str());
+        else
+            Aim(what.c_str(), ratio, 1.0);
     }
     if (worst.empty())
         std::printf("aim blur ours/vips: missed (vips is not installed)\n");

@@ -12,11 +12,12 @@
 //
 // The area resampling is timed in nine rounds that interleave ours and vips's, and the medians are
 // compared. With vips's library (libvips-dev, scripts/bench-setup) vips runs in this process on one
-// thread, on the picture already in memory, with its result made in memory. Without it the vips
-// command is timed, with `vips avg` of its input and of a picture of its output's size and a copy of
-// the latter, so that starting vips, reading the input and writing the output are taken off: a rough
-// figure on a busy machine. Besides the made-up photo, real photographs are resampled when
-// scripts/bench-photos has fetched them.
+// thread, on the picture already in memory, writing its result into a buffer made before the rounds,
+// as ours writes into a picture that is already there. Without it the vips command is timed, with
+// `vips avg` of its input and of a picture of its output's size and a copy of the latter, so that
+// starting vips, reading the input and writing the output are taken off: a rough figure on a busy
+// machine. Besides the made-up photo, real photographs are resampled when scripts/bench-photos has
+// fetched them.
 #include "bench_images.h"
 #include "image/px_bitmap.h"
 #include "image/px_render.h"
@@ -318,6 +319,7 @@ void AreaResamplingAims()
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
     for (const auto &[what, scale] : {std::pair{"enlarging", 1.5}, std::pair{"reducing", 0.5}}) {
         double worst = -1;
+        bool failed = false; // vips's library failed on a picture: the aim is not shown met
         for (TPicture &picture : pictures) {
             const TAreaTimes times = TimeAreaResampling(*picture.Image, scale, picture.File, kRounds);
             std::printf("  %s %s %d x %d to %g %%: ours %.1f ms", what, picture.Name.c_str(),
@@ -327,10 +329,13 @@ void AreaResamplingAims()
                 worst = std::max(worst, times.Ours / times.Vips);
             } else if (times.Vips == 0) {
                 std::printf(", vips's own time lost in its start-up and files (left out)");
+            } else if (bench::VipsLibrary()) {
+                std::printf(", vips failed");
+                failed = true;
             }
             std::printf("\n");
         }
-        Results()[std::string("area ") + what] = worst;
+        Results()[std::string("area ") + what] = failed ? -1 : worst;
     }
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
 }

@@ -16,8 +16,9 @@ bool VipsLibrary();
 // is only compared with a mask as wide as ours.
 int VipsGaussTaps(double sigma, double minAmplitude);
 
-// Seconds vips took for the whole result in memory, from width x height 3-byte pixels (rows packed);
-// -1 when it failed or the library is absent. The blur is `gaussblur` at its default precision
+// Seconds vips took for the whole result, from width x height 3-byte pixels (rows packed), written
+// into a buffer made beforehand, as ours writes into a picture that is already there; -1 when it
+// failed, its result is not 3-byte pixels of our result's size, or the library is absent. The blur is `gaussblur` at its default precision
 // (integer, for bytes); the resize is `resize` with the cubic kernel.
 double VipsGaussBlurSeconds(const uint8_t *pixels, int width, int height, double sigma, double minAmplitude);
 double VipsResizeCubicSeconds(const uint8_t *pixels, int width, int height, double scale);
