@@ -531,9 +531,11 @@ QString GifScreenRefusal(QIODevice &device)
         return {};
     const qint64 start = device.pos();
     TLook look(device, start);
-    uint8_t sig[3];
-    const QString refusal =
-        look.Read(0, sig, 3) && std::memcmp(sig, "GIF", 3) == 0 ? GifRefusal(look, false) : QString();
+    // In any letter case: the animation reader takes "gif89a" as well.
+    char sig[3];
+    const QString refusal = look.Read(0, reinterpret_cast<uint8_t *>(sig), 3) && qstrnicmp(sig, "GIF", 3) == 0
+                                ? GifRefusal(look, false)
+                                : QString();
     device.seek(start);
     return refusal;
 }

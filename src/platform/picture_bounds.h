@@ -58,7 +58,8 @@ QString HoldsFarLessMessage(int64_t width, int64_t height);
 QString DeclaredSizeRefusal(QIODevice &device, const QByteArray &format = {}, QSize *largest = nullptr);
 
 // Only the logical screen of the GIF at the device's position against the data of all its frames,
-// for a reader that holds each frame to its own data as it reads it.
+// for a reader that holds each frame to its own data as it reads it. The signature is taken in any
+// letter case, as that reader takes it.
 QString GifScreenRefusal(QIODevice &device);
 
 // Whether an uncompressed Targa file ends before its pixels do. The image library reads such a

@@ -511,11 +511,17 @@ TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
     QByteArray second = header + pixel + frame + ";";
     second[6] = second[8] = 1;
     second[7] = second[9] = 0;
+    // The signature in small letters, which the reader takes too, over a screen within the
+    // animation's own limit.
+    QByteArray lowercase = screen;
+    lowercase.replace(0, 6, "gif89a");
+    lowercase[7] = lowercase[9] = 0x10;
     const struct
     {
         QByteArray Bytes;
         int FramesKept;
-    } cases[] = {{header + frame + ";", 0}, {screen, 0}, {second, 1}};
+        const char *Size = "16384 x 16384";
+    } cases[] = {{header + frame + ";", 0}, {screen, 0}, {second, 1}, {lowercase, 0, "4096 x 4096"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Bytes.toHex().toStdString());
         const TPeakCost cost = MeasurePeakCost(
@@ -526,7 +532,7 @@ TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
                 } catch (const GIFException &e) {
                     return image.Count() == c.FramesKept &&
                            QString::fromUtf8(e.what()) ==
-                               "The picture declares 16384 x 16384 but holds data for far less";
+                               QStringLiteral("The picture declares %1 but holds data for far less").arg(c.Size);
                 }
                 return false;
             },
