@@ -500,28 +500,35 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
         }
     };
     const std::vector<int> rows = GifRowOrder(height, interlaced);
-    auto reach = [&](uint32_t code, size_t r, int x) {
-        int n = 0;
-        for (;;) {
-            if (++x >= width) {
-                if (++r >= rows.size())
-                    return n;
-                x = 0;
-            }
-            if (n >= ChoiceLookAhead)
-                return n;
-            const int64_t at = int64_t(rows[r]) * stride + x;
+    // Whether the string of code a takes in more of the pixels after the one at (r, x) than that of
+    // code b does. Both walk the same pixels, so they go side by side and stop as soon as the
+    // answer is sure: at the first step one of them cannot take.
+    auto further = [&](uint32_t a, uint32_t b, size_t r, int x) {
+        auto step = [&](uint32_t &code, int64_t at) {
             const uint32_t *slot = table.Find((code << 8) | pixels[at]);
             if (*slot == TEncoderTable::Empty) {
                 if (!either[at])
-                    return n;
+                    return false;
                 slot = table.Find((code << 8) | t);
                 if (*slot == TEncoderTable::Empty)
-                    return n;
+                    return false;
             }
             code = *slot & 0xFFF;
-            ++n;
+            return true;
+        };
+        for (int n = 0; n < ChoiceLookAhead; ++n) {
+            if (++x >= width) {
+                if (++r >= rows.size())
+                    return false;
+                x = 0;
+            }
+            const int64_t at = int64_t(rows[r]) * stride + x;
+            if (!step(b, at))
+                return step(a, at);
+            if (!step(a, at))
+                return false;
         }
+        return false;
     };
     int prefix = -1;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -548,21 +555,21 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
                     const bool ownGoes = *own != TEncoderTable::Empty, altGoes = *alt != TEncoderTable::Empty;
                     if (ownGoes || altGoes) {
                         const bool takeAlt =
-                            altGoes && (!ownGoes || reach(*alt & 0xFFF, r, x) > reach(*own & 0xFFF, r, x));
+                            altGoes && (!ownGoes || further(*alt & 0xFFF, *own & 0xFFF, r, x));
                         prefix = int((takeAlt ? *alt : *own) & 0xFFF);
                         p[x] = uint8_t(takeAlt ? t : c);
                         continue;
                     }
                     // Neither goes on: the string ends, and the next starts with the value that
                     // goes further, the alternative when they go as far.
-                    const bool takeOwn = reach(c, r, x) > reach(t, r, x);
+                    const bool takeOwn = further(c, t, r, x);
                     p[x] = uint8_t(takeOwn ? c : t);
                     addString(takeOwn ? own : alt, (uint32_t(prefix) << 8) | p[x]);
                     prefix = p[x];
                     continue;
                 }
                 if (free) {
-                    v = reach(c, r, x) > reach(t, r, x) ? c : t;
+                    v = further(c, t, r, x) ? c : t;
                     p[x] = uint8_t(v);
                 }
             }
