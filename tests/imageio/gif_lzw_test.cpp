@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -477,6 +479,70 @@ TEST(GifSubBlocks, CutShortDataIsKeptAndReported)
     EXPECT_EQ(data, (std::vector<uint8_t>{1, 2}));
     cutBuffer.seek(0);
     EXPECT_FALSE(GifSkipSubBlocks(cutBuffer));
+}
+
+// A device read one byte at a time in order, as a pipe is.
+class TSequentialDevice : public QIODevice
+{
+public:
+    explicit TSequentialDevice(const QByteArray &bytes) : FBytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, FBytes.size() - FAt);
+        std::memcpy(data, FBytes.constData() + FAt, size_t(n));
+        FAt += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+    qint64 FAt = 0;
+};
+
+// Long data is read ahead in pieces on devices that can seek: blocks that cross a piece, a cut
+// far into the data and the device's place after the terminator come out as they do read block by
+// block from a pipe.
+TEST(GifSubBlocks, LongDataReadsAlikeFromFilesAndPipes)
+{
+    std::mt19937 random(5);
+    QByteArray whole;
+    std::vector<uint8_t> expected;
+    for (int block = 0; block < 700; ++block) {
+        const int n = 1 + int(random() % 255);
+        whole.append(char(n));
+        for (int k = 0; k < n; ++k) {
+            expected.push_back(uint8_t(random()));
+            whole.append(char(expected.back()));
+        }
+    }
+    const qint64 terminator = whole.size();
+    whole.append('\0');
+    whole.append("after");
+    for (const qint64 cutAt : {qint64(-1), qint64(65536 + 100), terminator - 3}) {
+        const QByteArray bytes = cutAt < 0 ? whole : whole.left(cutAt);
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
+        TSequentialDevice pipe(bytes);
+        std::vector<uint8_t> fromFile, fromPipe;
+        EXPECT_EQ(GifReadSubBlocks(file, fromFile), cutAt < 0) << cutAt;
+        EXPECT_EQ(GifReadSubBlocks(pipe, fromPipe), cutAt < 0) << cutAt;
+        EXPECT_EQ(fromFile, fromPipe) << cutAt;
+        if (cutAt < 0) {
+            EXPECT_EQ(fromFile, expected);
+            EXPECT_EQ(file.pos(), terminator + 1);
+            EXPECT_EQ(file.readAll(), QByteArray("after"));
+        } else {
+            // Everything before the cut, the cut block's part included.
+            ASSERT_LE(fromFile.size(), expected.size());
+            EXPECT_TRUE(std::equal(fromFile.begin(), fromFile.end(), expected.begin())) << cutAt;
+            EXPECT_GT(fromFile.size(), size_t(cutAt) * 99 / 100) << cutAt;
+        }
+    }
 }
 
 } // namespace
