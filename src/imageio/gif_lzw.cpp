@@ -261,7 +261,9 @@ private:
     std::vector<uint32_t> FSlots; // key shl 12 or code
 };
 
-// Codes least significant bit first into bytes; the sub-blocks are cut afterwards.
+// Codes least significant bit first into bytes; the sub-blocks are cut afterwards. The bits go
+// out four bytes at a time into room made ahead, as a byte appended per call cost encoding more
+// than finding the strings did.
 class TCodeWriter
 {
 public:
@@ -271,25 +273,33 @@ public:
     {
         FBits |= uint64_t(code) << FCount;
         FCount += width;
-        while (FCount >= 8) {
-            FBytes.push_back(uint8_t(FBits));
-            FBits >>= 8;
-            FCount -= 8;
+        if (FCount >= 32) {
+            if (FBytes.size() < FUsed + 4)
+                FBytes.resize(std::max<size_t>(2 * FBytes.size(), 64));
+            const uint32_t word = uint32_t(FBits);
+            std::memcpy(FBytes.data() + FUsed, &word, 4);
+            FUsed += 4;
+            FBits >>= 32;
+            FCount -= 32;
         }
     }
 
     bool Enough() const { return false; }
 
+    // Puts out the bits still held, the last byte filled up with zero bits, and trims the bytes
+    // to those written.
     void Flush()
     {
-        if (FCount > 0)
-            FBytes.push_back(uint8_t(FBits));
+        FBytes.resize(FUsed + size_t(FCount + 7) / 8);
+        for (; FCount > 0; FCount -= 8, FBits >>= 8)
+            FBytes[FUsed++] = uint8_t(FBits);
         FBits = 0;
         FCount = 0;
     }
 
 private:
     std::vector<uint8_t> &FBytes;
+    size_t FUsed = 0;
     uint64_t FBits = 0;
     int FCount = 0;
 };
@@ -411,21 +421,24 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     int minCodeSize, colorLimit;
     if (!CodingOf(options, width, height, minCodeSize, colorLimit))
         return false;
-    std::vector<uint8_t> codes;
-    codes.reserve(size_t(std::min<int64_t>(pixels ? int64_t(width) * height : 0, int64_t(1) << 24)) + 16);
+    std::vector<uint8_t> codes(size_t(std::min<int64_t>(pixels ? int64_t(width) * height : 0, int64_t(1) << 24)) +
+                               16);
     TCodeWriter writer(codes);
     if (!EncodeCodes(pixels, width, height, width, interlaced, minCodeSize, options.LastCode, colorLimit,
                      writer, badPixel))
         return false;
 
-    out.reserve(out.size() + codes.size() + codes.size() / size_t(options.SubBlockSize) + 3);
-    out.push_back(uint8_t(minCodeSize));
-    for (size_t at = 0; at < codes.size(); at += size_t(options.SubBlockSize)) {
-        const size_t n = std::min(codes.size() - at, size_t(options.SubBlockSize));
-        out.push_back(uint8_t(n));
-        out.insert(out.end(), codes.begin() + ptrdiff_t(at), codes.begin() + ptrdiff_t(at + n));
+    const size_t block = size_t(options.SubBlockSize);
+    size_t to = out.size();
+    out.resize(to + codes.size() + (codes.size() + block - 1) / block + 2);
+    out[to++] = uint8_t(minCodeSize);
+    for (size_t at = 0; at < codes.size(); at += block) {
+        const size_t n = std::min(codes.size() - at, block);
+        out[to++] = uint8_t(n);
+        std::memcpy(out.data() + to, codes.data() + at, n);
+        to += n;
     }
-    out.push_back(0);
+    out[to] = 0;
     return true;
 }
 
