@@ -50,6 +50,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString ColorNotInTable = QStringLiteral("Color not in color table");
@@ -140,6 +144,38 @@ bool CodedPart(const TGIFSubImage &frame, TRect &part)
 bool IsEmptyRect(const TRect &r)
 {
     return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+// Marks in e (with 1) the n pixels of row that equal those of prevRow, leaving out those where
+// prevRow shows prevT or row shows exclude (-1: none); whether any was marked.
+bool MarkSame(uint8_t *e, const uint8_t *row, const uint8_t *prevRow, int n, int prevT, int exclude)
+{
+    int x = 0;
+    bool any = false;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i skipPrev = _mm_set1_epi8(char(prevT)), skipOwn = _mm_set1_epi8(char(exclude));
+    __m128i marked = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(prevRow + x));
+        __m128i m = _mm_cmpeq_epi8(a, b);
+        if (prevT >= 0)
+            m = _mm_andnot_si128(_mm_cmpeq_epi8(b, skipPrev), m);
+        if (exclude >= 0)
+            m = _mm_andnot_si128(_mm_cmpeq_epi8(a, skipOwn), m);
+        m = _mm_and_si128(m, one);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(e + x), m);
+        marked = _mm_or_si128(marked, m);
+    }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(marked, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; x < n; ++x) {
+        const bool same = row[x] == prevRow[x] && int(prevRow[x]) != prevT && int(row[x]) != exclude;
+        e[x] = same;
+        any = any || same;
+    }
+    return any;
 }
 
 } // namespace
@@ -461,42 +497,53 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
         gce->SetTransparentColorIndex(index);
     };
 
+    // Which pixels show what the screen already shows there and may become transparent. On one
+    // table (the usual case after the colour maps were merged) that is a comparison of indices,
+    // made sixteen at a time.
+    const bool full = !wasTransparent && !CanMakeTransparent();
+    if (full && map.Count() == 0)
+        return -1;
+    either.assign(FData.size(), 0);
+    bool any = false;
+    std::array<int64_t, 256> merging{};
+    forEachOverlap([&](size_t at, const uint8_t *prevRow, int n) {
+        const uint8_t *row = FData.data() + at;
+        uint8_t *e = either.data() + at;
+        if (sameMap) {
+            any = MarkSame(e, row, prevRow, n, prevT, newT) || any;
+            if (full)
+                for (int x = 0; x < n; ++x)
+                    merging[row[x]] += e[x];
+            return;
+        }
+        for (int x = 0; x < n; ++x) {
+            const uint8_t p = row[x];
+            if (matches(p, prevRow[x])) {
+                e[x] = 1;
+                ++merging[p];
+                any = any || p != newT;
+            }
+        }
+    });
+
     // A full table has no room for a transparent colour. An index can still be given that role
     // when every pixel of it shows what the screen already shows there (or none uses it): those
-    // pixels would have merged anyway. Of such indices, the one most used is taken.
-    if (!wasTransparent && !CanMakeTransparent()) {
-        if (map.Count() == 0)
-            return -1;
-        std::array<int64_t, 256> uses{}, merging{};
+    // pixels would have merged anyway. Of such indices, the one most used is taken. Its pixels
+    // stay marked: every step below treats a marked pixel that already shows the transparent
+    // index as one that does not merge.
+    if (full) {
+        std::array<int64_t, 256> uses{};
         for (const uint8_t p : FData)
             ++uses[p];
-        forEachOverlap([&](size_t at, const uint8_t *prevRow, int n) {
-            const uint8_t *row = FData.data() + at;
-            for (int x = 0; x < n; ++x)
-                if (matches(row[x], prevRow[x]))
-                    ++merging[row[x]];
-        });
         for (int v = 0; v < map.Count(); ++v)
             if (uses[size_t(v)] == merging[size_t(v)] && (newT < 0 || uses[size_t(v)] > uses[size_t(newT)]))
                 newT = v;
         if (newT < 0)
             return -1;
+        any = false;
+        for (int v = 0; v < 256; ++v)
+            any = any || (v != newT && merging[size_t(v)] > 0);
     }
-
-    // Which pixels may become transparent, and the rectangle of those that keep their colour.
-    either.assign(FData.size(), 0);
-    bool any = false;
-    forEachOverlap([&](size_t at, const uint8_t *prevRow, int n) {
-        const uint8_t *row = FData.data() + at;
-        uint8_t *e = either.data() + at;
-        for (int x = 0; x < n; ++x) {
-            const uint8_t p = row[x];
-            if (p != newT && matches(p, prevRow[x])) {
-                e[x] = 1;
-                any = true;
-            }
-        }
-    });
     if (!any)
         return -1;
 
@@ -524,33 +571,40 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     FreeBitmap();
     FreeMask();
 
+    // The rectangle of the pixels that keep their colour, found from both ends of each row.
+    auto kept = [&](const uint8_t *row, const uint8_t *e, int x) { return !e[x] && row[x] != newT; };
     int x0 = FWidth, x1 = -1, y0 = FHeight, y1 = -1;
     for (int y = 0; y < FHeight; ++y) {
         const uint8_t *row = FData.data() + size_t(y) * FWidth;
         const uint8_t *e = either.data() + size_t(y) * FWidth;
-        int first = -1, last = -1;
-        for (int x = 0; x < FWidth; ++x)
-            if (!e[x] && row[x] != newT) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first >= 0) {
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last);
-            y0 = std::min(y0, y);
-            y1 = y;
-        }
+        int first = 0;
+        while (first < FWidth && !kept(row, e, first))
+            ++first;
+        if (first == FWidth)
+            continue;
+        int last = FWidth - 1;
+        while (!kept(row, e, last))
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
     const bool cleared = DisposalOf(*this) == 2;
     // Pixels outside what the crop keeps are transparent whatever the coder would prefer.
+    auto clearMarked = [&](uint8_t *row, const uint8_t *e, int from, int to) {
+        for (int x = from; x < to; ++x)
+            row[x] = e[x] ? uint8_t(newT) : row[x];
+    };
     for (int y = 0; y < FHeight; ++y) {
         uint8_t *row = FData.data() + size_t(y) * FWidth;
         const uint8_t *e = either.data() + size_t(y) * FWidth;
-        const bool inside = y >= y0 && y <= y1;
-        for (int x = 0; x < FWidth; ++x)
-            if (e[x] && (!inside || x < x0 || x > x1))
-                row[x] = uint8_t(newT);
+        if (y >= y0 && y <= y1) {
+            clearMarked(row, e, 0, x0);
+            clearMarked(row, e, x1 + 1, FWidth);
+        } else {
+            clearMarked(row, e, 0, FWidth);
+        }
     }
     if (x1 < 0)
         return 0;
@@ -643,7 +697,8 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
         }
 
         if (options & OptimizeMerge) {
-            std::vector<uint8_t> either;
+            // Both buffers serve every frame in turn: a new one a frame cost its page faults.
+            std::vector<uint8_t> either, unmerged;
             for (int i = Count() - 1; i >= 1; --i) {
                 int j = i - 1;
                 while (j > 0 && DisposalOf(frame(j)) == 3)
@@ -653,7 +708,7 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 // unmerged frame is sized as it was (its crop, its table's code size), and only as
                 // far as needed to tell whether it is larger: it mostly is.
                 TGIFSubImage &f = frame(i);
-                std::vector<uint8_t> unmerged = f.Data();
+                unmerged.assign(f.Data().begin(), f.Data().end());
                 const bool wasTransparent = f.Transparent();
                 TGIFGraphicControlExtension *oldGce = f.GraphicControlExtension();
                 const int oldT = wasTransparent && oldGce ? oldGce->TransparentColorIndex() : -1;
@@ -673,7 +728,7 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                     if (unmergedSize < 0)
                         unmergedSize = INT64_MAX;
                     if (mergedSize >= unmergedSize) {
-                        f.Data() = std::move(unmerged);
+                        f.Data().swap(unmerged);
                         TGIFGraphicControlExtension *gce = f.GraphicControlExtension();
                         if (!wasTransparent) {
                             if (gce == oldGce)

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Decoding copies each string out of the pixels already decoded instead of walking prefix chains
 // through a stack: a table entry is the previous code's string plus one byte, and that is exactly
 // where it lies in the output, so an entry needs only its start and length. Every string is then
@@ -634,6 +638,22 @@ void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int he
     for (int y = 0; y < height; ++y) {
         uint8_t *p = pixels + int64_t(y) * stride;
         const uint8_t *e = either + int64_t(y) * stride;
+        if (choice == TGifLzwChoice::Alternative) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i alt = _mm_set1_epi8(char(alternative));
+            for (; x + 16 <= width; x += 16) {
+                const __m128i keep = _mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + x)), _mm_setzero_si128());
+                __m128i *to = reinterpret_cast<__m128i *>(p + x);
+                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(to)),
+                                                  _mm_andnot_si128(keep, alt)));
+            }
+#endif
+            for (; x < width; ++x)
+                p[x] = e[x] ? alternative : p[x];
+            continue;
+        }
         uint32_t before = 256;
         for (int x = 0; x < width; ++x) {
             const bool free = e[x] != 0 && p[x] != alternative;
