@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -228,16 +227,17 @@ void GifPlaceRows(const uint8_t *streamOrder, int64_t count, uint8_t *image, int
 
 namespace {
 
-// The string table of the encoder: open addressing over a power-of-two table kept at most half
-// full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe. A picture of n
-// pixels adds at most n strings, so a small one gets a small table: clearing and allocating the
-// full size would cost a small frame more than coding it.
+// The string table of the encoder: open addressing over a power-of-two table kept at most an
+// eighth full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe: a
+// table kept half full probed often enough that finding strings took 10 to 15 % longer on the
+// optimizer's benchmark. A picture of n pixels adds at most n strings, so a small one gets a small
+// table: clearing and allocating the full size would cost a small frame more than coding it.
 class TEncoderTable
 {
 public:
     explicit TEncoderTable(int64_t pixels)
     {
-        while (FBits < 13 && (int64_t(1) << FBits) < 2 * (pixels + 1))
+        while (FBits < 15 && (int64_t(1) << FBits) < 8 * (pixels + 1))
             ++FBits;
         FSlots.resize(size_t(1) << FBits);
         Clear();
@@ -357,7 +357,7 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
         }
     };
 
-    auto table = std::make_unique<TEncoderTable>(count);
+    TEncoderTable table(count);
     output(clear);
     if (count > 0) {
         const std::vector<int> rows = GifRowOrder(height, interlaced);
@@ -378,7 +378,7 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
                     continue;
                 }
                 const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
-                uint32_t *slot = table->Find(key);
+                uint32_t *slot = table.Find(key);
                 if (*slot != TEncoderTable::Empty) {
                     prefix = int(*slot & 0xFFF);
                     continue;
@@ -389,7 +389,7 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
                     *slot = (key << 12) | uint32_t(next);
                     ++next;
                 } else {
-                    table->Clear();
+                    table.Clear();
                     next = end + 1;
                     clearFlag = true;
                     output(clear);
