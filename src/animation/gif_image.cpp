@@ -71,18 +71,38 @@ template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
 }
 
 // The bytes of codes in the sub-blocks after the minimum code size, which stands `skip` bytes after
-// the stream's position; the position is left where it was.
+// the stream's position; the position is left where it was. The lengths are read from pieces of
+// the stream read ahead: a seek for each block cost a system call and a refilled buffer.
 int64_t CodeBytesAhead(QIODevice &stream, qint64 skip)
 {
     const qint64 at = stream.pos();
+    const qint64 size = stream.size();
     int64_t total = 0;
-    char n = 0;
-    if (at + skip < stream.size() && stream.seek(at + skip) && stream.getChar(nullptr))
-        while (stream.getChar(&n) && n != 0) {
-            const qint64 next = stream.pos() + uint8_t(n);
-            total += std::min<qint64>(uint8_t(n), stream.size() - stream.pos());
-            if (next >= stream.size() || !stream.seek(next))
+    constexpr qint64 PieceSize = 65536;
+    std::vector<char> piece;
+    qint64 pieceAt = 0;
+    // The byte at p, or -1 where the stream has none.
+    auto byteAt = [&](qint64 p) -> int {
+        if (p < pieceAt || p >= pieceAt + qint64(piece.size())) {
+            piece.resize(size_t(PieceSize));
+            const qint64 got = stream.seek(p) ? stream.read(piece.data(), PieceSize) : -1;
+            piece.resize(size_t(std::max<qint64>(got, 0)));
+            pieceAt = p;
+            if (piece.empty())
+                return -1;
+        }
+        return uint8_t(piece[size_t(p - pieceAt)]);
+    };
+    if (at + skip < size && byteAt(at + skip) >= 0)
+        for (qint64 p = at + skip + 1;;) {
+            const int n = byteAt(p);
+            if (n <= 0)
                 break;
+            const qint64 next = p + 1 + n;
+            total += std::min<qint64>(n, size - (p + 1));
+            if (next >= size)
+                break;
+            p = next;
         }
     stream.seek(at);
     return total;

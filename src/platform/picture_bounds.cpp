@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -43,11 +44,29 @@ public:
     TLook(QIODevice &device, qint64 start) : FDevice(device), FStart(start), FSize(device.size()) {}
 
     qint64 Size() const { return FSize - FStart; } // bytes from the start
+    // Small reads are served from a window read ahead: a seek and a read for each sub-block
+    // length of a GIF file cost a system call each, and its buffer refilled after each seek.
     bool Read(qint64 at, uint8_t *out, qint64 n)
     {
         // Past the end is not sought: a buffer complains of every such seek.
-        return at >= 0 && at + n <= Size() && FDevice.seek(FStart + at) &&
-               FDevice.read(reinterpret_cast<char *>(out), n) == n;
+        if (at < 0 || at + n > Size())
+            return false;
+        if (n > WindowSize)
+            return FDevice.seek(FStart + at) && FDevice.read(reinterpret_cast<char *>(out), n) == n;
+        if (FWindowAt < 0 || at < FWindowAt || at + n > FWindowAt + qint64(FWindow.size())) {
+            FWindowAt = -1;
+            FWindow.resize(size_t(std::min<qint64>(WindowSize, Size() - at)));
+            if (!FDevice.seek(FStart + at))
+                return false;
+            const qint64 got = FDevice.read(reinterpret_cast<char *>(FWindow.data()), qint64(FWindow.size()));
+            if (got < n)
+                return false;
+            FWindow.resize(size_t(got));
+            FWindowAt = at;
+        }
+        if (n > 0)
+            std::memcpy(out, FWindow.data() + (at - FWindowAt), size_t(n));
+        return true;
     }
     int Byte(qint64 at)
     {
@@ -71,9 +90,12 @@ public:
     }
 
 private:
+    static constexpr qint64 WindowSize = 65536;
     QIODevice &FDevice;
     qint64 FStart;
     qint64 FSize;
+    std::vector<uint8_t> FWindow;
+    qint64 FWindowAt = -1; // where FWindow starts; -1: it holds nothing
     int64_t FWidth = 0;
     int64_t FHeight = 0;
 };
