@@ -96,6 +96,30 @@ private:
 
 static_assert(std::endian::native == std::endian::little, "the code reader loads little-endian words");
 
+// Copies a decoded string, which never overlaps the place it goes to. Most strings of a photo are
+// a few bytes long, and a call of memcpy for each took a quarter of the decoding time: up to 16
+// bytes are moved as two words that may overlap each other, exactly the bytes asked for.
+inline void CopyString(uint8_t *to, const uint8_t *from, size_t n)
+{
+    auto move = [&](auto word) {
+        decltype(word) head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    };
+    if (n > 16)
+        std::memcpy(to, from, n);
+    else if (n >= 8)
+        move(uint64_t());
+    else if (n >= 4)
+        move(uint32_t());
+    else if (n >= 2)
+        move(uint16_t());
+    else if (n == 1)
+        *to = *from;
+}
+
 } // namespace
 
 TGifLzwDecodeResult GifLzwDecodeCodes(const uint8_t *data, size_t size, int minCodeSize, uint8_t *dest,
@@ -177,11 +201,11 @@ TGifLzwDecodeResult GifLzwDecodeCodes(const uint8_t *data, size_t size, int minC
                 // The previous string again, then its own first byte: the source ends where the
                 // copy begins, so the two do not overlap.
                 const uint8_t first = dest[previousAt];
-                std::memcpy(dest + at, dest + previousAt, size_t(std::min<int64_t>(len - 1, room)));
+                CopyString(dest + at, dest + previousAt, size_t(std::min<int64_t>(len - 1, room)));
                 if (room == len)
                     dest[at + len - 1] = first;
             } else {
-                std::memcpy(dest + at, dest + start[code], size_t(room));
+                CopyString(dest + at, dest + start[code], size_t(room));
             }
         }
         if (!full) {
