@@ -207,22 +207,40 @@ bool THistogram::ProcessSubImage(TGIFSubImage &frame)
     const int t = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
     bool seen = false;
     bool warned = false;
-    for (uint8_t &p : frame.Data()) {
-        if (p == t) {
-            seen = true;
-            continue;
+    // Counted first into a table of its own, a pixel at a time with no test; the entries take the
+    // sums unless one might reach the ceiling or a pixel lies outside the map, which the pixel by
+    // pixel count below handles.
+    std::array<int64_t, 256> counts{};
+    for (const uint8_t p : frame.Data())
+        ++counts[p];
+    bool simple = true;
+    for (int v = 0; v < 256 && simple; ++v)
+        if (v != t && counts[size_t(v)] > 0)
+            simple = v < Count && Entries[size_t(v)].Count + counts[size_t(v)] < INT32_MAX;
+    if (simple) {
+        for (int v = 0; v < Count; ++v)
+            if (v != t)
+                Entries[size_t(v)].Count += int32_t(counts[size_t(v)]);
+        seen = t >= 0 && counts[size_t(t)] > 0;
+    }
+    if (!simple) {
+        for (uint8_t &p : frame.Data()) {
+            if (p == t) {
+                seen = true;
+                continue;
+            }
+            if (p >= Count) {
+                p = 0;
+                // One warning a frame: a frame of garbage would otherwise send millions.
+                if (!warned)
+                    frame.Warning(1, ColorNotInTable);
+                warned = true;
+            }
+            TColorCount &e = Entries[p];
+            if (e.Count == INT32_MAX)
+                break;
+            ++e.Count;
         }
-        if (p >= Count) {
-            p = 0;
-            // One warning a frame: a frame of garbage would otherwise send millions.
-            if (!warned)
-                frame.Warning(1, ColorNotInTable);
-            warned = true;
-        }
-        TColorCount &e = Entries[p];
-        if (e.Count == INT32_MAX)
-            break;
-        ++e.Count;
     }
     if (frame.Transparent() && gce && !seen) {
         gce->SetTransparentColorIndex(0);
@@ -248,14 +266,15 @@ void THistogram::MapImages(bool useTransparency, uint8_t newTransparentIndex)
     for (const TColorCount *e : List)
         table[e->Index] = uint8_t(e->NewIndex);
     for (TGIFSubImage *frame : Images) {
-        int oldT = -1;
+        uint8_t frameTable[256];
+        std::copy_n(table, 256, frameTable);
         TGIFGraphicControlExtension *gce = frame->GraphicControlExtension();
         if (frame->Transparent() && gce && useTransparency) {
-            oldT = gce->TransparentColorIndex();
+            frameTable[gce->TransparentColorIndex()] = newTransparentIndex;
             gce->SetTransparentColorIndex(newTransparentIndex);
         }
         for (uint8_t &p : frame->Data())
-            p = p == oldT ? newTransparentIndex : table[p];
+            p = frameTable[p];
         frame->FreeBitmap();
         frame->FreeMask();
     }
