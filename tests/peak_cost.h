@@ -3,7 +3,9 @@
 // What a piece of work costs at most: run in a child process, the growth of its resident memory
 // over what the process held before, and the time taken. Outside the sanitizers the child's
 // address space is also capped at what it held plus the limit, so memory reserved without being
-// touched counts too: an allocation past the cap fails there.
+// touched counts too: an allocation past the cap fails there. Where such a failure would pass
+// unseen (a library that goes on without the room it asked for), the cap can be left off and the
+// growth of the address space itself looked at.
 
 #include <QFile>
 
@@ -31,6 +33,7 @@ struct TPeakCost
     bool Finished = false; // the work returned in the child
     bool Outcome = false;  // what it returned
     int64_t PeakBytes = 0; // growth of the resident memory's high-water mark
+    int64_t PeakReservedBytes = 0; // growth of the address space's high-water mark
     double Seconds = 0;
 };
 
@@ -51,7 +54,8 @@ inline int64_t StatusBytes(const char *field)
 } // namespace peak_cost_detail
 
 // One measuring child; timedOut when it sent nothing within timeoutSeconds, and was then killed.
-template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, int timeoutSeconds, bool &timedOut)
+template <class F>
+TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, int timeoutSeconds, bool &timedOut, bool capped)
 {
     TPeakCost cost;
     timedOut = false;
@@ -62,10 +66,12 @@ template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, in
     if (child == 0) {
         close(channel[0]);
         const int64_t before = peak_cost_detail::StatusBytes("VmHWM:");
+        const int64_t reservedBefore = peak_cost_detail::StatusBytes("VmPeak:");
 #ifndef QUILLORA_PEAK_COST_SANITIZED
         const rlim_t cap = rlim_t(peak_cost_detail::StatusBytes("VmSize:") + limitBytes);
         const rlimit limit{cap, cap};
-        setrlimit(RLIMIT_AS, &limit);
+        if (capped)
+            setrlimit(RLIMIT_AS, &limit);
 #endif
         const auto start = std::chrono::steady_clock::now();
         bool outcome = false;
@@ -75,7 +81,9 @@ template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, in
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int64_t peak = peak_cost_detail::StatusBytes("VmHWM:") - before;
+        const int64_t reserved = peak_cost_detail::StatusBytes("VmPeak:") - reservedBefore;
         const bool written = write(channel[1], &peak, sizeof peak) == sizeof peak &&
+                             write(channel[1], &reserved, sizeof reserved) == sizeof reserved &&
                              write(channel[1], &seconds, sizeof seconds) == sizeof seconds &&
                              write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
         _exit(written ? 0 : 1);
@@ -93,6 +101,8 @@ template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, in
     }
     const bool read = child > 0 && ::read(channel[0], &cost.PeakBytes, sizeof cost.PeakBytes) ==
                                        sizeof cost.PeakBytes &&
+                      ::read(channel[0], &cost.PeakReservedBytes, sizeof cost.PeakReservedBytes) ==
+                          sizeof cost.PeakReservedBytes &&
                       ::read(channel[0], &cost.Seconds, sizeof cost.Seconds) == sizeof cost.Seconds &&
                       ::read(channel[0], &cost.Outcome, sizeof cost.Outcome) == sizeof cost.Outcome;
     close(channel[0]);
@@ -110,13 +120,13 @@ template <class F> TPeakCost MeasurePeakCostOnce(F &work, int64_t limitBytes, in
 // loaded parallel run that hung a whole test binary until the runner's time-out. Such a child is
 // killed after a minute and the work measured once more in a new one. Work that is itself slow
 // still fails: it is slow both times, and even a single run over a second fails the check.
-template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes)
+template <class F> TPeakCost MeasurePeakCost(F &&work, int64_t limitBytes, bool capped = true)
 {
     constexpr int TimeoutSeconds = 60;
     bool timedOut = false;
-    TPeakCost cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut);
+    TPeakCost cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut, capped);
     if (timedOut)
-        cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut);
+        cost = MeasurePeakCostOnce(work, limitBytes, TimeoutSeconds, timedOut, capped);
     return cost;
 }
 

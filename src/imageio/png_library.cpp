@@ -52,10 +52,16 @@ TPngReader::TPngReader(TPngStreamContext &context)
     if (Png && Info) {
         png_set_read_fn(Png, &context, ReadData);
         // The library's own limits: no side larger than a picture the program takes could have,
-        // no chunk (text, profile) blown up beyond 8 MiB, no endless run of ancillary chunks.
+        // no profile blown up beyond 8 MiB, no endless run of ancillary chunks.
         png_set_user_limits(Png, 1u << 28, 1u << 28);
         png_set_chunk_malloc_max(Png, 8u << 20);
         png_set_chunk_cache_max(Png, 1000);
+        // The library reads a chunk past that size limit with only a warning, and these it takes
+        // into a buffer of the length the chunk declares, before reading a byte of it: a text chunk
+        // of 1.4 GB at the end of a 200-byte file made room for all of it. Nothing here uses
+        // them, so they are passed over in small pieces instead.
+        static const png_byte unused[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";
+        png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, unused, int(sizeof unused / 5));
     }
 }
 

@@ -2,6 +2,7 @@
 // ImageMagick. The files written are kept in png_samples/ beside the test executable.
 
 #include "jpeg_png_support.h"
+#include "peak_cost.h"
 
 #include "image/px_mask.h"
 #include "imageio/io_params.h"
@@ -493,6 +494,24 @@ TEST(PngCodec, DamagedOrForeignFilesSetAborting)
     EXPECT_EQ(buffer.pos(), 0);
     TReadBuffer gif("GIF89a..");
     EXPECT_FALSE(IsPngSignature(gif));
+}
+
+// A chunk the reader has no use for, declaring far more than the file holds, is passed over in
+// small pieces: the library would make room for all it declares before reading a byte of it.
+TEST(PngCodec, UnusedChunksAreNotMadeRoomFor)
+{
+    auto image = Gradient(4, 4);
+    TIOParamsVals params;
+    const QByteArray file = Encode(*image, params);
+    for (const char *type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "eXIf"}) {
+        SCOPED_TRACE(type);
+        // After the header: 1 GiB declared, 40 bytes there.
+        const QByteArray bomb = file.left(33) + QByteArray("\x40\0\0\0", 4) + type + QByteArray(40, 'x');
+        const TPeakCost cost = MeasurePeakCost([&] { return Decode(bomb).Aborting; }, int64_t(64) << 20, false);
+        EXPECT_TRUE(cost.Finished);
+        EXPECT_TRUE(cost.Outcome);
+        EXPECT_LT(cost.PeakReservedBytes, int64_t(64) << 20);
+    }
 }
 
 TEST(PngCodec, WriterFailuresAreReported)
