@@ -304,6 +304,21 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
     if (!pattern && style == TBrushStyle::bsClear)
         return;
     const int32_t rgb = Resolve(FBrush.Color());
+    if (!pattern && style == TBrushStyle::bsSolid && FBitmap.PixelFormat() == TPixelFormat::pf24bit) {
+        // Every solid fill of a 24-bit picture: its bytes go straight into the rows, which costs a
+        // fraction of a pixel's call.
+        const uint8_t blue = uint8_t(rgb >> 16), green = uint8_t(rgb >> 8), red = uint8_t(rgb);
+        int row = -1;
+        uint8_t *line = nullptr;
+        ForEachWritable(mask, [&](int x, int y) {
+            if (y != row)
+                line = FBitmap.ScanLine(row = y);
+            uint8_t *px = line + 3 * size_t(x);
+            px[0] = blue, px[1] = green, px[2] = red;
+        });
+        FBitmap.Changed();
+        return;
+    }
     const uint8_t *bits = FBrush.Pattern();
     const TRasterOp op = FBrush.PatternOp();
     ForEachWritable(mask, [&](int x, int y) {
@@ -449,6 +464,17 @@ public:
         FBounds = bounds;
         FLayer = layer;
     }
+    // Whether every pixel of bounds (inside the limit) is marked already, so that a layer cut to
+    // them has nothing left to mark.
+    bool Covers(const TRect &bounds) const
+    {
+        for (int y = bounds.Top; y < bounds.Bottom; ++y) {
+            const size_t r = size_t(y - FLimit.Top);
+            if (FLeft[r] > bounds.Left || FRight[r] < bounds.Right)
+                return false;
+        }
+        return true;
+    }
     void Set(int x, int y) override { SetSpan(y, x, int64_t(x) + 1); }
     void SetSpan(int y, int64_t x1, int64_t x2) override
     {
@@ -512,7 +538,8 @@ void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor>
         const TRect &b = boxes[i];
         const TRect bounds =
             IntersectRect(limit, ToDevice(EllipseBounds(b.Left, b.Top, b.Right, b.Bottom), FOrigin));
-        if (bounds.IsEmpty())
+        // The outer ellipses of a gradient often hold the whole limit inside the inner ones.
+        if (bounds.IsEmpty() || layers.Covers(bounds))
             continue;
         // The outer ellipses of a gradient reach far above and below the limit; only the
         // points near its rows are computed.
@@ -643,27 +670,33 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src, i
             v = DH - 1 - v;
         return sT + int64_t((__int128(2 * v + 1) * SH) / (2 * DH));
     };
-    // Read everything first: the source may be this very bitmap.
+    const auto read = [&](int64_t x, int64_t sy) {
+        const int64_t sx = srcX(x);
+        return (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
+                   ? -1
+                   : source.GetPixel(int(sx), int(sy));
+    };
+    // When the source is this very bitmap, everything is read first. Otherwise pixels go straight
+    // across: a buffer the size of the area, made and zeroed on every call (and faulted in, once
+    // it is large), cost more than the copy itself.
     const int64_t w = x1 - x0;
-    std::vector<int32_t> pixels(size_t(w) * size_t(y1 - y0));
-    for (int64_t y = y0; y < y1; ++y) {
-        const int64_t sy = srcY(y);
-        for (int64_t x = x0; x < x1; ++x) {
-            const int64_t sx = srcX(x);
-            pixels[size_t(y - y0) * w + (x - x0)] =
-                (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
-                    ? -1
-                    : source.GetPixel(int(sx), int(sy));
+    const bool aliased = &source == &FBitmap;
+    std::vector<int32_t> pixels(aliased ? size_t(w) * size_t(y1 - y0) : 0);
+    if (aliased)
+        for (int64_t y = y0; y < y1; ++y) {
+            const int64_t sy = srcY(y);
+            for (int64_t x = x0; x < x1; ++x)
+                pixels[size_t(y - y0) * w + (x - x0)] = read(x, sy);
         }
-    }
     // Key pixels are collected and handed to the brush in one go, so hatches and patterns keep
     // their anchoring at the device origin.
     TMask keyed;
     if (key >= 0)
         keyed = TMask(TRect{int(x0), int(y0), int(x1), int(y1)});
-    for (int64_t y = y0; y < y1; ++y)
+    for (int64_t y = y0; y < y1; ++y) {
+        const int64_t sy = aliased ? 0 : srcY(y);
         for (int64_t x = x0; x < x1; ++x) {
-            const int32_t c = pixels[size_t(y - y0) * w + (x - x0)];
+            const int32_t c = aliased ? pixels[size_t(y - y0) * w + (x - x0)] : read(x, sy);
             if (c < 0)
                 continue;
             if (c == key)
@@ -671,6 +704,7 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src, i
             else if (Writable(int(x), int(y)))
                 FBitmap.SetPixel(int(x), int(y), c);
         }
+    }
     if (key >= 0)
         PaintMaskWithBrush(keyed);
     FBitmap.Changed();

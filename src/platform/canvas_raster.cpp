@@ -649,14 +649,16 @@ std::vector<TFigure> EllipseFiguresInRows(int x1, int y1, int x2, int y2, int to
     // then joins the points kept around it stays on that side too, so it neither crosses a row
     // centre of the rows nor puts a pixel of the stroke on them.
     TFigure f;
-    f.Points.reserve(n);
+    f.Points.resize(n);
+    QPointF *point = f.Points.data();
     for (int q = 0, k = 0; q < 4; ++q)
         for (int i = 0; i < steps; ++i, ++k) {
             const int8_t c = classes[size_t(k)];
             if (c != 0 && classes[size_t((k + n - 1) % n)] == c && classes[size_t((k + 1) % n)] == c)
                 continue;
-            f.Points << arcs.Point(q, i);
+            *point++ = arcs.Point(q, i);
         }
+    f.Points.resize(point - f.Points.data());
     return {f};
 }
 
