@@ -781,17 +781,42 @@ void WeighRows(const double *r0, const double *r1, const double *r2, const doubl
         out[i] = std::clamp(r0[i] * w0 + r1[i] * w1 + r2[i] * w2 + r3[i] * w3, 0.0, 255.0);
 }
 
-// Each segment's samples, weighed by its area in the strip, added to its destination pixel.
+// Each segment's samples, weighed by its area in the strip, added to its destination pixel. A
+// reduction's samples are the source pixels themselves: given taps, each is read where its
+// segment's column lies in the widened row (the segment's taps[1]), with no copy of them made.
 PX_WITH_AVX2
-void AddSegments(const double *strip, const double *lengths, const int *destPixels, double height,
-                 size_t segments, double *acc)
+void AddSegments(const double *strip, const int *taps, const double *lengths, const int *destPixels,
+                 double height, size_t segments, double *acc)
 {
     for (size_t s = 0; s < segments; ++s) {
         const double area = lengths[s] * height;
         if (area == 0)
             continue;
         double *a = &acc[size_t(destPixels[s]) * kLanes];
-        StoreLanes(a, LoadLanes(a) + area * LoadLanes(&strip[s * kLanes]));
+        const double *sample = taps ? &strip[taps[s * 4 + 1]] : &strip[s * kLanes];
+        StoreLanes(a, LoadLanes(a) + area * LoadLanes(sample));
+    }
+}
+
+// A destination row from its sums, which are left at zero for the next row. The areas of a pixel
+// add up to sx·sy only up to rounding, so a level can come out a hair below itself; the nudge keeps
+// a flat area flat without changing any other result. Then the level is cut and limited as Trunc
+// does (not a number gives 0). A pixel at a time in vectors, where a byte at a time with a branch
+// each took a third of a reduction's time.
+PX_WITH_AVX2
+void FinishRow(double *acc, size_t pixels, double norm, uint8_t *out)
+{
+    const TLanes zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    for (size_t p = 0; p < pixels; ++p) {
+        TLanes v = LoadLanes(&acc[p * kLanes]) * norm + 1e-7;
+        v = v > zero ? v : zero;
+        v = v >= top ? top : v;
+        typedef int TWhole __attribute__((vector_size(16)));
+        const TWhole level = __builtin_convertvector(v, TWhole);
+        out[3 * p] = uint8_t(level[0]);
+        out[3 * p + 1] = uint8_t(level[1]);
+        out[3 * p + 2] = uint8_t(level[2]);
+        StoreLanes(&acc[p * kLanes], zero);
     }
 }
 
@@ -881,10 +906,13 @@ void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxPro
         int Y = -1;
         std::vector<double> Values;
     };
+    // Reducing on both axes, a row's samples are its own pixels: the row is only widened, and the
+    // strips read its pixels by column.
+    const bool direct = how == 0 && !growY;
     TSampledRow cache[4];
     for (TSampledRow &r : cache)
-        r.Values.resize(values);
-    std::vector<double> wide(size_t(sw) * kLanes, 0.0);
+        r.Values.resize(direct ? size_t(sw) * kLanes : values);
+    std::vector<double> wide(direct ? 0 : size_t(sw) * kLanes, 0.0);
     auto sampled = [&](int y) -> const double * {
         y = std::clamp(y, 0, sh - 1);
         TSampledRow *oldest = &cache[0];
@@ -895,17 +923,18 @@ void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxPro
                 oldest = &r;
         }
         const uint8_t *row = source.ScanLine(y);
+        double *into = direct ? oldest->Values.data() : wide.data();
         for (int x = 0; x < sw; ++x)
             for (int ch = 0; ch < 3; ++ch)
-                wide[size_t(x) * kLanes + size_t(ch)] = row[3 * x + ch];
+                into[size_t(x) * kLanes + size_t(ch)] = row[3 * x + ch];
         oldest->Y = y;
-        SampleRow(wide.data(), taps.data(), weights.data(), segmentCount, how, oldest->Values.data());
+        if (!direct)
+            SampleRow(wide.data(), taps.data(), weights.data(), segmentCount, how, oldest->Values.data());
         return oldest->Values.data();
     };
 
-    std::vector<double> samples(values);
+    std::vector<double> samples(growY ? values : 0);
     std::vector<double> acc(size_t(dw) * kLanes, 0.0);
-    std::vector<uint8_t> out(size_t(dw) * 3);
     const double norm = 1 / (sx * sy);
     double ypos = 0, yprev = 0;
     int yk = 0, done = 0;
@@ -940,21 +969,15 @@ void ResampleArea(TPxBitmap &source, TPxBitmap &dest, bool bicubic, const TPxPro
                 for (size_t i = 0; i < values; ++i)
                     v[i] = (1 - fy) * r1[i] + fy * r2[i];
             }
-            AddSegments(strip, lengths.data(), destPixels.data(), height, segmentCount, acc.data());
+            AddSegments(strip, direct ? taps.data() : nullptr, lengths.data(), destPixels.data(), height,
+                        segmentCount, acc.data());
         }
         if (endsAtSource) {
             ++yk;
             if (yk >= sh + 2) // only drift in the boundaries could get here; the rows are used up
                 break;
         } else {
-            // The areas of a pixel add up to sx·sy only up to rounding, so a level can come out a
-            // hair below itself; the nudge keeps a flat area flat without changing any other result.
-            for (size_t i = 0; i < out.size(); ++i) {
-                const double v = acc[i / 3 * kLanes + i % 3] * norm + 1e-7; // cut and limited as Trunc does
-                out[i] = !(v > 0) ? 0 : v >= 255 ? 255 : uint8_t(int(v));
-            }
-            std::memcpy(dest.ScanLine(done), out.data(), out.size());
-            std::fill(acc.begin(), acc.end(), 0.0);
+            FinishRow(acc.data(), size_t(dw), norm, dest.ScanLine(done));
             ++done;
             if (onProgress)
                 Report(onProgress, sender, Trunc(double(done) / dh * 100));
