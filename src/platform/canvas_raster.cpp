@@ -346,7 +346,7 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
         const int n = int(f.Points.size());
         for (int i = 0; i < n; ++i) {
             const QPointF &p = f.Points[i];
-            const QPointF &q = f.Points[(i + 1) % n];
+            const QPointF &q = f.Points[i + 1 < n ? i + 1 : 0]; // no division a point: curves have many
             const double py = ClampCoord(p.y()), qy = ClampCoord(q.y());
             if (py == qy)
                 continue;
@@ -434,7 +434,45 @@ void RasterFill(const std::vector<TFigure> &figures, TFillMode mode, TPixelSink 
     }
 }
 
-void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TPixelSink &sink)
+namespace {
+
+// The pixels a stroke sets one by one, gathered into a span while they follow each other along a
+// row: a flat stretch of a curve's outline then costs one call through the sinks instead of one a
+// pixel. Every sink holds the union of what it is given, so the spans set the same pixels.
+class TSpanGatherer final : public TPixelSink
+{
+public:
+    explicit TSpanGatherer(TPixelSink &target) : TPixelSink(target.Bounds()), FTarget(target) {}
+    void Set(int x, int y) override
+    {
+        if (FOpen && y == FY && x >= FLeft - 1 && x <= FRight) {
+            FLeft = std::min<int64_t>(FLeft, x);
+            FRight = std::max<int64_t>(FRight, int64_t(x) + 1);
+            return;
+        }
+        Flush();
+        FOpen = true, FY = y, FLeft = x, FRight = int64_t(x) + 1;
+    }
+    void SetSpan(int y, int64_t x1, int64_t x2) override
+    {
+        Flush();
+        FTarget.SetSpan(y, x1, x2);
+    }
+    void Flush()
+    {
+        if (FOpen)
+            FTarget.SetSpan(FY, FLeft, FRight);
+        FOpen = false;
+    }
+
+private:
+    TPixelSink &FTarget;
+    bool FOpen = false;
+    int FY = 0;
+    int64_t FLeft = 0, FRight = 0;
+};
+
+void StrokeThin(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TPixelSink &sink)
 {
     const TDashState dash(dashes);
     for (const TFigure &f : figures) {
@@ -455,11 +493,20 @@ void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int
         int64_t count = 0;
         const int segments = f.Closed ? n : n - 1;
         for (int i = 0; i < segments; ++i) {
-            const TIPoint a = pts[i], b = pts[(i + 1) % n];
+            const TIPoint a = pts[i], b = pts[i + 1 < n ? i + 1 : 0];
             ThinSegment(a, b, dash, count, sink);
             count += std::max(std::llabs(b.X - a.X), std::llabs(b.Y - a.Y));
         }
     }
+}
+
+} // namespace
+
+void RasterThinStroke(const std::vector<TFigure> &figures, const std::vector<int> &dashes, TPixelSink &target)
+{
+    TSpanGatherer sink(target);
+    StrokeThin(figures, dashes, sink);
+    sink.Flush();
 }
 
 void RasterWideStroke(const std::vector<TFigure> &figures, int width, TPixelSink &sink)
@@ -654,7 +701,7 @@ std::vector<TFigure> EllipseFiguresInRows(int x1, int y1, int x2, int y2, int to
     for (int q = 0, k = 0; q < 4; ++q)
         for (int i = 0; i < steps; ++i, ++k) {
             const int8_t c = classes[size_t(k)];
-            if (c != 0 && classes[size_t((k + n - 1) % n)] == c && classes[size_t((k + 1) % n)] == c)
+            if (c != 0 && classes[size_t(k > 0 ? k - 1 : n - 1)] == c && classes[size_t(k + 1 < n ? k + 1 : 0)] == c)
                 continue;
             *point++ = arcs.Point(q, i);
         }
