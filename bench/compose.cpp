@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,10 +116,12 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv); // text is drawn through Qt's fonts
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // The aims are times, not ratios to a peer, so the load they were taken under goes beside them.
+    const std::string before = bench::LoadAverage();
     const auto [one, two] = EllipticMedians(100);
     std::printf("\n468 x 60 banner with the elliptic gradient, medians of 100 interleaved rounds: "
-                "k = 1 %.2f ms, k = 2 %.2f ms\n",
-                one, two);
+                "k = 1 %.2f ms, k = 2 %.2f ms (load average %s at the start, %s at the end)\n",
+                one, two, before.c_str(), bench::LoadAverage().c_str());
     bench::Aim("compose elliptic 468x60 k=1 ms", one, 5.0);
     bench::Aim("compose elliptic 468x60 k=2 / k=1", two / one, 4.0);
     return 0;
