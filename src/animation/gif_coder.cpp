@@ -28,6 +28,19 @@ TGifLzwEncodeOptions TGIFSubImage::CodingOptions() const
 
 void TGIFSubImage::Compress(QIODevice &stream)
 {
+    if (FCoded) {
+        const TGifLzwEncodeOptions options = CodingOptions();
+        const TGifLzwEncodeOptions &was = FCoded->Options;
+        if (FCoded->Width == FWidth && FCoded->Height == FHeight && FCoded->Interlaced == Interlaced() &&
+            was.BitsPerPixel == options.BitsPerPixel && was.LastCode == options.LastCode &&
+            was.SubBlockSize == options.SubBlockSize && was.ColorLimit == options.ColorLimit &&
+            FCoded->Pixels == FData) {
+            stream.write(reinterpret_cast<const char *>(FCoded->ImageData.data()),
+                         qint64(FCoded->ImageData.size()));
+            return;
+        }
+        FCoded.reset();
+    }
     std::vector<uint8_t> out;
     const bool havePixels = !FData.empty() && FWidth >= 1 && FHeight >= 1;
     if (!GifLzwEncodeImage(havePixels ? FData.data() : nullptr, FWidth, FHeight, Interlaced(),

@@ -4,6 +4,7 @@
 // global colour table, frames with their extensions, local tables and de-interlaced pixels), read
 // and written block by block so that blocks the program does not understand come back unchanged.
 
+#include "imageio/gif_lzw.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 
@@ -17,8 +18,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <vector>
-
-struct TGifLzwEncodeOptions;
 
 class QIODevice;
 class QMimeData;
@@ -413,8 +412,11 @@ public:
     // frame's pixels as they are now, either room for a mask). It answers the bytes the merged
     // frame's pixels take once cropped (INT64_MAX when they cannot be coded), or -1 when nothing
     // merges and the frame is left as it was.
+    // With keepCoded, the merge keeps the image data it counted for the pixels it chose, which
+    // Compress then writes instead of coding them again (as long as they are still those pixels).
     void Crop();
-    int64_t Merge(TGIFSubImage *previous, const std::vector<uint8_t> &original, std::vector<uint8_t> &either);
+    int64_t Merge(TGIFSubImage *previous, const std::vector<uint8_t> &original, std::vector<uint8_t> &either,
+                  bool keepCoded = false);
 
     // The coder: pixels to table-based image data and back. CodedSize is the number of bytes
     // Compress would write, with the coding options given (CodingOptions: those of the frame's
@@ -461,6 +463,16 @@ private:
     std::unique_ptr<TBitmap> FMask; // 1 bit per pixel, set = transparent
     bool FNeedMask = true;
     TGIFPalette FPalette;
+    // The image data the merge counted, with a copy of the pixels and the coding it was made for.
+    struct TCoded
+    {
+        std::vector<uint8_t> Pixels;
+        int Width = 0, Height = 0;
+        bool Interlaced = false;
+        TGifLzwEncodeOptions Options;
+        std::vector<uint8_t> ImageData;
+    };
+    std::unique_ptr<TCoded> FCoded;
 };
 
 // What the image needs of a playback thread: a way to tell it to stop and to know it finished.

@@ -478,8 +478,9 @@ void TGIFSubImage::CutTo(const TRect &part)
 }
 
 int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &original,
-                            std::vector<uint8_t> &either)
+                            std::vector<uint8_t> &either, bool keepCoded)
 {
+    FCoded.reset();
     if (Empty() || !previous || previous->Empty())
         return -1;
     const int prevDisposal = DisposalOf(*previous);
@@ -638,24 +639,48 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     const uint8_t *mask = either.data() + offset;
     const TGifLzwEncodeOptions options = CodingOptions();
     const bool interlaced = Interlaced();
-    int64_t size = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
-                                        TGifLzwChoice::Alternative, options);
+    // Each way's image data is kept as it is counted, so that the one chosen need not be coded
+    // again when the file is written.
+    std::vector<uint8_t> coded[3];
+    auto into = [&](TGifLzwChoice choice) { return keepCoded ? &coded[int(choice)] : nullptr; };
+    auto keep = [&](TGifLzwChoice choice) {
+        std::vector<uint8_t> &data = coded[int(choice)];
+        if (data.empty())
+            return;
+        FCoded = std::make_unique<TCoded>();
+        FCoded->Pixels.resize(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(FCoded->Pixels.data() + size_t(y) * w, first + size_t(y) * FWidth, size_t(w));
+        FCoded->Width = w;
+        FCoded->Height = h;
+        FCoded->Interlaced = interlaced;
+        FCoded->Options = options;
+        FCoded->ImageData = std::move(data);
+    };
+    int64_t size =
+        GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT), TGifLzwChoice::Alternative,
+                             options, INT64_MAX, into(TGifLzwChoice::Alternative));
     if (size < 0)
         return INT64_MAX;
     TGifLzwChoice best = TGifLzwChoice::Alternative;
     if (const int64_t runs = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
-                                                  TGifLzwChoice::AlternativeOutsideRuns, options, size);
+                                                  TGifLzwChoice::AlternativeOutsideRuns, options, size,
+                                                  into(TGifLzwChoice::AlternativeOutsideRuns));
         runs >= 0 && runs < size) {
         size = runs;
         best = TGifLzwChoice::AlternativeOutsideRuns;
     }
-    if (const int64_t chosen = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
-                                                    TGifLzwChoice::Best, options, size);
-        chosen >= 0 && chosen < size)
+    if (const int64_t chosen =
+            GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT), TGifLzwChoice::Best,
+                                 options, size, into(TGifLzwChoice::Best));
+        chosen >= 0 && chosen < size) {
+        keep(TGifLzwChoice::Best);
         return chosen;
+    }
     for (int y = 0; y < h; ++y)
         std::memcpy(first + size_t(y) * FWidth, original.data() + offset + size_t(y) * FWidth, size_t(w));
     GifLzwApplyChoice(first, mask, w, h, FWidth, uint8_t(newT), best);
+    keep(best);
     return size;
 }
 
@@ -718,6 +743,10 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
         if (options & OptimizeMerge) {
             // Both buffers serve every frame in turn: a new one a frame cost its page faults.
             std::vector<uint8_t> either, unmerged;
+            // The merge keeps the image data of the frames it changes, as far as this room goes
+            // (each keeps a copy of its pixels beside the data), so writing need not code them
+            // again: that took a seventh of optimizing and writing a photo-like animation.
+            int64_t codedRoom = int64_t(1) << 25;
             for (int i = Count() - 1; i >= 1; --i) {
                 int j = i - 1;
                 while (j > 0 && DisposalOf(frame(j)) == 3)
@@ -734,7 +763,7 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                 TRect unmergedPart;
                 const bool unmergedAny = CodedPart(f, unmergedPart);
                 const TGifLzwEncodeOptions unmergedOptions = f.CodingOptions();
-                const int64_t mergedSize = f.Merge(&frame(j), unmerged, either);
+                const int64_t mergedSize = f.Merge(&frame(j), unmerged, either, codedRoom > 0);
                 if (mergedSize >= 0) {
                     int64_t unmergedSize = 0;
                     if (mergedSize == INT64_MAX)
@@ -760,8 +789,11 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                         }
                         f.FreeBitmap();
                         f.FreeMask();
+                        f.FCoded.reset();
                     }
                 }
+                if (f.FCoded)
+                    codedRoom -= int64_t(f.FCoded->Pixels.size() + f.FCoded->ImageData.size());
                 stepDone();
             }
         }

@@ -443,6 +443,28 @@ bool CodingOf(const TGifLzwEncodeOptions &options, int width, int height, int &m
 
 } // namespace
 
+namespace {
+
+// Appends the image data of the codes: the minimum code size, the codes cut into sub-blocks and
+// the terminator.
+void AppendImageData(int minCodeSize, const std::vector<uint8_t> &codes, const TGifLzwEncodeOptions &options,
+                     std::vector<uint8_t> &out)
+{
+    const size_t block = size_t(options.SubBlockSize);
+    size_t to = out.size();
+    out.resize(to + codes.size() + (codes.size() + block - 1) / block + 2);
+    out[to++] = uint8_t(minCodeSize);
+    for (size_t at = 0; at < codes.size(); at += block) {
+        const size_t n = std::min(codes.size() - at, block);
+        out[to++] = uint8_t(n);
+        std::memcpy(out.data() + to, codes.data() + at, n);
+        to += n;
+    }
+    out[to] = 0;
+}
+
+} // namespace
+
 bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interlaced,
                        const TGifLzwEncodeOptions &options, std::vector<uint8_t> &out, int64_t *badPixel)
 {
@@ -456,17 +478,7 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
                      writer, badPixel))
         return false;
 
-    const size_t block = size_t(options.SubBlockSize);
-    size_t to = out.size();
-    out.resize(to + codes.size() + (codes.size() + block - 1) / block + 2);
-    out[to++] = uint8_t(minCodeSize);
-    for (size_t at = 0; at < codes.size(); at += block) {
-        const size_t n = std::min(codes.size() - at, block);
-        out[to++] = uint8_t(n);
-        std::memcpy(out.data() + to, codes.data() + at, n);
-        to += n;
-    }
-    out[to] = 0;
+    AppendImageData(minCodeSize, codes, options, out);
     return true;
 }
 
@@ -494,10 +506,13 @@ namespace {
 // on the benchmark's animations and only cost time.
 constexpr int ChoiceLookAhead = 16;
 
-template <TGifLzwChoice Choice>
+// With Keeps, each code goes to codes (which has room for one per pixel and a few more) as its
+// width shl 12 or the code, and codes is left after the last; packing them into bits waits until
+// a choice is known to be kept, as packing every way's codes cost more than coding once more.
+template <TGifLzwChoice Choice, bool Keeps>
 int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                        bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
-                       const TGifLzwEncodeOptions &options, int64_t limit)
+                       const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
 {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
@@ -508,7 +523,10 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
     int maxCode = (1 << codeWidth) - 1;
     int next = end + 1;
     int64_t bits = 0;
-    auto output = [&](bool cleared) {
+    uint16_t *to = codes;
+    auto output = [&](int code, bool cleared) {
+        if constexpr (Keeps)
+            *to++ = uint16_t(codeWidth << 12 | code);
         bits += codeWidth;
         if (cleared) {
             codeWidth = initialWidth;
@@ -522,22 +540,23 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
         const int64_t data = (bits + 7) / 8;
         return 1 + (data + options.SubBlockSize - 1) / options.SubBlockSize + data + 1;
     };
-    output(false);
+    output(clear, false);
     if (count == 0) {
-        output(false);
+        output(end, false);
+        codes = to;
         return sizeOf();
     }
     TEncoderTable table(count);
     // A new string of value starts after prefix, whose slot for the key is slot.
     auto addString = [&](uint32_t *slot, uint32_t key) {
-        output(false);
+        output(int(key >> 8), false);
         if (next <= lastCode) {
             *slot = (key << 12) | uint32_t(next);
             ++next;
         } else {
             table.Clear();
             next = end + 1;
-            output(true);
+            output(clear, true);
         }
     };
     const std::vector<int> rows = GifRowOrder(height, interlaced);
@@ -628,8 +647,9 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
             prefix = int(v);
         }
     }
-    output(false);
-    output(false);
+    output(prefix, false);
+    output(end, false);
+    codes = to;
     return sizeOf();
 }
 
@@ -637,23 +657,54 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
 
 int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
-                             const TGifLzwEncodeOptions &options, int64_t limit)
+                             const TGifLzwEncodeOptions &options, int64_t limit,
+                             std::vector<uint8_t> *imageData)
 {
+    if (imageData)
+        imageData->clear();
     int minCodeSize, colorLimit;
     if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
         return -1;
-    switch (choice) {
-    case TGifLzwChoice::Alternative:
-        return ChooseAndCount<TGifLzwChoice::Alternative>(pixels, either, width, height, stride, interlaced,
-                                                          alternative, minCodeSize, colorLimit, options, limit);
-    case TGifLzwChoice::AlternativeOutsideRuns:
-        return ChooseAndCount<TGifLzwChoice::AlternativeOutsideRuns>(
-            pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit, options, limit);
-    case TGifLzwChoice::Best:
-        break;
+    auto count = [&]<bool Keeps>(uint16_t *&codes) {
+        switch (choice) {
+        case TGifLzwChoice::Alternative:
+            return ChooseAndCount<TGifLzwChoice::Alternative, Keeps>(pixels, either, width, height, stride,
+                                                                     interlaced, alternative, minCodeSize,
+                                                                     colorLimit, options, limit, codes);
+        case TGifLzwChoice::AlternativeOutsideRuns:
+            return ChooseAndCount<TGifLzwChoice::AlternativeOutsideRuns, Keeps>(
+                pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
+                options, limit, codes);
+        case TGifLzwChoice::Best:
+            break;
+        }
+        return ChooseAndCount<TGifLzwChoice::Best, Keeps>(pixels, either, width, height, stride, interlaced,
+                                                          alternative, minCodeSize, colorLimit, options,
+                                                          limit, codes);
+    };
+    uint16_t *none = nullptr;
+    if (!imageData)
+        return count.template operator()<false>(none);
+    // A code for each pixel at most, and the Clear codes, the first and the last. The room stays
+    // with the thread for the next frame unless it is large: made afresh for each count, it let
+    // the allocator hand memory back and fault it in again, which doubled the time of small frames.
+    static thread_local std::vector<uint16_t> room;
+    const int64_t pixelCount = int64_t(width) * height;
+    room.resize(std::max(room.size(), size_t(pixelCount + pixelCount / 64 + 8)));
+    uint16_t *end = room.data();
+    const int64_t size = count.template operator()<true>(end);
+    if (size >= 0 && size < limit) {
+        std::vector<uint8_t> bytes(size_t(size) + 8);
+        TCodeWriter writer(bytes);
+        for (const uint16_t *c = room.data(); c < end; ++c)
+            writer.Put(*c & 0xFFF, *c >> 12);
+        writer.Flush();
+        imageData->reserve(size_t(size));
+        AppendImageData(minCodeSize, bytes, options, *imageData);
     }
-    return ChooseAndCount<TGifLzwChoice::Best>(pixels, either, width, height, stride, interlaced, alternative,
-                                               minCodeSize, colorLimit, options, limit);
+    if (room.size() > size_t(1) << 22)
+        std::vector<uint16_t>().swap(room);
+    return size;
 }
 
 void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,

@@ -102,9 +102,12 @@ enum class TGifLzwChoice : uint8_t {
 // those marked in either (same layout, nonzero) take alternative as choice says; pixels are
 // changed by Best only (to the values chosen, as far as counting went). Counting stops as
 // GifLzwCodedSize's does once the size is sure to reach limit; -1 where the coder would fail.
+// With imageData, a size below limit comes with the image data GifLzwEncodeImage would write for
+// the pixels as chosen (so that they need not be coded again); imageData is left empty otherwise.
 int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
-                             const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX);
+                             const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX,
+                             std::vector<uint8_t> *imageData = nullptr);
 // Gives the pixels marked in either the values that Alternative or AlternativeOutsideRuns counted.
 void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                        uint8_t alternative, TGifLzwChoice choice);

@@ -501,6 +501,45 @@ uint64_t Fnv1a(const QByteArray &bytes)
 
 } // namespace
 
+// The merge hands the image data it counted for a frame to the writer. A frame changed after
+// optimizing (a pixel, its interlacing, a colour added to the table it is coded with) is coded
+// afresh: the file shows the frame as it is, not as it was counted.
+TEST(GIFOptimize, FramesChangedAfterOptimizingAreCodedAfresh)
+{
+    const std::function<void(TGIFImage &, TGIFSubImage &)> changes[] = {
+        [](TGIFImage &, TGIFSubImage &) {},
+        [](TGIFImage &, TGIFSubImage &f) { f.Data()[f.Data().size() / 2] ^= 1; },
+        [](TGIFImage &, TGIFSubImage &f) { f.SetInterlaced(true); },
+        [](TGIFImage &image, TGIFSubImage &) {
+            while (image.GlobalColorMap().Count() <= 128)
+                image.GlobalColorMap().Add(0x123456);
+        },
+    };
+    for (size_t c = 0; c < std::size(changes); ++c) {
+        TGIFImage image;
+        const std::vector<int32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
+        for (int i = 0; i < 4; ++i)
+            AddLocalFrame(image, table, 0, 0, 40, 30, [&](int x, int y) {
+                const bool block = x >= 4 + i * 6 && x < 16 + i * 6 && y >= 8 && y < 20;
+                return block ? 4 + (x + y) % 2 : (x * 7 + y * 3) % 4;
+            });
+        image.OptimizeColorMap();
+        image.Optimize(Merge | Crop | Cleanup, 0, 0, 0);
+        ASSERT_EQ(image.Count(), 4);
+        TGIFSubImage &f = image.Images(2);
+        ASSERT_TRUE(f.Transparent()) << "the frame merged";
+        changes[c](image, f);
+        const QByteArray written = SaveGif(image);
+        TGIFImage read;
+        LoadGif(read, written);
+        ASSERT_EQ(read.Count(), 4) << c;
+        EXPECT_EQ(read.Images(2).Data(), f.Data()) << c;
+        EXPECT_EQ(read.Images(2).Interlaced(), f.Interlaced()) << c;
+        // The frames read back have no counted data: written again, they are coded afresh.
+        EXPECT_EQ(SaveGif(read), written) << c;
+    }
+}
+
 // Fingerprints of the optimizer's files: a faster optimizer must keep every byte (or, where it
 // finds a smaller file, have that shown the same). Taken first from the code before any speed
 // work on it; taken again when the merge learnt to choose per pixel between transparency and the
