@@ -263,16 +263,33 @@ public:
     {
         while (FBits < 15 && (int64_t(1) << FBits) < 8 * (pixels + 1))
             ++FBits;
-        FSlots.resize(size_t(1) << FBits);
+        FSize = size_t(1) << FBits;
+        // The thread's table serves each picture in turn (one at a time): made and freed for
+        // each, it let the allocator hand its memory back and fault it in again.
+        if (!PoolTaken) {
+            PoolTaken = FPooled = true;
+            Pool.resize(std::max(Pool.size(), FSize));
+            FSlots = Pool.data();
+        } else {
+            FOwn.resize(FSize);
+            FSlots = FOwn.data();
+        }
         Clear();
     }
+    ~TEncoderTable()
+    {
+        if (FPooled)
+            PoolTaken = false;
+    }
+    TEncoderTable(const TEncoderTable &) = delete;
+    TEncoderTable &operator=(const TEncoderTable &) = delete;
 
-    void Clear() { std::fill(FSlots.begin(), FSlots.end(), Empty); }
+    void Clear() { std::fill_n(FSlots, FSize, Empty); }
 
     // The slot of the key: holding it, or the empty slot where it belongs.
     uint32_t *Find(uint32_t key)
     {
-        const uint32_t mask = uint32_t(FSlots.size()) - 1;
+        const uint32_t mask = uint32_t(FSize) - 1;
         uint32_t i = (key * 2654435761u) >> (32 - FBits);
         for (;;) {
             uint32_t *slot = &FSlots[i];
@@ -285,9 +302,17 @@ public:
     static constexpr uint32_t Empty = 0xFFFFFFFF; // key (4095, 255) with code 4095 is never stored
 
 private:
+    static thread_local std::vector<uint32_t> Pool;
+    static thread_local bool PoolTaken;
     int FBits = 6;
-    std::vector<uint32_t> FSlots; // key shl 12 or code
+    size_t FSize = 0;
+    uint32_t *FSlots = nullptr; // key shl 12 or code
+    bool FPooled = false;
+    std::vector<uint32_t> FOwn;
 };
+
+thread_local std::vector<uint32_t> TEncoderTable::Pool;
+thread_local bool TEncoderTable::PoolTaken = false;
 
 // Codes least significant bit first into bytes; the sub-blocks are cut afterwards. The bits go
 // out four bytes at a time into room made ahead, as a byte appended per call cost encoding more
