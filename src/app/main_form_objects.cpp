@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 TObjectContext TForm1::ObjectContext() const
 {
@@ -225,7 +226,7 @@ void TForm1::CopyImageFromTImageToInspectorRow(TGraphicControl &control)
         picture = &image->Picture();
         row = FDesign->FindRow(RowNameFromControlName(image->Name()) + QStringLiteral("_Image"));
     } else if (&control == FButtonBase) {
-        picture = &FButtonBase->Image();
+        picture = &std::as_const(*FButtonBase).Image();
         row = FDesign->BaseGrid()->RowByName(QStringLiteral("Btn_Fill_Image"));
     }
     if (!row)

@@ -6,6 +6,8 @@
 #include "render/many_shape.h"
 #include "widgets/dialog_runner.h"
 
+#include <utility>
+
 void TForm1::BeginEditSelectedImage()
 {
     TGraphicControl *selected = TextSizerControl();
@@ -13,7 +15,7 @@ void TForm1::BeginEditSelectedImage()
     if (auto *image = dynamic_cast<TImage *>(selected))
         picture = &image->Picture();
     else if (selected == &ButtonBase() && ButtonBase().SurfaceType() == TSurfaceType::stBrushImage)
-        picture = &ButtonBase().Image();
+        picture = &std::as_const(ButtonBase()).Image();
     if (!picture)
         return;
     TPixelEditorForm editor(*this, this);

@@ -46,9 +46,7 @@ void SetShadowFill(TManyShape &base, const TPropGridTextRow *row, const QByteArr
 
 void SetFillImage(TManyShape &base, const QByteArray &bytes)
 {
-    TBitmap picture;
-    ReadPictureRow(bytes, picture);
-    base.SetImage(bytes.isEmpty() ? nullptr : &picture);
+    base.SetImage(SharedPictureRow(bytes));
 }
 
 // Reads the rows of one base in turn; a missing row is passed over.

@@ -15,7 +15,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +53,21 @@ std::optional<TBitmap> BackgroundPicture(const QString &fileName)
     } catch (const EPictureError &) {
         return std::nullopt;
     }
+}
+
+// The top left width x height of a picture, as a bitmap of its own.
+TBitmap TopLeft(const TBitmap &picture, int width, int height)
+{
+    TBitmap part(width, height, picture.PixelFormat());
+    part.Palette() = picture.Palette();
+    const int64_t bits = int64_t(width) * picture.BitsPerPixel();
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = part.ScanLine(y);
+        std::memcpy(row, picture.ScanLine(y), size_t((bits + 7) / 8));
+        if (bits % 8) // the pixels past the width in the last byte are not this picture's
+            row[bits / 8] &= uint8_t(0xFF << (8 - bits % 8));
+    }
+    return part;
 }
 
 // An image object without its row is drawn opaque.
@@ -118,22 +137,26 @@ TBitmap DrawSingleImage(TComposition &c, uint8_t mode)
     base.SetBlendBevel(RowText(c.BaseRows, "Btn_Bevel_Blur") == QLatin1String("True"));
 
     const int width = base.Width(), height = base.Height();
-    std::optional<TBitmap> fill;
+    std::shared_ptr<const TBitmap> fill;
     TOnExit restore([&] {
         base.SetBlendBevel(false);
         base.SetShadowBlur(false);
         base.SetBounds(base.Left(), base.Top(), width, height);
         if (fill)
-            base.Image() = std::move(*fill);
+            base.SetImage(fill);
     });
     base.SetBounds(base.Left(), base.Top(), width * k, height * k);
-    // The fill picture is scaled as a copy; the base gets its own picture back untouched.
+    // The fill picture is scaled as a copy; the base gets its own picture back untouched. Only
+    // what the base can show is scaled: a picture larger than the base shows its top left corner,
+    // tiled or not, and a whole factor of nearest neighbour takes each pixel for itself. An 8192 x
+    // 8192 fill scaled whole took 768 MB.
     if (k != 1 && RowText(c.BaseRows, "Btn_Fill_Style") == QLatin1String("Graphic") &&
-        !base.Image().Empty()) {
-        TBitmap scaled = ResampledCopy(base.Image(), base.Image().Width() * k, base.Image().Height() * k,
-                                       TResampleFilter::rfNone);
-        fill = std::move(base.Image());
-        base.Image() = std::move(scaled);
+        !std::as_const(base).Image().Empty()) {
+        fill = base.SharedImage();
+        const int w = std::min(fill->Width(), width), h = std::min(fill->Height(), height);
+        const bool whole = w == fill->Width() && h == fill->Height();
+        base.SetImage(std::make_shared<const TBitmap>(
+            ResampledCopy(whole ? *fill : TopLeft(*fill, w, h), w * k, h * k, TResampleFilter::rfNone)));
     }
     base.PaintTo(work.Canvas(), 0, 0);
     return work;

@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The status bar's panel for the selection's geometry.
@@ -370,8 +372,8 @@ void TEditCanvas::TextSizerEndSize()
         const TPropGridTextRow *style =
             FEditor.Design().BaseGrid() ? FEditor.Design().BaseGrid()->RowByName("Btn_Fill_Style") : nullptr;
         if (style && style->Text() == "Graphic" && (KeyboardModifiers() & Qt::ControlModifier)) {
-            width = SnappedBaseExtent(width, FBase.Image().Width());
-            height = SnappedBaseExtent(height, FBase.Image().Height());
+            width = SnappedBaseExtent(width, std::as_const(FBase).Image().Width());
+            height = SnappedBaseExtent(height, std::as_const(FBase).Image().Height());
         }
         // The base keeps sizes its rows accept: a larger one could not be composed.
         control->SetBounds(control->Left(), control->Top(), AcceptedBaseExtent(width),

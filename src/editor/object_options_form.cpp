@@ -538,13 +538,13 @@ void TObjectOptionsForm::BuildBannerPage()
         const QString file = FEditor.OpenPictureFileName();
         if (file.isEmpty() || !FEditor.LoadImageFromDrive(FEditor.ButtonBase(), file))
             return;
-        CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
+        CurrentButtonImage->Assign(FEditor.ButtonBase().SharedImage());
         ClickMainRefresh();
     });
     connect(PlasmaFillBtn, &QPushButton::clicked, this, [this] {
         FEditor.CreatePlasmaFill();
         ClickMainRefresh();
-        CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
+        CurrentButtonImage->Assign(FEditor.ButtonBase().SharedImage());
     });
     grid->setRowStretch(r, 1);
 
@@ -585,7 +585,7 @@ void TObjectOptionsForm::ShowBannerOptions()
     LoadButtonColorsTab();
     UpdatingControls = true; // the tab load ends its own part
     FillStyleDisplay();
-    CurrentButtonImage->Assign(FEditor.ButtonBase().Image());
+    CurrentButtonImage->Assign(FEditor.ButtonBase().SharedImage());
     UpdatingControls = false;
 }
 

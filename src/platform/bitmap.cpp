@@ -340,29 +340,36 @@ QImage TBitmap::ToImage() const
 
 void TBitmap::FromImage(const QImage &source)
 {
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    Allocate(image.width(), image.height(), FFormat, false);
+    Allocate(source.width(), source.height(), FFormat, false);
     if (FPalette.empty())
         SetDefaultPalette();
-    // The usual case, a 24-bit bitmap, is copied a row at a time: going through SetPixel took
-    // seconds for the largest pictures the program takes.
-    if (FFormat == TPixelFormat::pf24bit || FFormat == TPixelFormat::pfDevice) {
-        for (int y = 0; y < FHeight; ++y) {
-            const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            uint8_t *dst = FData.data() + size_t(y) * FRowBytes;
-            for (int x = 0; x < FWidth; ++x, dst += 3) {
-                dst[0] = uint8_t(qBlue(src[x]));
-                dst[1] = uint8_t(qGreen(src[x]));
-                dst[2] = uint8_t(qRed(src[x]));
+    // A picture of another form is turned to 32 bits a band of rows at a time, each pixel on its
+    // own as a whole conversion would: at once, an 8192 x 8192 picture took 256 MB more on its way.
+    constexpr int BandRows = 64;
+    const bool direct = source.format() == QImage::Format_RGB32;
+    const bool wide = FFormat == TPixelFormat::pf24bit || FFormat == TPixelFormat::pfDevice;
+    for (int top = 0; top < FHeight; top += BandRows) {
+        const int rows = std::min(BandRows, FHeight - top);
+        const QImage band =
+            direct ? source : source.copy(0, top, FWidth, rows).convertToFormat(QImage::Format_RGB32);
+        const int from = direct ? top : 0;
+        for (int y = top; y < top + rows; ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(band.constScanLine(y - top + from));
+            // The usual case, a 24-bit bitmap, is copied a row at a time: going through SetPixel
+            // took seconds for the largest pictures the program takes.
+            if (wide) {
+                uint8_t *dst = FData.data() + size_t(y) * FRowBytes;
+                for (int x = 0; x < FWidth; ++x, dst += 3) {
+                    dst[0] = uint8_t(qBlue(src[x]));
+                    dst[1] = uint8_t(qGreen(src[x]));
+                    dst[2] = uint8_t(qRed(src[x]));
+                }
+            } else {
+                for (int x = 0; x < FWidth; ++x)
+                    SetPixel(x, y,
+                             PackColor(uint8_t(qRed(src[x])), uint8_t(qGreen(src[x])), uint8_t(qBlue(src[x]))));
             }
         }
-        Changed();
-        return;
-    }
-    for (int y = 0; y < FHeight; ++y) {
-        const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < FWidth; ++x)
-            SetPixel(x, y, PackColor(uint8_t(qRed(src[x])), uint8_t(qGreen(src[x])), uint8_t(qBlue(src[x]))));
     }
     Changed();
 }

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -164,14 +167,9 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QB
     return image;
 }
 
-} // namespace
-
-void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
+// The picture of non-empty bytes into a fresh bitmap.
+void DecodePictureRow(const QByteArray &bytes, TBitmap &into)
 {
-    if (bytes.isEmpty()) {
-        bitmap = TBitmap();
-        return;
-    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -181,9 +179,54 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
         [](QSize size) { return QStringLiteral("Bitmap image is too large ") + SizeText(size); },
         [] { return QStringLiteral("Bitmap image is not valid"); },
         [](const QString &refusal) { return refusal.left(1).toUpper() + refusal.mid(1); });
-    TBitmap read(image.width(), image.height());
-    read.FromImage(image);
+    into.FromImage(image);
+}
+
+// A picture read from a row, with the bytes it was read from. Holding the bytes costs nothing while
+// the row holds the same ones (they are shared), and lets a later look-up compare them safely.
+struct TReadPicture
+{
+    QByteArray Bytes;
+    TBitmap Picture;
+};
+
+} // namespace
+
+void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
+{
+    if (bytes.isEmpty()) {
+        bitmap = TBitmap();
+        return;
+    }
+    TBitmap read;
+    DecodePictureRow(bytes, read);
     bitmap = read;
+}
+
+std::shared_ptr<const TBitmap> SharedPictureRow(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    // Only pictures somebody still holds are found again: the cache itself keeps none alive.
+    static std::mutex guard;
+    static std::vector<std::weak_ptr<const TReadPicture>> read;
+    {
+        const std::lock_guard lock(guard);
+        std::erase_if(read, [](const auto &entry) { return entry.expired(); });
+        for (const auto &entry : read)
+            if (const auto held = entry.lock()) {
+                const QByteArray &b = held->Bytes;
+                if (b.size() == bytes.size() &&
+                    (b.constData() == bytes.constData() || std::memcmp(b.constData(), bytes.constData(), size_t(b.size())) == 0))
+                    return std::shared_ptr<const TBitmap>(held, &held->Picture);
+            }
+    }
+    auto made = std::make_shared<TReadPicture>();
+    made->Bytes = bytes;
+    DecodePictureRow(bytes, made->Picture);
+    const std::lock_guard lock(guard);
+    read.push_back(made);
+    return std::shared_ptr<const TBitmap>(made, &made->Picture);
 }
 
 QImage ReadPictureFile(const QString &fileName)

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 // Pictures as the design holds and loads them: a picture row holds the whole bytes of a BMP file,
@@ -33,6 +34,12 @@ public:
 // bitmap, or one larger than MaxPicturePixels, throw EPictureError ("Bitmap image is not valid",
 // "Bitmap image is too large (W x H)") and leave bitmap as it was.
 void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap);
+
+// The picture of a row, read once for all who hold it: bytes equal to those of a picture still held
+// anywhere give that very picture. The base is formatted for each state, each frame and each
+// rebuild, and an 8192 x 8192 fill read every time cost seconds and 192 MB a copy. Empty bytes give
+// nullptr; bytes that are no picture throw as ReadPictureRow does.
+std::shared_ptr<const TBitmap> SharedPictureRow(const QByteArray &bytes);
 
 // A picture file of any kind the program reads. Throws EPictureError naming the file when it is
 // no picture or too large; the size is judged from the header, before any pixel is read.

@@ -197,8 +197,46 @@ void TManyShape::SetAlign(TAlign v)
     Invalidate();
 }
 
+TBitmap &TManyShape::Image()
+{
+    if (FSharedImage) {
+        FSettingImage = true;
+        FImage.Assign(*FSharedImage);
+        FSettingImage = false;
+        FSharedImage.reset();
+    }
+    return FImage;
+}
+
+std::shared_ptr<const TBitmap> TManyShape::SharedImage()
+{
+    if (!FSharedImage) {
+        FSharedImage = std::make_shared<const TBitmap>(FImage);
+        FSettingImage = true;
+        FImage.Clear();
+        FSettingImage = false;
+    }
+    return FSharedImage;
+}
+
+void TManyShape::SetImage(std::shared_ptr<const TBitmap> v)
+{
+    if (!v) {
+        SetImage(static_cast<const TBitmap *>(nullptr));
+        return;
+    }
+    if (v != FSharedImage) {
+        FSettingImage = true;
+        FImage.Clear();
+        FSettingImage = false;
+        FSharedImage = std::move(v);
+    }
+    Invalidate();
+}
+
 void TManyShape::SetImage(const TBitmap *v)
 {
+    const auto shared = std::move(FSharedImage); // v may be the shared picture
     FSettingImage = true;
     if (v)
         FImage.Assign(*v);

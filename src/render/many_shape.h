@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // How a control is laid out in its parent. The host does the layout; the shape only needs to
 // know whether it is aligned at all.
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -38,11 +40,16 @@ public:
     void SetGradientHighlightPosition(int v);
     bool CustomFill() const { return FCustomFill; }
     void SetCustomFill(bool v) { FCustomFill = v; }
-    // The owned picture. Any change to it that the bitmap announces (see TBitmap::OnChange)
-    // requests a repaint; SetImage copies (nullptr empties) and requests one.
-    TBitmap &Image() { return FImage; }
-    const TBitmap &Image() const { return FImage; }
+    // The picture. Any change to it that the bitmap announces (see TBitmap::OnChange) requests a
+    // repaint; SetImage copies (nullptr empties) and requests one. A picture shared with others
+    // (the fill of a row, read once) is held as it is, and copied only when the shape is handed
+    // it to change: the non-const Image() makes it the shape's own.
+    TBitmap &Image();
+    const TBitmap &Image() const { return FSharedImage ? *FSharedImage : FImage; }
     void SetImage(const TBitmap *v);
+    void SetImage(std::shared_ptr<const TBitmap> v);
+    // The picture to hold beside the shape, shared with it: an owned picture becomes a shared one.
+    std::shared_ptr<const TBitmap> SharedImage();
     bool ImageTiled() const { return FImageTiled; }
     void SetImageTiled(bool v) { FImageTiled = v; }
     QString ImageFilename() const { return FImageFilename; }
@@ -170,6 +177,7 @@ private:
     int FGradientHighlightPosition = 0;
     bool FCustomFill = false;
     TBitmap FImage;
+    std::shared_ptr<const TBitmap> FSharedImage; // when set, the picture instead of FImage
     bool FImageTiled = true;
     QString FImageFilename;
     int FInVectorPercent = 50;

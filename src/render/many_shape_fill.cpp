@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -406,26 +407,27 @@ void TManyShape::PaintTubeSection(TColor c1, TColor c2, int64_t start, int64_t l
 
 void TManyShape::PaintImageSurface()
 {
-    if (FImage.Width() < 1 || FImage.Height() < 1)
+    const TBitmap &image = std::as_const(*this).Image();
+    if (image.Width() < 1 || image.Height() < 1)
         return;
     TCanvas &c = Target();
     // A solid outline wider than a pixel would cover the picture's first rows and columns.
     const int s = (FOutlineWidth > 1 && FOutlineStyle == TPenStyle::psSolid) ? FOutlineWidth : 0;
     if (!FImageTiled) {
-        c.Draw(s, s, FImage);
+        c.Draw(s, s, image);
         return;
     }
     // Tiles that miss the target would land nowhere; the first one drawn is the one over the
     // target's first row or column, so the cost follows the target, not the control.
     const TRect t = TargetBounds();
-    const int64_t w = FImage.Width(), h = FImage.Height();
+    const int64_t w = image.Width(), h = image.Height();
     const auto first = [](int64_t start, int64_t step, int64_t from) {
         return from > start ? start + (from - start) / step * step : start;
     };
     const int64_t right = std::min<int64_t>(Width(), t.Right), bottom = std::min<int64_t>(Height(), t.Bottom);
     for (int64_t y = first(s, h, t.Top); y < bottom; y += h)
         for (int64_t x = first(s, w, t.Left); x < right; x += w)
-            c.Draw(static_cast<int>(x), static_cast<int>(y), FImage);
+            c.Draw(static_cast<int>(x), static_cast<int>(y), image);
 }
 
 // ---- bevel, blend, glass ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 TPictorView::TPictorView(QWidget *parent) : QWidget(parent)
 {
@@ -39,6 +40,22 @@ TPictorView::~TPictorView()
 
 void TPictorView::AttachImage()
 {
+    Own();
+    WrapImage();
+}
+
+TBitmap &TPictorView::Own()
+{
+    if (FShared) {
+        FBitmap.Assign(*FShared);
+        FShared.reset();
+        WrapImage();
+    }
+    return FBitmap;
+}
+
+void TPictorView::WrapImage()
+{
     // Re-wrapped on each use: the bitmap may have been re-shaped since (a reader, a direct write).
     FProc.SetAttachedBitmap(&FBitmap);
     FProc.SetSelection(&FSelection.Mask());
@@ -57,9 +74,25 @@ TPictorProc &TPictorView::Proc()
     return FProc;
 }
 
+void TPictorView::Assign(std::shared_ptr<const TBitmap> picture)
+{
+    if (!picture || picture->PixelFormat() != TPixelFormat::pf24bit) {
+        Assign(picture ? *picture : TBitmap());
+        return;
+    }
+    RemoveSelection();
+    FBitmap.Clear();
+    FShared = std::move(picture);
+    WrapImage(); // the own bitmap, empty until the picture is made the view's own
+    FSelection.ImageChanged();
+    updateGeometry();
+    update();
+}
+
 void TPictorView::Assign(const TBitmap &picture)
 {
     RemoveSelection();
+    const auto shared = std::move(FShared); // picture may be the shared one
     FBitmap.Assign(picture);
     FBitmap.SetPixelFormat(TPixelFormat::pf24bit);
     ViewImageChanged();
@@ -68,6 +101,7 @@ void TPictorView::Assign(const TBitmap &picture)
 void TPictorView::Clear()
 {
     RemoveSelection();
+    FShared.reset();
     FBitmap.Clear();
     ViewImageChanged();
 }
@@ -113,7 +147,7 @@ TPoint TPictorView::ClientToBitmap(int x, int y) const
 
 QSize TPictorView::PictureScreenSize() const
 {
-    return QSize(BitmapToClientX(FBitmap.Width()), BitmapToClientY(FBitmap.Height()));
+    return QSize(BitmapToClientX(Bitmap().Width()), BitmapToClientY(Bitmap().Height()));
 }
 
 void TPictorView::FitToPicture()
@@ -188,7 +222,7 @@ bool TPictorView::AddsToSelection(Qt::KeyboardModifiers shift) const
 QRect TPictorView::DragRectangle(int x, int y) const
 {
     const TPoint p = ClientToBitmap(x, y);
-    const int w = FBitmap.Width(), h = FBitmap.Height();
+    const int w = Bitmap().Width(), h = Bitmap().Height();
     const int x2 = std::clamp(p.X, 0, w - 1), y2 = std::clamp(p.Y, 0, h - 1);
     const int x1 = std::clamp(FDragStart.X, 0, w - 1), y1 = std::clamp(FDragStart.Y, 0, h - 1);
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
@@ -197,7 +231,7 @@ QRect TPictorView::DragRectangle(int x, int y) const
 void TPictorView::mousePressEvent(QMouseEvent *event)
 {
     const int x = int(event->position().x()), y = int(event->position().y());
-    if (event->button() == Qt::LeftButton && !FBitmap.Empty()) {
+    if (event->button() == Qt::LeftButton && !std::as_const(*this).Bitmap().Empty()) {
         const bool add = AddsToSelection(event->modifiers());
         if (FInteraction == TPictorMouseInteraction::miSelect) {
             FDragging = true;
@@ -254,7 +288,8 @@ void TPictorView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const TColor bg = ColorToRGB(FBackground);
     painter.fillRect(event->rect(), QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
-    const int w = FBitmap.Width(), h = FBitmap.Height();
+    const TBitmap &shown = std::as_const(*this).Bitmap();
+    const int w = shown.Width(), h = shown.Height();
     if (w <= 0 || h <= 0)
         return;
     // The picture pixels under the exposed part, with a margin of pixels beyond it so that the
@@ -275,13 +310,13 @@ void TPictorView::paintEvent(QPaintEvent *event)
     std::vector<int> column(static_cast<size_t>(tw));
     for (int tx = 0; tx < tw; ++tx)
         column[size_t(tx)] = std::clamp(ClientToBitmap(left + tx, 0).X, 0, w - 1);
-    const bool direct = FBitmap.PixelFormat() == TPixelFormat::pf24bit;
+    const bool direct = shown.PixelFormat() == TPixelFormat::pf24bit;
     const bool grid = FGridVisible && FZoom >= GridZoom;
     int lastRow = -1;
     for (int ty = 0; ty < th; ++ty) {
         const int py = std::clamp(ClientToBitmap(0, top + ty).Y, 0, h - 1);
         uint8_t *dst = tile.ScanLine(ty);
-        const uint8_t *src = direct ? FBitmap.ScanLine(py) : nullptr;
+        const uint8_t *src = direct ? shown.ScanLine(py) : nullptr;
         const bool rowLine = grid && py != lastRow;
         lastRow = py;
         int lastColumn = -1;
@@ -291,7 +326,7 @@ void TPictorView::paintEvent(QPaintEvent *event)
             if (direct) {
                 std::memcpy(d, src + 3 * px, 3);
             } else {
-                const int32_t c = FBitmap.GetPixel(px, py);
+                const int32_t c = shown.GetPixel(px, py);
                 d[0] = uint8_t(c >> 16);
                 d[1] = uint8_t(c >> 8);
                 d[2] = uint8_t(c);

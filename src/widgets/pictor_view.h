@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What a press of the left button does in an image view.
@@ -28,11 +29,15 @@ public:
 
     // The picture. Pixels may be written directly; Update() shows them. A change of size made
     // directly is announced with ViewImageChanged().
-    TBitmap &Bitmap() { return FBitmap; }
-    const TBitmap &Bitmap() const { return FBitmap; }
+    TBitmap &Bitmap() { return Own(); }
+    const TBitmap &Bitmap() const { return FShared ? *FShared : FBitmap; }
     // Replaces the picture (as a 24-bit copy); a selection made on the old picture is dropped first,
     // so that nothing works on a part of a picture that is gone.
     void Assign(const TBitmap &picture);
+    // The same for a picture held elsewhere (the base's fill): a 24-bit one is shown as it is, and
+    // copied only when the view is asked for it to change. A view of a few rows showed a copy of
+    // 192 MB of an 8192 x 8192 fill.
+    void Assign(std::shared_ptr<const TBitmap> picture);
     void Clear();
 
     TColor Background() const { return FBackground; }
@@ -85,7 +90,7 @@ public:
     QSize minimumSizeHint() const override;
 
     // TIOAttachableView
-    TBitmap *ViewBitmap() override { return &FBitmap; }
+    TBitmap *ViewBitmap() override { return &Own(); }
     TPxBitmap *ViewPxBitmap() override { return nullptr; }
     TColor ViewBackground() const override { return FBackground; }
     void SetViewDpi(int dpiX, int dpiY) override;
@@ -102,14 +107,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // The processing component and the selection work on the view's bitmap as it is now.
+    // The processing component and the selection work on the view's bitmap as it is now, its own.
     void AttachImage();
+    void WrapImage();
+    // The picture made the view's own, to be changed.
+    TBitmap &Own();
     bool AddsToSelection(Qt::KeyboardModifiers shift) const;
     // The rectangle from the pressed pixel to the pixel under (x, y), both inside it, in pixel
     // corners.
     QRect DragRectangle(int x, int y) const;
 
     TBitmap FBitmap;
+    std::shared_ptr<const TBitmap> FShared; // when set, the picture instead of FBitmap
     TColor FBackground = clWhite;
     double FZoom = 100;
     bool FGridVisible = false;

@@ -5,9 +5,13 @@
 #include "platform/picture_reader.h"
 #include "render/many_shape.h"
 
+#include "peak_cost.h"
+
 #include <QImage>
 
+#include <cmath>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,89 @@ TEST_F(BaseFormatTest, FillPictureComesFromTheRowsBitmapBytes)
     FormatButtonBase(Rows, Base, false);
     EXPECT_TRUE(Base.Image().Empty());
     EXPECT_EQ(Base.SurfaceType(), TSurfaceType::stBrushImage);
+}
+
+// A run-length coded 8-bit bitmap of width x height showing rings of 16 greys, a few hundred
+// kilobytes at 8192 x 8192: a picture whose bytes fill all of it.
+QByteArray RingsBmp(int width, int height)
+{
+    QByteArray codes;
+    for (int y = 0; y < height; ++y) {
+        const auto shade = [&](int x) {
+            return char(16 * (int(std::hypot(x - width / 2, y - height / 2)) / 400 % 16));
+        };
+        for (int x = 0; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 255 && shade(x + run) == shade(x))
+                ++run;
+            codes += char(run);
+            codes += shade(x);
+            x += run;
+        }
+        codes += QByteArray(2, '\0'); // end of line
+    }
+    codes += QByteArray::fromHex("0001");
+    const auto le = [](QByteArray &b, int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    QByteArray head(54, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    le(head, 2, uint32_t(54 + 1024 + codes.size()));
+    le(head, 10, 54 + 1024);
+    le(head, 14, 40);
+    le(head, 18, uint32_t(width));
+    le(head, 22, uint32_t(height));
+    head[26] = 1;  // planes
+    head[28] = 8;  // bits per pixel
+    head[30] = 1;  // BI_RLE8
+    le(head, 34, uint32_t(codes.size()));
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(3, char(i)) + '\0';
+    return head + palette + codes;
+}
+
+// The base is formatted for each state, each frame and each rebuild, and a row may be set again
+// to the same bytes: its fill picture is read once and held by all, not copied. Each format read
+// an 8192 x 8192 fill of 600 KB whole: a design holding one took 17 s and 2.2 GB to open.
+TEST_F(BaseFormatTest, FillPictureIsReadOnceHoweverOftenTheBaseIsFormatted)
+{
+    const QByteArray rings = RingsBmp(8192, 8192);
+    Set("Btn_Fill_Style", "Graphic");
+    constexpr int64_t limit = int64_t(384) << 20; // one 24-bit picture of 192 MB and its decoding
+    const TPeakCost cost = MeasurePeakCost(
+        [&] {
+            Set("Btn_Fill_Image", rings);
+            FormatButtonBase(Rows, Base, false);
+            const TBitmap &picture = std::as_const(Base).Image();
+            FormatButtonBase(Rows, Base, true);
+            FormatButtonBase(Rows, Base, false);
+            const QByteArray same(rings.constData(), rings.size()); // equal bytes, not shared ones
+            ApplyBaseRow(Rows, Base, "Btn_Fill_Image", same);
+            TManyShape other;
+            FormatButtonBase(Rows, other, true);
+            return picture.Width() == 8192 && &std::as_const(Base).Image() == &picture &&
+                   &std::as_const(other).Image() == &picture;
+        },
+        limit);
+    EXPECT_TRUE(cost.Finished);
+    EXPECT_TRUE(cost.Outcome);
+    EXPECT_LT(cost.PeakBytes, limit);
+
+    // A shape that changes its picture (the pixel editor) changes its own copy only.
+    QImage small(3, 2, QImage::Format_RGB888);
+    small.fill(Qt::red);
+    Set("Btn_Fill_Image", PictureRowBytes(small));
+    TManyShape other;
+    FormatButtonBase(Rows, Base, false);
+    FormatButtonBase(Rows, other, false);
+    Base.Image().SetPixel(0, 0, clBlue);
+    EXPECT_EQ(Base.Image().GetPixel(0, 0) & 0xFFFFFF, clBlue);
+    EXPECT_EQ(std::as_const(other).Image().GetPixel(0, 0) & 0xFFFFFF, clRed);
+    FormatButtonBase(Rows, Base, false);
+    EXPECT_EQ(std::as_const(Base).Image().GetPixel(0, 0) & 0xFFFFFF, clRed);
 }
 
 TEST_F(BaseFormatTest, AnUnreadableValueStopsTheFormatThereAndADamagedPictureIsPassedOver)
