@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -128,6 +130,40 @@ TEST_F(FinalImageTest, FailingObjectLeavesTheBaseAsItWas)
     EXPECT_EQ(Base.Image().Height(), 2);
     EXPECT_EQ(Pixel(Base.Image(), 0, 0), clBlue);
     EXPECT_TRUE(out.Picture.Empty());
+}
+
+// At twice the size only the part of the fill the base shows is scaled: a picture larger than the
+// base composes as its top left corner does, tiled or not, inside a wide outline or none.
+TEST_F(FinalImageTest, AFillLargerThanTheBaseComposesAsThePartItShows)
+{
+    Set("Btn_Fill_Style", "Graphic");
+    C.FontSmoothing = true;
+    TBitmap large(53, 29);
+    for (int y = 0; y < large.Height(); ++y)
+        for (int x = 0; x < large.Width(); ++x)
+            large.SetPixel(x, y, RGB(x * 4, y * 8, (x * y) & 0xFF));
+    TBitmap part(40, 16);
+    for (int y = 0; y < part.Height(); ++y)
+        for (int x = 0; x < part.Width(); ++x)
+            part.SetPixel(x, y, large.GetPixel(x, y));
+    for (const char *tiled : {"True", "False"})
+        for (const char *outline : {"False", "True"}) {
+            SCOPED_TRACE(std::string(tiled) + outline);
+            Set("Btn_Fill_Image_Tiled", tiled);
+            Set("Btn_Outline_Draw", outline);
+            Set("Btn_Outline_Width", "3");
+            Format();
+            TFinalImage fromLarge, fromPart;
+            Base.SetImage(&large);
+            ASSERT_TRUE(DrawfinalImage(C, cmNormal, fromLarge));
+            EXPECT_EQ(Base.Image().Width(), 53); // the base has its own picture back
+            Base.SetImage(&part);
+            ASSERT_TRUE(DrawfinalImage(C, cmNormal, fromPart));
+            ASSERT_EQ(fromLarge.Picture.Width(), fromPart.Picture.Width());
+            EXPECT_TRUE(std::equal(fromLarge.Picture.Bits(),
+                                   fromLarge.Picture.Bits() + fromLarge.Picture.RowBytes() * fromLarge.Picture.Height(),
+                                   fromPart.Picture.Bits()));
+        }
 }
 
 TEST_F(FinalImageTest, UnreadableBackgroundPictureGivesTheCanvasColour)
