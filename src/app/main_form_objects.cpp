@@ -231,7 +231,7 @@ void TForm1::CopyImageFromTImageToInspectorRow(TGraphicControl &control)
     }
     if (!row)
         return;
-    row->SetText(picture->Empty() ? QByteArray() : PictureRowBytes(picture->ToImage()));
+    row->SetText(picture->Empty() ? QByteArray() : PictureRowBytes(*picture));
 }
 
 void TForm1::LoadImagePopClick()

@@ -55,21 +55,6 @@ std::optional<TBitmap> BackgroundPicture(const QString &fileName)
     }
 }
 
-// The top left width x height of a picture, as a bitmap of its own.
-TBitmap TopLeft(const TBitmap &picture, int width, int height)
-{
-    TBitmap part(width, height, picture.PixelFormat());
-    part.Palette() = picture.Palette();
-    const int64_t bits = int64_t(width) * picture.BitsPerPixel();
-    for (int y = 0; y < height; ++y) {
-        uint8_t *row = part.ScanLine(y);
-        std::memcpy(row, picture.ScanLine(y), size_t((bits + 7) / 8));
-        if (bits % 8) // the pixels past the width in the last byte are not this picture's
-            row[bits / 8] &= uint8_t(0xFF << (8 - bits % 8));
-    }
-    return part;
-}
-
 // An image object without its row is drawn opaque.
 std::optional<int> Translucency(const TComposition &c, const TImage &image)
 {
@@ -107,6 +92,20 @@ TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter
         throw ECompositionError("The picture could not be resized to " + std::to_string(width) + " x " +
                                 std::to_string(height));
     return copy;
+}
+
+TBitmap TopLeft(const TBitmap &picture, int width, int height)
+{
+    TBitmap part(width, height, picture.PixelFormat());
+    part.Palette() = picture.Palette();
+    const int64_t bits = int64_t(width) * picture.BitsPerPixel();
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = part.ScanLine(y);
+        std::memcpy(row, picture.ScanLine(y), size_t((bits + 7) / 8));
+        if (bits % 8) // the pixels past the width in the last byte are not this picture's
+            row[bits / 8] &= uint8_t(0xFF << (8 - bits % 8));
+    }
+    return part;
 }
 
 void SetUpCompositionShapes(TManyShape &manyShape2, TManyShape &tiledBackgroundShape)

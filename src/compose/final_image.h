@@ -76,3 +76,5 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result);
 
 // src resampled to width x height with filter, as a new bitmap; src is left as it is.
 TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter filter);
+// The top left width x height of a picture, as a bitmap of its own.
+TBitmap TopLeft(const TBitmap &picture, int width, int height);

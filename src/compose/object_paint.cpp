@@ -120,7 +120,20 @@ QSize DrawImageObject(const TBitmap &picture, int left, int top, int width, int 
 {
     if (picture.Empty() || width < 1 || height < 1)
         return {};
-    TBitmap sized = ResampledCopy(picture, width * k, height * k,
+    // A picture at its own size is scaled pixel by pixel (each doubled, or kept as it is), so only
+    // the part of it that lands on the work is scaled: an 8192 x 8192 image object took 1.9 GB to
+    // be drawn on a base of a few hundred pixels.
+    int shownWidth = width, shownHeight = height;
+    if (width == picture.Width() && height == picture.Height() && picture.PixelFormat() == TPixelFormat::pf24bit) {
+        const auto visible = [k](int64_t room, int64_t at, int size) {
+            return int(std::clamp<int64_t>((room - at * k + k - 1) / k, 1, size));
+        };
+        shownWidth = visible(work.Width(), left, width);
+        shownHeight = visible(work.Height(), top, height);
+    }
+    const bool part = shownWidth < width || shownHeight < height;
+    const TBitmap shown = part ? TopLeft(picture, shownWidth, shownHeight) : TBitmap();
+    TBitmap sized = ResampledCopy(part ? shown : picture, shownWidth * k, shownHeight * k,
                                   k == 2 ? TResampleFilter::rfNone : TResampleFilter::rfTriangle);
     sized.SetPixelFormat(TPixelFormat::pf24bit);
     TPxBitmap image;
@@ -131,7 +144,10 @@ QSize DrawImageObject(const TBitmap &picture, int left, int top, int width, int 
         alpha->SyncFullyOpaque();
     }
     if (transparent) {
-        const TRgbRecord corner = image.GetRgbPixel(0, image.Height() - 1);
+        // The colour made transparent is the whole picture's lower left one.
+        const int32_t lowerLeft = picture.GetPixel(0, height - 1);
+        const TRgbRecord corner = part ? TRgbRecord{uint8_t(lowerLeft >> 16), uint8_t(lowerLeft >> 8), uint8_t(lowerLeft)}
+                                       : image.GetRgbPixel(0, image.Height() - 1);
         TPictorProc proc;
         proc.SetAttachedImage(&image);
         proc.SetTransparentColors(corner, corner, 0);
@@ -139,5 +155,5 @@ QSize DrawImageObject(const TBitmap &picture, int left, int top, int width, int 
     }
     image.RenderToTBitmap(work, nullptr, nullptr, left * k, top * k, image.Width(), image.Height(), 0, 0,
                           image.Width(), image.Height(), true, false, 255, TResampleFilter::rfNone, true, 0);
-    return {image.Width(), image.Height()};
+    return {width * k, height * k};
 }

@@ -167,9 +167,42 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QB
     return image;
 }
 
+// A BMP row's header field; the caller has checked that bytes hold it.
+int64_t Field(const QByteArray &bytes, int at, int size)
+{
+    return LittleEndian(bytes, at, size);
+}
+
+// Rows as the program stores them, a whole uncompressed 24-bit bitmap with the plain header,
+// bottom row first, are copied into a fresh bitmap row by row: going through the image library took
+// a 32-bit picture on the way, 256 MB more at 8192 x 8192. The pixels are those it would give.
+bool ReadStoredRow(const QByteArray &bytes, TBitmap &into)
+{
+    constexpr int HeaderSize = 54;
+    if (bytes.size() < HeaderSize || !bytes.startsWith("BM") || Field(bytes, 14, 4) != 40 ||
+        Field(bytes, 10, 4) != HeaderSize || Field(bytes, 26, 2) != 1 || Field(bytes, 28, 2) != 24 ||
+        Field(bytes, 30, 4) != 0)
+        return false;
+    const int64_t width = static_cast<int32_t>(Field(bytes, 18, 4));
+    const int64_t height = static_cast<int32_t>(Field(bytes, 22, 4));
+    if (width <= 0 || height <= 0 || width * height > MaxPicturePixels)
+        return false; // top row first, or refused below with the reader's message
+    const int64_t stride = (width * 3 + 3) / 4 * 4;
+    if (HeaderSize + stride * height > bytes.size())
+        return false;
+    into.SetPixelFormat(TPixelFormat::pf24bit);
+    into.SetSize(int(width), int(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(into.ScanLine(y), bytes.constData() + HeaderSize + (height - 1 - y) * stride, size_t(width) * 3);
+    into.Changed();
+    return true;
+}
+
 // The picture of non-empty bytes into a fresh bitmap.
 void DecodePictureRow(const QByteArray &bytes, TBitmap &into)
 {
+    if (ReadStoredRow(bytes, into))
+        return;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -273,6 +306,52 @@ QSize ClaimedPictureSize(const QString &fileName)
     peek.close();
     QImageReader reader(fileName);
     return ClaimedSize(reader, head);
+}
+
+QByteArray PictureRowBytes(const TBitmap &picture)
+{
+    const int64_t width = picture.Width(), height = picture.Height();
+    const int64_t stride = (width * 3 + 3) / 4 * 4;
+    constexpr int HeaderSize = 54;
+    if (width <= 0 || height <= 0 || HeaderSize + stride * height > std::numeric_limits<int32_t>::max())
+        return PictureRowBytes(picture.ToImage()); // refused there as it always was
+    // The bytes the image library writes for the picture's 32-bit image, written here row by row:
+    // through it a picture of 8192 x 8192 took a 32-bit image, a 24-bit one, another 32-bit one and
+    // a growing buffer, a gigabyte for a row of 192 MB. A new image's resolution is recorded, as
+    // the library records that of the image it was given.
+    const QImage resolution(1, 1, QImage::Format_RGB32);
+    QByteArray bytes(qsizetype(HeaderSize + stride * height), '\0');
+    const auto put = [&bytes](int at, int64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = char(uint64_t(value) >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, bytes.size(), 4);
+    put(10, HeaderSize, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);  // planes
+    put(28, 24, 2); // bits per pixel
+    put(34, stride * height, 4);
+    put(38, resolution.dotsPerMeterX(), 4);
+    put(42, resolution.dotsPerMeterY(), 4);
+    const bool wide = picture.PixelFormat() == TPixelFormat::pf24bit || picture.PixelFormat() == TPixelFormat::pfDevice;
+    for (int y = 0; y < height; ++y) {
+        char *row = bytes.data() + HeaderSize + (height - 1 - y) * stride;
+        if (wide) {
+            std::memcpy(row, picture.ScanLine(y), size_t(width) * 3);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, row += 3) {
+            const int32_t c = picture.GetPixel(x, y); // $00BBGGRR
+            row[0] = char(c >> 16);
+            row[1] = char(c >> 8);
+            row[2] = char(c);
+        }
+    }
+    return bytes;
 }
 
 QByteArray PictureRowBytes(const QImage &image)

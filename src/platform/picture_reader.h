@@ -49,8 +49,10 @@ QImage ReadPictureFile(const QString &fileName);
 // when the header tells none (a file of a kind the image library does not know, such as PCX).
 QSize ClaimedPictureSize(const QString &fileName);
 
-// A picture as a picture row holds it: the bytes of a 24-bit BMP file.
+// A picture as a picture row holds it: the bytes of a 24-bit BMP file. The bitmap's are the bytes
+// its image would give, written without a copy of the picture on the way.
 QByteArray PictureRowBytes(const QImage &image);
+QByteArray PictureRowBytes(const TBitmap &picture);
 
 // The file dialog filter of the picture loaders.
 QString PictureFileFilter();

@@ -254,7 +254,9 @@ TEST_F(BaseFormatTest, FillPictureIsReadOnceHoweverOftenTheBaseIsFormatted)
         limit);
     EXPECT_TRUE(cost.Finished);
     EXPECT_TRUE(cost.Outcome);
+#ifndef QUILLORA_PEAK_COST_SANITIZED // the sanitizer's allocator holds freed blocks back a while
     EXPECT_LT(cost.PeakBytes, limit);
+#endif
 
     // A shape that changes its picture (the pixel editor) changes its own copy only.
     QImage small(3, 2, QImage::Format_RGB888);

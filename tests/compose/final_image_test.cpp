@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -257,6 +260,49 @@ TEST_F(FinalImageTest, ImageObjectsWithTranslucencyAndTransparency)
         ExpectNear(Pixel(out.Picture, 20, 8), 255 - translucent, 0, translucent, "smoothed");
         EXPECT_EQ(object.Width(), 30);
     }
+}
+
+// An image object is scaled only as far as it lands on the image: one reaching past the base
+// composes as the part of it that is shown, at either factor, its lower-left colour made
+// transparent all the same.
+TEST_F(FinalImageTest, AnImageObjectPastTheBaseComposesAsThePartItShows)
+{
+    Format();
+    const auto picture = [](int width, int height) {
+        TBitmap b(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                b.SetPixel(x, y, x == 0 || (x + y) % 7 == 0 ? clLime : RGB(x * 3, y * 6, (x * y) & 0xFF));
+        return b;
+    };
+    const TBitmap large = picture(70, 40);
+    TBitmap part = picture(35, 12); // at (5, 4) on 40 x 16
+    part.SetPixelFormat(TPixelFormat::pf32bit); // drawn whole, as every picture was
+    TManyShape object;
+    C.Controls.push_back(&object);
+    const auto compose = [&](const TBitmap &shown, std::optional<int> translucent, bool transparent) {
+        object.SetBounds(5, 4, shown.Width(), shown.Height());
+        C.PaintObject = [&](TGraphicControl &control, TBitmap &work, int k, uint8_t) {
+            DrawImageObject(shown, control.Left(), control.Top(), control.Width(), control.Height(), k,
+                            translucent, transparent, work);
+        };
+        TFinalImage out;
+        EXPECT_TRUE(DrawfinalImage(C, cmNormal, out));
+        return out.Picture;
+    };
+    for (bool smoothing : {false, true})
+        for (const auto &[translucent, transparent] :
+             {std::pair{std::optional<int>(255), false}, {std::optional<int>(128), false}, {std::nullopt, true}}) {
+            SCOPED_TRACE(smoothing);
+            C.FontSmoothing = smoothing;
+            const TBitmap fromLarge = compose(large, translucent, transparent),
+                          fromPart = compose(part, translucent, transparent);
+            ASSERT_EQ(fromLarge.Width(), 40);
+            EXPECT_TRUE(std::equal(fromLarge.Bits(), fromLarge.Bits() + fromLarge.RowBytes() * fromLarge.Height(),
+                                   fromPart.Bits()));
+        }
+    EXPECT_EQ(DrawImageObject(large, 5, 4, 70, 40, 2, std::nullopt, false, *std::make_unique<TBitmap>(80, 32)),
+              QSize(140, 80));
 }
 
 TEST_F(FinalImageTest, DownStateMovesOnlyText)

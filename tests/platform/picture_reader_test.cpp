@@ -1,5 +1,7 @@
 #include "platform/picture_reader.h"
 
+#include "platform/color.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,36 @@ TEST(PictureRow, BytesStoredFromAPictureReadBack)
     EXPECT_EQ(bitmap.GetPixel(4, 2) & 0xFFFFFF, 0x0000FF);
     ReadPictureRow(QByteArray(), bitmap);
     EXPECT_TRUE(bitmap.Empty());
+}
+
+// A bitmap is stored as the bytes its image gives, whatever its format and row padding, and
+// stored rows read back as the image library reads them: both are done without the library now.
+TEST(PictureRow, ABitmapIsStoredAndReadAsTheImageLibraryDoes)
+{
+    std::vector<TBitmap> pictures;
+    for (const auto &[width, height, format] : {std::tuple{1, 1, TPixelFormat::pf24bit}, {5, 3, TPixelFormat::pf24bit},
+                                                 {6, 2, TPixelFormat::pf24bit}, {7, 4, TPixelFormat::pf1bit},
+                                                 {3, 5, TPixelFormat::pf8bit}, {2, 2, TPixelFormat::pf32bit}}) {
+        TBitmap b(width, height, format);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                b.SetPixel(x, y, RGB(40 * x + 7, 50 * y + 3, (x * y * 37) & 0xFF));
+        pictures.push_back(b);
+    }
+    pictures[3].Palette()[1] = TRGBQuad{10, 200, 30, 0}; // a 1-bit picture's own colours
+    for (const TBitmap &picture : pictures) {
+        SCOPED_TRACE(picture.Width());
+        const QByteArray bytes = PictureRowBytes(picture);
+        EXPECT_EQ(bytes, PictureRowBytes(picture.ToImage()));
+        TBitmap read;
+        ReadPictureRow(bytes, read);
+        TBitmap expected;
+        expected.FromImage(QImage::fromData(bytes, "BMP"));
+        ASSERT_EQ(read.Width(), expected.Width());
+        ASSERT_EQ(read.Height(), expected.Height());
+        EXPECT_EQ(read.PixelFormat(), TPixelFormat::pf24bit);
+        EXPECT_TRUE(std::equal(read.Bits(), read.Bits() + read.RowBytes() * read.Height(), expected.Bits()));
+    }
 }
 
 TEST(PictureRow, BadBytesAreRefusedAndTheBitmapKept)
