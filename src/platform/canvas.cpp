@@ -670,6 +670,29 @@ void TCanvas::Blit(const TRect &dest, const TBitmap &source, const TRect &src, i
             v = DH - 1 - v;
         return sT + int64_t((__int128(2 * v + 1) * SH) / (2 * DH));
     };
+    if (key < 0 && !mirrorX && !mirrorY && DW == SW && DH == SH && &source != &FBitmap &&
+        source.PixelFormat() == TPixelFormat::pf24bit && FBitmap.PixelFormat() == TPixelFormat::pf24bit) {
+        // A 24-bit picture drawn at its size onto a 24-bit one (a base's surface picture): the
+        // pixels a call each would read and write again are the bytes of the rows, so the stretches
+        // of each row the clip lets through are copied whole.
+        const int64_t from = std::max(x0, dL - sL), to = std::min(x1, dL - sL + source.Width());
+        const TRegion::TRun whole{int(x0), int(x1)};
+        for (int64_t y = y0; y < y1 && from < to; ++y) {
+            const int64_t sy = sT + (y - dT);
+            if (sy < 0 || sy >= source.Height())
+                continue;
+            const uint8_t *in = source.ScanLine(int(sy));
+            uint8_t *out = FBitmap.ScanLine(int(y));
+            const std::span<const TRegion::TRun> runs = FClip ? FClip->RowRuns(int(y)) : std::span(&whole, 1);
+            for (const TRegion::TRun &run : runs) {
+                const int64_t a = std::max<int64_t>(run.Left, from), b = std::min<int64_t>(run.Right, to);
+                if (a < b)
+                    std::memcpy(out + 3 * a, in + 3 * (sL + a - dL), size_t(3 * (b - a)));
+            }
+        }
+        FBitmap.Changed();
+        return;
+    }
     const auto read = [&](int64_t x, int64_t sy) {
         const int64_t sx = srcX(x);
         return (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())

@@ -1,6 +1,7 @@
 // The short ways the drawing layer takes must land on the pixels of the long ways: FillEllipses
 // (each pixel painted once, from a map of which ellipse covers it last) against Ellipse calls in
-// turn, and the fill's edge order by counting rows against its order by sorting.
+// turn, the fill's edge order by counting rows against its order by sorting, and 24-bit rows
+// written whole against pixel calls.
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -77,4 +78,36 @@ TEST(FillRows, CountedEdgeOrderFillsAsTheSortedOne)
             }
         }
     }
+}
+
+TEST(DrawAndFill, TwentyFourBitRowsTakeWhatPixelCallsTake)
+{
+    // A 24-bit picture drawn at its size onto a 24-bit bitmap is copied a row at a time, and a solid
+    // brush writes a 24-bit bitmap's bytes directly; onto a 32-bit bitmap both go pixel by pixel.
+    // The pixels must agree, with the picture partly off the bitmap, at origins, through clips.
+    TBitmap picture(9, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            picture.SetPixel(x, y, RGB(uint8_t(30 * x), uint8_t(35 * y), uint8_t(x * y + 1)));
+    const TRegion clips[] = {TRegion(), TRegion::FromEllipse(Rect(1, 0, 14, 11)),
+                             TRegion::FromPolygon({{0, 0}, {16, 3}, {3, 12}}, TFillMode::fmAlternate)};
+    for (const TPoint at : {TPoint{2, 1}, TPoint{-4, -3}, TPoint{10, 6}, TPoint{-20, 0}})
+        for (const TPoint origin : {TPoint{0, 0}, TPoint{3, -2}})
+            for (size_t clip = 0; clip < std::size(clips); ++clip) {
+                SCOPED_TRACE(testing::Message()
+                             << "at " << at.X << "," << at.Y << " origin " << origin.X << " clip " << clip);
+                TBitmap bytes = WhiteBitmap(15, 12), pixels = WhiteBitmap(15, 12);
+                pixels.SetPixelFormat(TPixelFormat::pf32bit);
+                for (TBitmap *b : {&bytes, &pixels}) {
+                    TCanvas &c = b->Canvas();
+                    c.SetOrigin(origin.X, origin.Y);
+                    c.SetClipRegion(clip ? &clips[clip] : nullptr);
+                    c.Brush().SetColor(RGB(200, 100, 50));
+                    c.FillRect(Rect(at.Y, at.X, at.Y + 6, at.X + 5));
+                    c.Draw(at.X, at.Y, picture);
+                }
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 15; ++x)
+                        ASSERT_EQ(bytes.GetPixel(x, y), pixels.GetPixel(x, y)) << x << ", " << y;
+            }
 }
