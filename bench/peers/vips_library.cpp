@@ -65,13 +65,15 @@ double Time(const uint8_t *pixels, int width, int height, int outWidth, int outH
         return -1;
     VipsImage *out = nullptr;
     double seconds = -1;
-    if (!operation(in, &out) && vips_image_get_width(out) == outWidth && vips_image_get_height(out) == outHeight &&
-        vips_image_get_bands(out) == 3 && vips_image_get_format(out) == VIPS_FORMAT_UCHAR) {
+    if (!operation(in, &out) && vips_image_get_width(out) == outWidth &&
+        vips_image_get_height(out) == outHeight && vips_image_get_bands(out) == 3 &&
+        vips_image_get_format(out) == VIPS_FORMAT_UCHAR) {
         const auto made = std::chrono::steady_clock::now();
         const size_t size = VIPS_IMAGE_SIZEOF_IMAGE(out);
         uint8_t *buffer = Result(size).data();
         const auto writing = std::chrono::steady_clock::now();
-        VipsImage *target = vips_image_new_from_memory(buffer, size, outWidth, outHeight, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *target =
+            vips_image_new_from_memory(buffer, size, outWidth, outHeight, 3, VIPS_FORMAT_UCHAR);
         if (target && !vips_image_write(out, target))
             seconds = std::chrono::duration<double>(made - start + std::chrono::steady_clock::now() - writing)
                           .count();

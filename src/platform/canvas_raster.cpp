@@ -701,7 +701,8 @@ std::vector<TFigure> EllipseFiguresInRows(int x1, int y1, int x2, int y2, int to
     for (int q = 0, k = 0; q < 4; ++q)
         for (int i = 0; i < steps; ++i, ++k) {
             const int8_t c = classes[size_t(k)];
-            if (c != 0 && classes[size_t(k > 0 ? k - 1 : n - 1)] == c && classes[size_t(k + 1 < n ? k + 1 : 0)] == c)
+            if (c != 0 && classes[size_t(k > 0 ? k - 1 : n - 1)] == c &&
+                classes[size_t(k + 1 < n ? k + 1 : 0)] == c)
                 continue;
             *point++ = arcs.Point(q, i);
         }

@@ -56,7 +56,8 @@ uint8_t ToByte(double v)
 // margin and the double sum for doubtful bytes took 19-26, 23-27 and 57-72 ms at radius 2, 3 and 8
 // on the 2048 x 2048 made-up photo, and up to 1.13-1.35 times vips's time at radius 2 (2048 x 1362
 // photos); this way takes 13, 19 and 54 ms there and at most 0.57, 0.39 and 0.39 times vips's time
-// on every picture.
+// on every picture. With vips writing into a buffer made beforehand (its 2048 x 2048 blurs had paid
+// for the page faults of a fresh one), at most 0.72, 0.49 and 0.42 times (four runs, load 6-12).
 constexpr int Shift = 22;
 constexpr int Block = 32; // bytes per block of sums; rows and buffers get this much slack
 constexpr int32_t Top = 255 << Shift;
