@@ -1427,7 +1427,19 @@ void TGIFImage::LoadFromFile(const QString &fileName)
 {
     LoadFromOpenedFile(fileName, [&](QIODevice &file) {
         try {
-            LoadFromStream(file);
+            // A file of up to 16 MB is read whole and taken from memory: the reader looks ahead at
+            // each frame's data and comes back, and on a file each of those seeks is a system call
+            // that drops the read buffer (a third of the time of reading a small animation).
+            constexpr qint64 InMemory = qint64(1) << 24;
+            QByteArray bytes;
+            if (file.size() <= InMemory && (bytes = file.readAll()).size() == file.size()) {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                LoadFromStream(buffer);
+            } else {
+                file.seek(0);
+                LoadFromStream(file);
+            }
         } catch (const GIFException &e) {
             const QString message = e.Message();
             GIFError(fileName + QStringLiteral(": ") + message.left(1).toLower() + message.mid(1));
