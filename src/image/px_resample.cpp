@@ -2,6 +2,7 @@
 
 #include "image/px_bitmap.h"
 #include "image/px_color_ops.h"
+#include "platform/bitmap.h"
 #include "platform/pascal_math.h"
 
 #include <algorithm>
@@ -295,25 +296,30 @@ double AxisScale(int dst, int src)
     return double(dst - 1) / (src - 1);
 }
 
-// C channels per pixel; progress only when Report is wanted (the 24-bit routine).
+// C channels per pixel; progress only when Report is wanted (the 24-bit routine). wholeWidth and
+// wholeHeight, when given, make dw x dh the top left corner of the source resampled to that size:
+// each pixel is worked out as there, from the rows it needs only.
 template <int C>
 void KernelResample(const TRowReader &read, int sw, int sh, int dw, int dh, const TRowWriter &write,
-                    const TFilterEntry &filter, const TPxProgressEvent &onProgress, void *sender)
+                    const TFilterEntry &filter, const TPxProgressEvent &onProgress, void *sender,
+                    int wholeWidth = 0, int wholeHeight = 0)
 {
     if (sw == 0 || sh == 0 || (sw < 2 && sh < 2) || dw <= 0 || dh <= 0)
         return;
-    const double xscale = AxisScale(dw, sw), yscale = AxisScale(dh, sh);
-    TPxWorkBitmap work(dw, sh, 8 * C);
+    const double xscale = AxisScale(wholeWidth > 0 ? wholeWidth : dw, sw),
+                 yscale = AxisScale(wholeHeight > 0 ? wholeHeight : dh, sh);
+    const TContributors v = BuildContributors(dh, sh, yscale, filter, 1);
+    const int rows = wholeHeight > 0 && !v.Pixel.empty() ? *std::max_element(v.Pixel.begin(), v.Pixel.end()) + 1 : sh;
+    TPxWorkBitmap work(dw, rows, 8 * C);
     const double total = sh + dw + 0.5;
     {
         const TContributors h = BuildContributors(dw, sw, xscale, filter, C);
-        for (int r = 0; r < sh; ++r) {
+        for (int r = 0; r < rows; ++r) {
             FilterRow<C>(read(r), work.ScanLine(r), h, dw);
             if (onProgress)
                 Report(onProgress, sender, Trunc((r + 1) * 100 / total));
         }
     }
-    const TContributors v = BuildContributors(dh, sh, yscale, filter, 1);
     const int n = dw * C;
     std::vector<int32_t> acc(static_cast<size_t>(n));
     std::vector<double> real;
@@ -575,6 +581,19 @@ void ResampleFiltered(TPxBitmap &source, TPxBitmap &dest, TResampleFilter filter
     }
     KernelPass<3>(source, dest, filter, ByteRowReader(source), ByteRowWriter(dest, dest.Width() * 3),
                   onProgress, sender);
+}
+
+void ResampleCorner(const TBitmap &source, int wholeWidth, int wholeHeight, TBitmap &dest, TResampleFilter filter)
+{
+    if (source.PixelFormat() != TPixelFormat::pf24bit || dest.PixelFormat() != TPixelFormat::pf24bit ||
+        !IsKernelFilter(filter) || dest.Width() > wholeWidth || dest.Height() > wholeHeight)
+        return;
+    KernelResample<3>([&source](int row) { return source.ScanLine(row); }, source.Width(), source.Height(),
+                      dest.Width(), dest.Height(),
+                      [&dest](int row, const uint8_t *values) {
+                          std::memcpy(dest.ScanLine(row), values, size_t(dest.Width()) * 3);
+                      },
+                      FilterTable[int(filter) - 1], nullptr, nullptr, wholeWidth, wholeHeight);
 }
 
 void ResampleFilteredGray(TPxBitmap &source, TPxBitmap &dest, TResampleFilter filter)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class TBitmap;
 class TPxBitmap;
 
 enum class TResampleFilter : uint8_t {
@@ -64,6 +65,11 @@ void ResampleNearest(TPxBitmap &source, TPxBitmap &dest, void *sender, const TPx
 // The two-pass kernel filter on px24RGB, or the fast linear and area routines for their filters.
 void ResampleFiltered(TPxBitmap &source, TPxBitmap &dest, TResampleFilter filter,
                       const TPxProgressEvent &onProgress, void *sender);
+// The top left corner of a 24-bit source resampled to wholeWidth x wholeHeight by the kernel filter,
+// into the 24-bit dest at the corner's size: the pixels resampling it whole gives there, worked
+// out from the rows the corner needs only. A picture enlarged to be shown in part (a fill
+// picture doubled) needs no more: an 8192 x 8192 one doubled whole took 805 MB.
+void ResampleCorner(const TBitmap &source, int wholeWidth, int wholeHeight, TBitmap &dest, TResampleFilter filter);
 // The same filter on one 8-bit channel (alpha channels), no progress.
 void ResampleFilteredGray(TPxBitmap &source, TPxBitmap &dest, TResampleFilter filter);
 // The same filter on a px1g source, written as grey into a px24RGB Dest.

@@ -3,6 +3,7 @@
 #include "image/pictor_proc.h"
 #include "image/px_color_ops.h"
 #include "image/px_magic_wand.h"
+#include "image/px_resample.h"
 #include "platform/canvas.h"
 #include "platform/pascal_math.h"
 #include "platform/paths.h"
@@ -205,9 +206,20 @@ void TWizardRenderer::FillLayer(TManyShape &layer)
         LoadPicture(file, picture);
         if (picture.PixelFormat() != TPixelFormat::pf24bit)
             picture.SetPixelFormat(TPixelFormat::pf24bit);
-        ResampleLanczos3(picture, 2 * picture.Width(), 2 * picture.Height());
+        // The picture is shown at twice its size from the layer's top left corner, one tile
+        // covering a layer it is larger than; no layer grows past the base.
+        const int64_t wholeWidth = 2 * int64_t(picture.Width()), wholeHeight = 2 * int64_t(picture.Height());
+        const int width = int(std::min<int64_t>(wholeWidth, std::max(layer.Width(), FDesign.BaseShape.Width())));
+        const int height = int(std::min<int64_t>(wholeHeight, std::max(layer.Height(), FDesign.BaseShape.Height())));
         layer.SetSurfaceType(TSurfaceType::stBrushImage);
-        layer.SetImage(&picture);
+        if (width < wholeWidth || height < wholeHeight) {
+            TBitmap corner(std::max(width, 1), std::max(height, 1), TPixelFormat::pf24bit);
+            ResampleCorner(picture, int(wholeWidth), int(wholeHeight), corner, TResampleFilter::rfLanczos3);
+            layer.SetImage(&corner);
+        } else {
+            ResampleLanczos3(picture, int(wholeWidth), int(wholeHeight));
+            layer.SetImage(&picture);
+        }
     } else if (layer.InVectorPercent() > 0 && TWizardDesign::TubeControlsVisible(layer)) {
         DrawTube(layer);
     }

@@ -1,6 +1,7 @@
 #include "image/pictor_proc.h"
 #include "image/px_bitmap.h"
 #include "image/px_resample.h"
+#include "platform/bitmap.h"
 
 #include "image_fixtures.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -342,5 +344,33 @@ TEST(Resample, AreaResamplingKeepsItsBytes)
                 ResampleArea(source, dest, bicubic != 0, nullptr, nullptr);
                 EXPECT_EQ(Fnv1a(dest), expected[p][s][bicubic]) << p << " " << s << " " << bicubic;
             }
+    }
+}
+
+// A corner of a picture resampled whole is worked out alone, pixel for pixel the same: enlarged
+// twice (the wizard's fill pictures), three times and reduced, the corner smaller than the whole
+// or as large.
+TEST(Resample, ACornerIsWhatTheWholeResampleGivesThere)
+{
+    std::mt19937 random(28);
+    TBitmap picture(37, 23);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixel(x, y, int32_t(random() & 0xFFFFFF));
+    struct Case
+    {
+        int WholeWidth, WholeHeight, Width, Height;
+    };
+    for (const Case c : {Case{74, 46, 30, 20}, {74, 46, 74, 46}, {74, 46, 1, 1}, {111, 69, 50, 69}, {20, 11, 13, 7}}) {
+        SCOPED_TRACE(c.Width);
+        TBitmap whole = picture;
+        TPictorProc proc;
+        proc.SetAttachedBitmap(&whole);
+        proc.Resample(c.WholeWidth, c.WholeHeight, TResampleFilter::rfLanczos3);
+        proc.SetAttachedBitmap(nullptr);
+        TBitmap corner(c.Width, c.Height);
+        ResampleCorner(picture, c.WholeWidth, c.WholeHeight, corner, TResampleFilter::rfLanczos3);
+        for (int y = 0; y < c.Height; ++y)
+            ASSERT_EQ(std::memcmp(corner.ScanLine(y), whole.ScanLine(y), size_t(c.Width) * 3), 0) << y;
     }
 }
