@@ -29,12 +29,16 @@ QString RowText(const TPropGridModel *rows, const char *name)
     return row ? row->TextString() : QString();
 }
 
-void FillWith(TBitmap &bitmap, TColor color)
+// A bitmap of the colour, its canvas's brush left as the fill would leave it. Made filled, not
+// zeroed and filled again: at font smoothing the two passes over each new picture were a
+// sizeable part of the composition.
+TBitmap Filled(int width, int height, TColor color)
 {
+    TBitmap bitmap = TBitmap::Solid24(width, height, ColorToRGB(color) & 0xFFFFFF);
     TCanvas &canvas = bitmap.Canvas();
     canvas.Brush().SetColor(color);
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    canvas.FillRect(TRect{0, 0, bitmap.Width(), bitmap.Height()});
+    return bitmap;
 }
 
 // The background picture, read by a reader of its own so that composing never touches what the
@@ -79,9 +83,8 @@ QString TranslucentRowName(const QString &imageControlName)
     return name + QStringLiteral("_Translucent");
 }
 
-TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter filter)
+TBitmap ResampledCopy(TBitmap copy, int width, int height, TResampleFilter filter)
 {
-    TBitmap copy(src);
     if (copy.Width() == width && copy.Height() == height && filter == TResampleFilter::rfNone)
         return copy;
     TPictorProc proc;
@@ -124,8 +127,7 @@ TBitmap DrawSingleImage(TComposition &c, uint8_t mode)
 {
     TManyShape &base = *c.ButtonBase;
     const int k = c.FontSmoothing ? 2 : 1;
-    TBitmap work(c.ManyShape2->Width() + 2, c.ManyShape2->Height() + 2);
-    FillWith(work, c.CanvasColor);
+    TBitmap work = Filled(c.ManyShape2->Width() + 2, c.ManyShape2->Height() + 2, c.CanvasColor);
 
     if (mode == cmUp)
         base.SetUseBevel(TBevelDir::bvTopLeft);
@@ -176,15 +178,15 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
     shape2.SetHorzDogEar(shape2.HorzDogEar() * k);
     shape2.SetShadowDepth(shape2.ShadowDepth() * k);
 
-    const TBitmap basePicture = DrawSingleImage(c, mode);
     shape2.SetSurfaceType(TSurfaceType::stBrushImage);
-    shape2.SetImage(&basePicture);
+    shape2.SetImage(std::make_shared<const TBitmap>(DrawSingleImage(c, mode))); // shared, not copied
 
-    TBitmap work(base.Width() * k, base.Height() * k);
+    TBitmap work;
     if (std::optional<TBitmap> background = BackgroundPicture(RowText(c.BaseRows, "Btn_BackgroundImage"))) {
+        work = TBitmap(base.Width() * k, base.Height() * k);
         TManyShape &tiles = *c.TiledBackgroundShape;
-        const TBitmap scaled = ResampledCopy(*background, background->Width() * k, background->Height() * k,
-                                             TResampleFilter::rfLanczos3);
+        const int width = background->Width() * k, height = background->Height() * k;
+        const TBitmap scaled = ResampledCopy(std::move(*background), width, height, TResampleFilter::rfLanczos3);
         tiles.SetImage(&scaled);
         tiles.SetBounds(0, 0, work.Width(), work.Height());
         tiles.SetSurfaceType(TSurfaceType::stBrushImage);
@@ -195,7 +197,7 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
         tiles.SetBlendBevel(false);
         tiles.PaintTo(work.Canvas(), 0, 0);
     } else
-        FillWith(work, c.CanvasColor);
+        work = Filled(base.Width() * k, base.Height() * k, c.CanvasColor);
 
     {
         TOnExit blur([&] { shape2.SetShadowBlur(false); });
@@ -227,7 +229,8 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
     map.Finish(base.Width(), base.Height());
 
     TBitmap final = k == 1 ? std::move(work)
-                           : ResampledCopy(work, base.Width(), base.Height(), TResampleFilter::rfLanczos3);
+                           : ResampledCopy(std::move(work), base.Width(), base.Height(),
+                                           TResampleFilter::rfLanczos3);
     final.SetPixelFormat(TPixelFormat::pf24bit);
     result.Picture = std::move(final);
     result.MapLines = map.Lines();

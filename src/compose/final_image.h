@@ -74,7 +74,8 @@ TBitmap DrawSingleImage(TComposition &c, uint8_t mode);
 // ECompositionError (or the renderer's error) and leaves result untouched.
 bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result);
 
-// src resampled to width x height with filter, as a new bitmap; src is left as it is.
-TBitmap ResampledCopy(const TBitmap &src, int width, int height, TResampleFilter filter);
+// src resampled to width x height with filter, as a new bitmap; a caller done with src moves it
+// in and saves a copy of the whole picture.
+TBitmap ResampledCopy(TBitmap src, int width, int height, TResampleFilter filter);
 // The top left width x height of a picture, as a bitmap of its own.
 TBitmap TopLeft(const TBitmap &picture, int width, int height);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -43,7 +44,52 @@ TBitmap &TBitmap::operator=(const TBitmap &other)
     return *this;
 }
 
+TBitmap::TBitmap(TBitmap &&other)
+{
+    *this = std::move(other);
+}
+
+TBitmap &TBitmap::operator=(TBitmap &&other)
+{
+    if (this == &other)
+        return *this;
+    FWidth = std::exchange(other.FWidth, 0);
+    FHeight = std::exchange(other.FHeight, 0);
+    FFormat = other.FFormat;
+    FRowBytes = std::exchange(other.FRowBytes, 0);
+    FData = std::move(other.FData);
+    other.FData.clear();
+    FPalette = other.FPalette; // the other keeps the palette of its format
+    other.Changed();
+    Changed();
+    return *this;
+}
+
 TBitmap::~TBitmap() = default;
+
+TBitmap TBitmap::Solid24(int width, int height, int32_t color)
+{
+    CheckSize(width, height);
+    TBitmap bitmap;
+    if (width == 0 || height == 0) {
+        bitmap.Allocate(width, height, TPixelFormat::pf24bit, false);
+        return bitmap;
+    }
+    const int rowBytes = RowBytesFor(width, TPixelFormat::pf24bit);
+    std::vector<uint8_t> row(size_t(rowBytes), 0);
+    for (int x = 0; x < width; ++x) {
+        row[3 * size_t(x)] = uint8_t(color >> 16);
+        row[3 * size_t(x) + 1] = uint8_t(color >> 8);
+        row[3 * size_t(x) + 2] = uint8_t(color);
+    }
+    bitmap.FData.reserve(size_t(rowBytes) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        bitmap.FData.insert(bitmap.FData.end(), row.begin(), row.end());
+    bitmap.FWidth = width;
+    bitmap.FHeight = height;
+    bitmap.FRowBytes = rowBytes;
+    return bitmap;
+}
 
 int TBitmap::BitsPerPixel(TPixelFormat format)
 {
@@ -77,7 +123,7 @@ int TBitmap::RowBytesFor(int width, TPixelFormat format)
     return static_cast<int>(((bits + 31) / 32) * 4);
 }
 
-void TBitmap::Allocate(int width, int height, TPixelFormat format, bool keep)
+void TBitmap::CheckSize(int width, int height)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("Bitmap size cannot be negative");
@@ -85,6 +131,11 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, bool keep)
     // absurd width would have a length no int can hold.
     if (int64_t(width) * height > MaxPixels || width > MaxPixels || height > MaxPixels)
         throw std::length_error("Bitmap too large");
+}
+
+void TBitmap::Allocate(int width, int height, TPixelFormat format, bool keep)
+{
+    CheckSize(width, height);
     if (width == 0 || height == 0) {
         // An empty bitmap keeps its other dimension, as the class library's does.
         FWidth = width;

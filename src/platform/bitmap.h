@@ -42,6 +42,13 @@ public:
     TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
     TBitmap(const TBitmap &other);
     TBitmap &operator=(const TBitmap &other);
+    // Takes the pixels and palette and leaves the other bitmap empty (announced as changed); like a
+    // copy, the canvas and OnChange stay with their bitmap.
+    TBitmap(TBitmap &&other);
+    TBitmap &operator=(TBitmap &&other);
+    // A 24-bit bitmap with every pixel the colour $00BBGGRR: each byte is written once, where a
+    // new bitmap would be zeroed and then filled again.
+    static TBitmap Solid24(int width, int height, int32_t color);
     ~TBitmap();
 
     int Width() const { return FWidth; }
@@ -100,6 +107,7 @@ public:
     }
 
 private:
+    static void CheckSize(int width, int height);
     void Allocate(int width, int height, TPixelFormat format, bool keep);
     void SetDefaultPalette();
 

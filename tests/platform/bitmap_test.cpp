@@ -1,8 +1,10 @@
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -150,9 +152,61 @@ TEST(Bitmap, ImpossibleSizesAreRefusedEvenWhenEmpty)
     // A zero height would otherwise leave a row length that no int can hold.
     EXPECT_THROW(b.SetSize(INT32_MAX, 0), std::length_error);
     EXPECT_THROW(TBitmap(0, INT32_MAX, TPixelFormat::pf32bit), std::length_error);
+    EXPECT_THROW(TBitmap::Solid24(-1, 5, 0), std::invalid_argument);
+    EXPECT_THROW(TBitmap::Solid24(INT32_MAX, 0, 0), std::length_error);
     EXPECT_EQ(b.Width(), 0);
     EXPECT_EQ(b.RowBytes(), 0);
     b.SetSize(7, 0); // an empty bitmap keeps its other dimension
     EXPECT_EQ(b.Width(), 7);
     EXPECT_TRUE(b.Empty());
+}
+
+// Every row padding there is (widths 1 to 4 leave 1, 2, 3 and 0 bytes), and an empty one.
+TEST(Bitmap, SolidBitmapHasTheBytesOfAZeroedOneFilledThroughItsCanvas)
+{
+    const int32_t color = 0x00123456;
+    for (int width : {1, 2, 3, 4, 5, 0}) {
+        SCOPED_TRACE(width);
+        TBitmap filled(width, 3);
+        filled.Canvas().Brush().SetColor(TColor(color));
+        filled.Canvas().FillRect(TRect{0, 0, width, 3});
+        const TBitmap solid = TBitmap::Solid24(width, 3, color);
+        ASSERT_EQ(solid.Width(), width);
+        ASSERT_EQ(solid.Height(), 3);
+        ASSERT_EQ(solid.RowBytes(), filled.RowBytes());
+        EXPECT_EQ(solid.PixelFormat(), TPixelFormat::pf24bit);
+        EXPECT_TRUE(std::equal(solid.Bits(), solid.Bits() + solid.RowBytes() * 3, filled.Bits()));
+    }
+}
+
+// A move hands the pixels over and announces the change on both sides; the canvas and the
+// observer stay with their own bitmap.
+TEST(Bitmap, MoveTakesThePixelsAndLeavesTheOtherEmpty)
+{
+    TBitmap from(5, 2, TPixelFormat::pf8bit);
+    from.SetPixel(4, 1, 0x0000FF);
+    from.Canvas(); // a canvas of its own that must not follow the pixels
+    int fromChanges = 0, toChanges = 0;
+    from.OnChange = [&](TBitmap &) { ++fromChanges; };
+    TBitmap to(1, 1);
+    to.OnChange = [&](TBitmap &) { ++toChanges; };
+    to = std::move(from);
+    EXPECT_EQ(to.Width(), 5);
+    EXPECT_EQ(to.PixelFormat(), TPixelFormat::pf8bit);
+    EXPECT_EQ(to.Palette().size(), 256u);
+    EXPECT_EQ(to.GetPixel(4, 1), 0x0000FF);
+    EXPECT_TRUE(from.Empty());
+    EXPECT_EQ(from.RowBytes(), 0);
+    EXPECT_EQ(fromChanges, 1);
+    EXPECT_EQ(toChanges, 1);
+    to.Canvas().SetPixel(0, 0, TColor(0x0000FF)); // the moved-to bitmap draws on its own pixels
+    EXPECT_EQ(to.GetPixel(0, 0), 0x0000FF);
+    from.SetSize(2, 2); // the emptied one is a usable bitmap again
+    EXPECT_EQ(from.GetPixel(1, 1), 0);
+
+    const TBitmap built(std::move(to));
+    EXPECT_EQ(built.Width(), 5);
+    EXPECT_EQ(built.GetPixel(4, 1), 0x0000FF);
+    EXPECT_FALSE(built.OnChange);
+    EXPECT_TRUE(to.Empty());
 }
