@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,7 +234,7 @@ void ReadPictureRow(const QByteArray &bytes, TBitmap &bitmap)
     }
     TBitmap read;
     DecodePictureRow(bytes, read);
-    bitmap = read;
+    bitmap = std::move(read);
 }
 
 std::shared_ptr<const TBitmap> SharedPictureRow(const QByteArray &bytes)
