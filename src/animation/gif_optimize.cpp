@@ -639,13 +639,11 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     const uint8_t *mask = either.data() + offset;
     const TGifLzwEncodeOptions options = CodingOptions();
     const bool interlaced = Interlaced();
-    // Each way's image data is kept as it is counted, so that the one chosen need not be coded
-    // again when the file is written.
-    std::vector<uint8_t> coded[3];
-    auto into = [&](TGifLzwChoice choice) { return keepCoded ? &coded[int(choice)] : nullptr; };
-    auto keep = [&](TGifLzwChoice choice) {
-        std::vector<uint8_t> &data = coded[int(choice)];
-        if (data.empty())
+    // The image data of the way chosen is kept from its count, so that it need not be coded again
+    // when the file is written.
+    std::vector<uint8_t> coded;
+    auto keep = [&] {
+        if (coded.empty())
             return;
         FCoded = std::make_unique<TCoded>();
         FCoded->Pixels.resize(size_t(w) * h);
@@ -655,32 +653,21 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
         FCoded->Height = h;
         FCoded->Interlaced = interlaced;
         FCoded->Options = options;
-        FCoded->ImageData = std::move(data);
+        FCoded->ImageData = std::move(coded);
     };
-    int64_t size =
-        GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT), TGifLzwChoice::Alternative,
-                             options, INT64_MAX, into(TGifLzwChoice::Alternative));
+    TGifLzwChoice best = TGifLzwChoice::Alternative;
+    const int64_t size = GifLzwChooseAndCountAll(first, mask, w, h, FWidth, interlaced, uint8_t(newT), options,
+                                                 best, keepCoded ? &coded : nullptr);
     if (size < 0)
         return INT64_MAX;
-    TGifLzwChoice best = TGifLzwChoice::Alternative;
-    if (const int64_t runs = GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
-                                                  TGifLzwChoice::AlternativeOutsideRuns, options, size,
-                                                  into(TGifLzwChoice::AlternativeOutsideRuns));
-        runs >= 0 && runs < size) {
-        size = runs;
-        best = TGifLzwChoice::AlternativeOutsideRuns;
-    }
-    if (const int64_t chosen =
-            GifLzwChooseAndCount(first, mask, w, h, FWidth, interlaced, uint8_t(newT), TGifLzwChoice::Best,
-                                 options, size, into(TGifLzwChoice::Best));
-        chosen >= 0 && chosen < size) {
-        keep(TGifLzwChoice::Best);
-        return chosen;
+    if (best == TGifLzwChoice::Best) {
+        keep();
+        return size;
     }
     for (int y = 0; y < h; ++y)
         std::memcpy(first + size_t(y) * FWidth, original.data() + offset + size_t(y) * FWidth, size_t(w));
     GifLzwApplyChoice(first, mask, w, h, FWidth, uint8_t(newT), best);
-    keep(best);
+    keep();
     return size;
 }
 

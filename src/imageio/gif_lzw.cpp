@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -264,13 +265,19 @@ public:
         while (FBits < 15 && (int64_t(1) << FBits) < 8 * (pixels + 1))
             ++FBits;
         FSize = size_t(1) << FBits;
-        // The thread's table serves each picture in turn (one at a time): made and freed for
-        // each, it let the allocator hand its memory back and fault it in again.
-        if (!PoolTaken) {
-            PoolTaken = FPooled = true;
-            Pool.resize(std::max(Pool.size(), FSize));
-            FSlots = Pool.data();
-        } else {
+        // The thread's tables serve each picture in turn (a few coders at a time walk one picture
+        // side by side): made and freed for each, they let the allocator hand their memory back
+        // and fault it in again.
+        for (int i = 0; i < PoolCount; ++i) {
+            if (!(PoolsTaken & (1u << i))) {
+                PoolsTaken |= 1u << i;
+                FPool = i;
+                Pools[i].resize(std::max(Pools[i].size(), FSize));
+                FSlots = Pools[i].data();
+                break;
+            }
+        }
+        if (FPool < 0) {
             FOwn.resize(FSize);
             FSlots = FOwn.data();
         }
@@ -278,23 +285,37 @@ public:
     }
     ~TEncoderTable()
     {
-        if (FPooled)
-            PoolTaken = false;
+        if (FPool >= 0)
+            PoolsTaken &= ~(1u << FPool);
     }
     TEncoderTable(const TEncoderTable &) = delete;
     TEncoderTable &operator=(const TEncoderTable &) = delete;
 
     void Clear() { std::fill_n(FSlots, FSize, Empty); }
 
-    // The slot of the key: holding it, or the empty slot where it belongs.
-    uint32_t *Find(uint32_t key)
+    // The slot of the string prefix + v: holding it, or the empty slot where it belongs. A coder
+    // walking alone lets the processor guess whether the string is there (Alone); coders walking
+    // side by side ask for no guess (the one branch left is taken on a collision only), as a
+    // wrong guess throws away the others' work too.
+    template <bool Alone = true>
+    [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v)
     {
+        const uint32_t key = (prefix << 8) | v;
         const uint32_t mask = uint32_t(FSize) - 1;
-        uint32_t i = (key * 2654435761u) >> (32 - FBits);
+        uint32_t i = ((prefix << 3) ^ Spread[v]) & mask;
         for (;;) {
             uint32_t *slot = &FSlots[i];
-            if (*slot == Empty || (*slot >> 12) == key)
-                return slot;
+            const uint32_t s = *slot;
+            if constexpr (Alone) {
+                if (s == Empty || (s >> 12) == key)
+                    return slot;
+            } else {
+                // Computed apart, or the compiler splits the test back into two guesses.
+                unsigned other = unsigned((s >> 12) != key) & unsigned(s != Empty);
+                asm("" : "+r"(other));
+                if (!other)
+                    return slot;
+            }
             i = (i + 1) & mask;
         }
     }
@@ -302,17 +323,33 @@ public:
     static constexpr uint32_t Empty = 0xFFFFFFFF; // key (4095, 255) with code 4095 is never stored
 
 private:
-    static thread_local std::vector<uint32_t> Pool;
-    static thread_local bool PoolTaken;
+    // The slot is found from the prefix by a shift and from the pixel by this fixed spread, not
+    // by a multiply: the hash lies on the path from one look-up to the next, and the shift keeps
+    // the strings of consecutive codes apart in the table. 5-15 % faster than the multiply on
+    // the optimizer's photo-like animations.
+    static constexpr std::array<uint16_t, 256> Spread = [] {
+        std::array<uint16_t, 256> spread{};
+        uint32_t x = 0x9E3779B9u;
+        for (uint16_t &s : spread) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            s = uint16_t(x >> 17);
+        }
+        return spread;
+    }();
+    static constexpr int PoolCount = 3;
+    static thread_local std::vector<uint32_t> Pools[PoolCount];
+    static thread_local unsigned PoolsTaken;
     int FBits = 6;
     size_t FSize = 0;
     uint32_t *FSlots = nullptr; // key shl 12 or code
-    bool FPooled = false;
+    int FPool = -1;
     std::vector<uint32_t> FOwn;
 };
 
-thread_local std::vector<uint32_t> TEncoderTable::Pool;
-thread_local bool TEncoderTable::PoolTaken = false;
+thread_local std::vector<uint32_t> TEncoderTable::Pools[TEncoderTable::PoolCount];
+thread_local unsigned TEncoderTable::PoolsTaken = 0;
 
 // Codes least significant bit first into bytes; the sub-blocks are cut afterwards. The bits go
 // out four bytes at a time into room made ahead, as a byte appended per call cost encoding more
@@ -337,8 +374,6 @@ public:
         }
     }
 
-    bool Enough() const { return false; }
-
     // Puts out the bits still held, the last byte filled up with zero bits, and trims the bytes
     // to those written.
     void Flush()
@@ -361,26 +396,8 @@ private:
 
 namespace {
 
-// Counts the bytes codes would take, for asking what a frame would cost without coding it. It
-// has counted enough once the image data (at least the code bytes so far, the code size byte and
-// the terminator) is sure to take limit bytes or more.
-class TCodeCounter
-{
-public:
-    explicit TCodeCounter(int64_t limit) : FLimit(limit) {}
-    void Put(int, int width) { FBits += width; }
-    void Flush() {}
-    bool Enough() const { return 2 + Bytes() >= FLimit; }
-    int64_t Bytes() const { return (FBits + 7) / 8; }
-
-private:
-    int64_t FLimit;
-    int64_t FBits = 0;
-};
-
-// The LZW coding shared by the writer and the counter: width x height pixels, rows stride bytes
-// apart, each code going to sink.Put(code, width), stopping early (without the last codes) once
-// the sink has enough. False when a pixel is not below the colour limit (its index in the picture
+// The LZW coding of the writer: width x height pixels, rows stride bytes apart, each code going
+// to sink.Put(code, width). False when a pixel is not below the colour limit (its index in the picture
 // to badPixel when given).
 template <class Sink>
 bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
@@ -412,8 +429,6 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
         const std::vector<int> rows = GifRowOrder(height, interlaced);
         int prefix = -1;
         for (const int row : rows) {
-            if (writer.Enough())
-                return true;
             const uint8_t *p = pixels + int64_t(row) * stride;
             for (int x = 0; x < width; ++x) {
                 const int c = p[x];
@@ -427,7 +442,7 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
                     continue;
                 }
                 const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
-                uint32_t *slot = table.Find(key);
+                uint32_t *slot = table.Find(uint32_t(prefix), uint32_t(c));
                 if (*slot != TEncoderTable::Empty) {
                     prefix = int(*slot & 0xFFF);
                     continue;
@@ -507,94 +522,231 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     return true;
 }
 
-int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
-                        const TGifLzwEncodeOptions &options, int64_t limit)
+namespace {
+
+// A coder that only counts its codes' bits (and, with Keeps, keeps each code as its width shl 12
+// or the code, for packing once the count is known to be wanted). Step lets the processor guess
+// whether the string goes on, which suits a coder walking alone; StepBeside branches only on the
+// rare codes that widen the codes or fill the table, which suits coders walking one picture side
+// by side: on photo-like pictures whether a string goes on is a coin toss, and a wrong guess
+// throws away the other coders' work as well. Two coders side by side took 11.4 ns a pixel that
+// way on the optimizer's large photo-like animation, and 12.8 ns with guesses.
+template <bool Keeps>
+class TCountingCoder
 {
-    int minCodeSize, colorLimit;
-    if (!CodingOf(options, width, height, minCodeSize, colorLimit))
-        return -1;
-    TCodeCounter counter(limit);
-    if (!EncodeCodes(pixels, width, height, stride, interlaced, minCodeSize, options.LastCode, colorLimit,
-                     counter, nullptr))
-        return -1;
-    if (counter.Enough())
-        return limit;
-    const int64_t data = counter.Bytes();
-    const int64_t blocks = (data + options.SubBlockSize - 1) / options.SubBlockSize;
-    return 1 + blocks + data + 1;
+public:
+    TCountingCoder(int minCodeSize, int lastCode, int64_t pixels, uint16_t *codes)
+        : FTable(pixels), FClear(1 << minCodeSize), FInitialWidth(minCodeSize + 1), FLastCode(lastCode),
+          FWidth(FInitialWidth), FMaxCode((1 << FWidth) - 1), FNext(FClear + 2), FTo(codes)
+    {
+        Output(FClear, false);
+    }
+
+    uint32_t *Find(uint32_t prefix, uint32_t v) { return FTable.Find(prefix, v); }
+    uint32_t Prefix() const { return FPrefix; }
+    // The string goes on as code, or (at the start) begins with a pixel.
+    void Continue(uint32_t code) { FPrefix = code; }
+
+    // The string goes on with v, or ends before it.
+    [[gnu::always_inline]] void Step(uint32_t v)
+    {
+        uint32_t *slot = FTable.Find(FPrefix, v);
+        if (*slot != TEncoderTable::Empty) {
+            FPrefix = *slot & 0xFFF;
+            return;
+        }
+        Add(slot, (FPrefix << 8) | v);
+        FPrefix = v;
+    }
+
+    // Step without a branch on whether the string goes on, for coders walking side by side.
+    [[gnu::always_inline]] void StepBeside(uint32_t v)
+    {
+        const uint32_t key = (FPrefix << 8) | v;
+        uint32_t *slot = FTable.template Find<false>(FPrefix, v);
+        const uint32_t found = *slot;
+        const bool miss = found == TEncoderTable::Empty;
+        if (miss & (FNext >= FSlowAt)) [[unlikely]] {
+            Add(slot, key);
+            FPrefix = v;
+            return;
+        }
+        // All ones on a miss: the choices below are masks, as the compiler turns choices
+        // written as such back into the branch this avoids.
+        const uint32_t missed = 0u - uint32_t(miss);
+        if constexpr (Keeps) {
+            *FTo = uint16_t(FWidth << 12 | int(FPrefix));
+            FTo += miss;
+        }
+        FBits += int64_t(uint32_t(FWidth) & missed);
+        *slot = found ^ ((found ^ (key << 12 | uint32_t(FNext))) & missed);
+        FNext += int(miss);
+        FPrefix = (v & missed) | (found & 0xFFF & ~missed);
+    }
+
+    // The string ends before the pixel of key, whose slot is slot; the caller gives the prefix
+    // of the next one.
+    void Add(uint32_t *slot, uint32_t key)
+    {
+        Output(int(key >> 8), false);
+        if (FNext <= FLastCode) {
+            *slot = (key << 12) | uint32_t(FNext);
+            ++FNext;
+        } else {
+            FTable.Clear();
+            FNext = FClear + 2;
+            Output(FClear, true);
+        }
+    }
+
+    // The last string's code, when there were pixels, and End.
+    void Finish(bool any)
+    {
+        if (any)
+            Output(int(FPrefix), false);
+        Output(FClear + 1, false);
+    }
+
+    int64_t Bits() const { return FBits; }
+    uint16_t *To() const { return FTo; }
+
+private:
+    void Output(int code, bool cleared)
+    {
+        if constexpr (Keeps)
+            *FTo++ = uint16_t(FWidth << 12 | code);
+        FBits += FWidth;
+        if (cleared) {
+            FWidth = FInitialWidth;
+            FMaxCode = (1 << FWidth) - 1;
+        } else if (FNext > FMaxCode) {
+            ++FWidth;
+            FMaxCode = FWidth == 12 ? GifLzwTableSize : (1 << FWidth) - 1;
+        }
+        FSlowAt = std::min(FMaxCode, FLastCode) + 1;
+    }
+
+    TEncoderTable FTable;
+    const int FClear, FInitialWidth, FLastCode;
+    int FWidth, FMaxCode, FNext;
+    int FSlowAt = 0; // a new string at this code or above widens the codes or fills the table
+    uint32_t FPrefix = 0;
+    int64_t FBits = 0;
+    uint16_t *FTo;
+};
+
+// The size of the image data whose codes take bits.
+int64_t ImageDataSize(int64_t bits, const TGifLzwEncodeOptions &options)
+{
+    const int64_t data = (bits + 7) / 8;
+    return 1 + (data + options.SubBlockSize - 1) / options.SubBlockSize + data + 1;
 }
 
-namespace {
+// Where counting coders keep their codes: a code for each pixel at most, the Clear codes, the
+// first and the last, and room for a step's write ahead. The room stays with the thread for the
+// next frame unless it is large: made afresh for each count, it let the allocator hand memory
+// back and fault it in again, which doubled the time of small frames.
+class TCodeRoom
+{
+public:
+    TCodeRoom(int index, int64_t pixels) : FRoom(Rooms[index])
+    {
+        FRoom.resize(std::max(FRoom.size(), size_t(pixels + pixels / 64 + 8)));
+    }
+    ~TCodeRoom()
+    {
+        if (FRoom.size() > size_t(1) << 22)
+            std::vector<uint16_t>().swap(FRoom);
+    }
+    TCodeRoom(const TCodeRoom &) = delete;
+    TCodeRoom &operator=(const TCodeRoom &) = delete;
+    uint16_t *Data() { return FRoom.data(); }
+
+private:
+    static thread_local std::vector<uint16_t> Rooms[3];
+    std::vector<uint16_t> &FRoom;
+};
+
+thread_local std::vector<uint16_t> TCodeRoom::Rooms[3];
+
+// Packs kept codes into the image data GifLzwEncodeImage would write, size bytes in all.
+void PackCodes(const uint16_t *from, const uint16_t *to, int64_t size, int minCodeSize,
+               const TGifLzwEncodeOptions &options, std::vector<uint8_t> &imageData)
+{
+    std::vector<uint8_t> bytes(size_t(size) + 8);
+    TCodeWriter writer(bytes);
+    for (const uint16_t *c = from; c < to; ++c)
+        writer.Put(*c & 0xFFF, *c >> 12);
+    writer.Flush();
+    imageData.reserve(size_t(size));
+    AppendImageData(minCodeSize, bytes, options, imageData);
+}
 
 // The pixels a choosing string may still take in after the one at (r, x): each as its own value
 // or, where either allows, as the alternative. Looking further than a few pixels changed no choice
 // on the benchmark's animations and only cost time.
 constexpr int ChoiceLookAhead = 16;
 
-// With Keeps, each code goes to codes (which has room for one per pixel and a few more) as its
-// width shl 12 or the code, and codes is left after the last; packing them into bits waits until
-// a choice is known to be kept, as packing every way's codes cost more than coding once more.
-template <TGifLzwChoice Choice, bool Keeps>
-int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
-                       bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
-                       const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
+// Best: each pixel that may take the alternative takes whichever value lets the current string
+// go on further; the pixels are given the values taken.
+template <bool Keeps>
+class TBestChooser
 {
-    const int clear = 1 << minCodeSize;
-    const int end = clear + 1;
-    const int lastCode = options.LastCode;
-    const int64_t count = pixels ? int64_t(width) * height : 0;
-    const int initialWidth = minCodeSize + 1;
-    int codeWidth = initialWidth;
-    int maxCode = (1 << codeWidth) - 1;
-    int next = end + 1;
-    int64_t bits = 0;
-    uint16_t *to = codes;
-    auto output = [&](int code, bool cleared) {
-        if constexpr (Keeps)
-            *to++ = uint16_t(codeWidth << 12 | code);
-        bits += codeWidth;
-        if (cleared) {
-            codeWidth = initialWidth;
-            maxCode = (1 << codeWidth) - 1;
-        } else if (next > maxCode) {
-            ++codeWidth;
-            maxCode = codeWidth == 12 ? GifLzwTableSize : (1 << codeWidth) - 1;
-        }
-    };
-    auto sizeOf = [&] {
-        const int64_t data = (bits + 7) / 8;
-        return 1 + (data + options.SubBlockSize - 1) / options.SubBlockSize + data + 1;
-    };
-    output(clear, false);
-    if (count == 0) {
-        output(end, false);
-        codes = to;
-        return sizeOf();
+public:
+    TBestChooser(uint8_t *pixels, const uint8_t *either, int width, ptrdiff_t stride, const std::vector<int> &rows,
+                 uint32_t t, int minCodeSize, int lastCode, int64_t count, uint16_t *codes)
+        : FPixels(pixels), FEither(either), FWidth(width), FStride(stride), FRows(rows), FT(t),
+          FCoder(minCodeSize, lastCode, count, codes)
+    {
     }
-    TEncoderTable table(count);
-    // A new string of value starts after prefix, whose slot for the key is slot.
-    auto addString = [&](uint32_t *slot, uint32_t key) {
-        output(int(key >> 8), false);
-        if (next <= lastCode) {
-            *slot = (key << 12) | uint32_t(next);
-            ++next;
-        } else {
-            table.Clear();
-            next = end + 1;
-            output(clear, true);
+
+    TCountingCoder<Keeps> &Coder() { return FCoder; }
+
+    // The first pixel, c at p (row r, column x), free when it may take the alternative.
+    void Begin(size_t r, int x, uint8_t *p, uint32_t c, bool free)
+    {
+        if (free)
+            *p = uint8_t(Further(c, FT, r, x) ? c : FT);
+        FCoder.Continue(*p);
+    }
+
+    // Any later pixel.
+    [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, bool free)
+    {
+        if (!free) {
+            FCoder.Step(c);
+            return;
         }
-    };
-    const std::vector<int> rows = GifRowOrder(height, interlaced);
-    // Whether the string of code a takes in more of the pixels after the one at (r, x) than that of
-    // code b does. Both walk the same pixels, so they go side by side and stop as soon as the
+        const uint32_t prefix = FCoder.Prefix();
+        uint32_t *own = FCoder.Find(prefix, c);
+        uint32_t *alt = FCoder.Find(prefix, FT);
+        const bool ownGoes = *own != TEncoderTable::Empty, altGoes = *alt != TEncoderTable::Empty;
+        if (ownGoes || altGoes) {
+            const bool takeAlt = altGoes && (!ownGoes || Further(*alt & 0xFFF, *own & 0xFFF, r, x));
+            FCoder.Continue((takeAlt ? *alt : *own) & 0xFFF);
+            *p = uint8_t(takeAlt ? FT : c);
+            return;
+        }
+        // Neither goes on: the string ends, and the next starts with the value that goes
+        // further, the alternative when they go as far.
+        const bool takeOwn = Further(c, FT, r, x);
+        *p = uint8_t(takeOwn ? c : FT);
+        FCoder.Add(takeOwn ? own : alt, prefix << 8 | *p);
+        FCoder.Continue(*p);
+    }
+
+private:
+    // Whether the string of code a takes in more of the pixels after the one at (r, x) than that
+    // of code b does. Both walk the same pixels, so they go side by side and stop as soon as the
     // answer is sure: at the first step one of them cannot take.
-    auto further = [&](uint32_t a, uint32_t b, size_t r, int x) {
+    bool Further(uint32_t a, uint32_t b, size_t r, int x)
+    {
         auto step = [&](uint32_t &code, int64_t at) {
-            const uint32_t *slot = table.Find((code << 8) | pixels[at]);
+            const uint32_t *slot = FCoder.Find(code, FPixels[at]);
             if (*slot == TEncoderTable::Empty) {
-                if (!either[at])
+                if (!FEither[at])
                     return false;
-                slot = table.Find((code << 8) | t);
+                slot = FCoder.Find(code, FT);
                 if (*slot == TEncoderTable::Empty)
                     return false;
             }
@@ -602,24 +754,119 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
             return true;
         };
         for (int n = 0; n < ChoiceLookAhead; ++n) {
-            if (++x >= width) {
-                if (++r >= rows.size())
+            if (++x >= FWidth) {
+                if (++r >= FRows.size())
                     return false;
                 x = 0;
             }
-            const int64_t at = int64_t(rows[r]) * stride + x;
+            const int64_t at = int64_t(FRows[r]) * FStride + x;
             if (!step(b, at))
                 return step(a, at);
             if (!step(a, at))
                 return false;
         }
         return false;
-    };
-    int prefix = -1;
+    }
+
+    const uint8_t *FPixels, *FEither;
+    const int FWidth;
+    const ptrdiff_t FStride;
+    const std::vector<int> &FRows;
+    const uint32_t FT;
+    TCountingCoder<Keeps> FCoder;
+};
+
+// Counts Best, stopping at the start of a row once the size is sure to reach limit.
+template <bool Keeps>
+int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                  bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
+                  const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
+{
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+    const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
+    TBestChooser<Keeps> best(pixels, either, width, stride, rows, t, minCodeSize, options.LastCode, count, codes);
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (2 + (bits + 7) / 8 >= limit)
+        if (2 + (best.Coder().Bits() + 7) / 8 >= limit)
             return limit;
         uint8_t *p = pixels + int64_t(rows[r]) * stride;
+        const uint8_t *e = either + int64_t(rows[r]) * stride;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = p[x];
+            if (c >= uint32_t(colorLimit))
+                return -1;
+            const bool free = e[x] != 0 && c != t;
+            if (r == 0 && x == 0)
+                best.Begin(r, x, p + x, c, free);
+            else
+                best.Take(r, x, p + x, c, free);
+        }
+    }
+    best.Coder().Finish(count > 0);
+    codes = best.Coder().To();
+    return ImageDataSize(best.Coder().Bits(), options);
+}
+
+// All three ways side by side in one walk, each to its end: sizes and codes [0] for Alternative,
+// [1] for AlternativeOutsideRuns, [2] for Best (whose values the pixels are given); all -1 where
+// a pixel is not below the colour limit.
+template <bool Keeps>
+void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                  bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
+                  const TGifLzwEncodeOptions &options, int64_t sizes[3], uint16_t *codes[3])
+{
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+    const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
+    TCountingCoder<Keeps> all(minCodeSize, options.LastCode, count, codes[0]);
+    TCountingCoder<Keeps> outside(minCodeSize, options.LastCode, count, codes[1]);
+    TBestChooser<Keeps> best(pixels, either, width, stride, rows, t, minCodeSize, options.LastCode, count,
+                             codes[2]);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        uint8_t *p = pixels + int64_t(rows[r]) * stride;
+        const uint8_t *e = either + int64_t(rows[r]) * stride;
+        uint32_t before = 256; // the value AlternativeOutsideRuns gave the pixel before in this row
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = p[x];
+            if (c >= uint32_t(colorLimit)) {
+                sizes[0] = sizes[1] = sizes[2] = -1;
+                return;
+            }
+            const bool free = (e[x] != 0) & (c != t);
+            const uint32_t a = free ? t : c;
+            const uint32_t o = free & (before != c) ? t : c;
+            before = o;
+            if (r == 0 && x == 0) {
+                all.Continue(a);
+                outside.Continue(o);
+                best.Begin(r, x, p + x, c, free);
+                continue;
+            }
+            all.StepBeside(a);
+            outside.StepBeside(o);
+            best.Take(r, x, p + x, c, free);
+        }
+    }
+    TCountingCoder<Keeps> *coders[3] = {&all, &outside, &best.Coder()};
+    for (int k = 0; k < 3; ++k) {
+        coders[k]->Finish(count > 0);
+        sizes[k] = ImageDataSize(coders[k]->Bits(), options);
+        codes[k] = coders[k]->To();
+    }
+}
+
+// Alternative or AlternativeOutsideRuns alone, stopping at the start of a row once the size is
+// sure to reach limit.
+template <bool Keeps>
+int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t *either, int width, int height,
+                         ptrdiff_t stride, bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
+                         const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
+{
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+    const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
+    TCountingCoder<Keeps> coder(minCodeSize, options.LastCode, count, codes);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (2 + (coder.Bits() + 7) / 8 >= limit)
+            return limit;
+        const uint8_t *p = pixels + int64_t(rows[r]) * stride;
         const uint8_t *e = either + int64_t(rows[r]) * stride;
         uint32_t before = 256; // the value given to the pixel before in this row
         for (int x = 0; x < width; ++x) {
@@ -627,58 +874,53 @@ int64_t ChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int he
             if (c >= uint32_t(colorLimit))
                 return -1;
             const bool free = e[x] != 0 && c != t;
-            uint32_t v = c;
-            if constexpr (Choice == TGifLzwChoice::Alternative) {
-                v = free ? t : c;
-            } else if constexpr (Choice == TGifLzwChoice::AlternativeOutsideRuns) {
-                v = free && before != c ? t : c;
-                before = v;
-            } else {
-                if (free && prefix >= 0) {
-                    uint32_t *own = table.Find((uint32_t(prefix) << 8) | c);
-                    uint32_t *alt = table.Find((uint32_t(prefix) << 8) | t);
-                    const bool ownGoes = *own != TEncoderTable::Empty, altGoes = *alt != TEncoderTable::Empty;
-                    if (ownGoes || altGoes) {
-                        const bool takeAlt =
-                            altGoes && (!ownGoes || further(*alt & 0xFFF, *own & 0xFFF, r, x));
-                        prefix = int((takeAlt ? *alt : *own) & 0xFFF);
-                        p[x] = uint8_t(takeAlt ? t : c);
-                        continue;
-                    }
-                    // Neither goes on: the string ends, and the next starts with the value that
-                    // goes further, the alternative when they go as far.
-                    const bool takeOwn = further(c, t, r, x);
-                    p[x] = uint8_t(takeOwn ? c : t);
-                    addString(takeOwn ? own : alt, (uint32_t(prefix) << 8) | p[x]);
-                    prefix = p[x];
-                    continue;
-                }
-                if (free) {
-                    v = further(c, t, r, x) ? c : t;
-                    p[x] = uint8_t(v);
-                }
-            }
-            if (prefix < 0) {
-                prefix = int(v);
-                continue;
-            }
-            const uint32_t key = (uint32_t(prefix) << 8) | v;
-            uint32_t *slot = table.Find(key);
-            if (*slot != TEncoderTable::Empty) {
-                prefix = int(*slot & 0xFFF);
-                continue;
-            }
-            addString(slot, key);
-            prefix = int(v);
+            const uint32_t v = free && (!outsideRuns || before != c) ? t : c;
+            before = v;
+            if (r == 0 && x == 0)
+                coder.Continue(v);
+            else
+                coder.Step(v);
         }
     }
-    output(prefix, false);
-    output(end, false);
-    codes = to;
-    return sizeOf();
+    coder.Finish(count > 0);
+    codes = coder.To();
+    return ImageDataSize(coder.Bits(), options);
 }
 
 } // namespace
+
+int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
+                        const TGifLzwEncodeOptions &options, int64_t limit)
+{
+    int minCodeSize, colorLimit;
+    if (!CodingOf(options, width, height, minCodeSize, colorLimit))
+        return -1;
+    const int64_t count = pixels ? int64_t(width) * height : 0;
+    TCountingCoder<false> coder(minCodeSize, options.LastCode, count, nullptr);
+    auto enough = [&] { return 2 + (coder.Bits() + 7) / 8 >= limit; };
+    bool started = false;
+    for (const int row : GifRowOrder(count > 0 ? height : 0, interlaced)) {
+        if (enough())
+            return limit;
+        const uint8_t *p = pixels + int64_t(row) * stride;
+        int x = 0;
+        if (!started) {
+            started = true;
+            if (p[0] >= colorLimit)
+                return -1;
+            coder.Continue(p[0]);
+            x = 1;
+        }
+        for (; x < width; ++x) {
+            const uint32_t c = p[x];
+            if (c >= uint32_t(colorLimit))
+                return -1;
+            coder.Step(c);
+        }
+    }
+    coder.Finish(count > 0);
+    return enough() ? limit : ImageDataSize(coder.Bits(), options);
+}
 
 int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
@@ -691,45 +933,52 @@ int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, 
     if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
         return -1;
     auto count = [&]<bool Keeps>(uint16_t *&codes) {
-        switch (choice) {
-        case TGifLzwChoice::Alternative:
-            return ChooseAndCount<TGifLzwChoice::Alternative, Keeps>(pixels, either, width, height, stride,
-                                                                     interlaced, alternative, minCodeSize,
-                                                                     colorLimit, options, limit, codes);
-        case TGifLzwChoice::AlternativeOutsideRuns:
-            return ChooseAndCount<TGifLzwChoice::AlternativeOutsideRuns, Keeps>(
-                pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
-                options, limit, codes);
-        case TGifLzwChoice::Best:
-            break;
-        }
-        return ChooseAndCount<TGifLzwChoice::Best, Keeps>(pixels, either, width, height, stride, interlaced,
-                                                          alternative, minCodeSize, colorLimit, options,
-                                                          limit, codes);
+        if (choice == TGifLzwChoice::Best)
+            return CountBest<Keeps>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
+                                    colorLimit, options, limit, codes);
+        return CountAlternative<Keeps>(choice == TGifLzwChoice::AlternativeOutsideRuns, pixels, either, width,
+                                       height, stride, interlaced, alternative, minCodeSize, colorLimit, options,
+                                       limit, codes);
     };
-    uint16_t *none = nullptr;
-    if (!imageData)
+    if (!imageData) {
+        uint16_t *none = nullptr;
         return count.template operator()<false>(none);
-    // A code for each pixel at most, and the Clear codes, the first and the last. The room stays
-    // with the thread for the next frame unless it is large: made afresh for each count, it let
-    // the allocator hand memory back and fault it in again, which doubled the time of small frames.
-    static thread_local std::vector<uint16_t> room;
-    const int64_t pixelCount = int64_t(width) * height;
-    room.resize(std::max(room.size(), size_t(pixelCount + pixelCount / 64 + 8)));
-    uint16_t *end = room.data();
-    const int64_t size = count.template operator()<true>(end);
-    if (size >= 0 && size < limit) {
-        std::vector<uint8_t> bytes(size_t(size) + 8);
-        TCodeWriter writer(bytes);
-        for (const uint16_t *c = room.data(); c < end; ++c)
-            writer.Put(*c & 0xFFF, *c >> 12);
-        writer.Flush();
-        imageData->reserve(size_t(size));
-        AppendImageData(minCodeSize, bytes, options, *imageData);
     }
-    if (room.size() > size_t(1) << 22)
-        std::vector<uint16_t>().swap(room);
+    TCodeRoom room(0, int64_t(width) * height);
+    uint16_t *end = room.Data();
+    const int64_t size = count.template operator()<true>(end);
+    if (size >= 0 && size < limit)
+        PackCodes(room.Data(), end, size, minCodeSize, options, *imageData);
     return size;
+}
+
+int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                                bool interlaced, uint8_t alternative, const TGifLzwEncodeOptions &options,
+                                TGifLzwChoice &choice, std::vector<uint8_t> *imageData)
+{
+    if (imageData)
+        imageData->clear();
+    int minCodeSize, colorLimit;
+    if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
+        return -1;
+    const int64_t kept = imageData ? int64_t(width) * height : 0;
+    TCodeRoom rooms[3] = {{0, kept}, {1, kept}, {2, kept}};
+    int64_t sizes[3];
+    uint16_t *codes[3] = {rooms[0].Data(), rooms[1].Data(), rooms[2].Data()};
+    if (imageData)
+        CountAllWays<true>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
+                           options, sizes, codes);
+    else
+        CountAllWays<false>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
+                            colorLimit, options, sizes, codes);
+    int way = 0;
+    for (int k = 1; k < 3; ++k)
+        way = sizes[k] < sizes[way] ? k : way;
+    choice = way == 0 ? TGifLzwChoice::Alternative
+                      : way == 1 ? TGifLzwChoice::AlternativeOutsideRuns : TGifLzwChoice::Best;
+    if (imageData && sizes[way] >= 0)
+        PackCodes(rooms[way].Data(), codes[way], sizes[way], minCodeSize, options, *imageData);
+    return sizes[way];
 }
 
 void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,

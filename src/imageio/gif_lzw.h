@@ -108,6 +108,13 @@ int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, 
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
                              const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX,
                              std::vector<uint8_t> *imageData = nullptr);
+// GifLzwChooseAndCount of all three ways at once, without a limit: the smallest size (on a tie,
+// the first way of the three), its way in choice and, given imageData, its image data. The pixels
+// are left with the values Best gave them, whichever way is smallest. The coders walk the pixels
+// side by side, which costs less than walking them three times. -1 where the coder would fail.
+int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                                bool interlaced, uint8_t alternative, const TGifLzwEncodeOptions &options,
+                                TGifLzwChoice &choice, std::vector<uint8_t> *imageData = nullptr);
 // Gives the pixels marked in either the values that Alternative or AlternativeOutsideRuns counted.
 void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                        uint8_t alternative, TGifLzwChoice choice);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -270,11 +271,14 @@ TEST(GifLzw, CodedSizeIsTheSizeOfTheCodedPart)
 // alternative, others never change. Pictures: flat rows with text-like specks (where keeping the
 // own colour pays), a photo-like grain (where transparency does), and noise, each with about half
 // its pixels marked, in a part of a larger picture, interlaced or not, with a table that fills.
-TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
+// Pictures for the choosing counts, 160 x 90: flat rows with text-like specks (where keeping the
+// own colour pays), a photo-like grain (where transparency does), noise, bands of one colour
+// (where keeping the runs pays) and a pattern repeating along the rows (where keeping whatever
+// goes on pays).
+std::vector<std::vector<uint8_t>> ChoiceGrounds(std::mt19937 &rng)
 {
     const int W = 160, H = 90;
-    std::mt19937 rng(3);
-    const std::vector<uint8_t> grounds[] = {
+    return {
         [&] {
             std::vector<uint8_t> p(W * H);
             for (int y = 0; y < H; ++y)
@@ -290,7 +294,30 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
             return p;
         }(),
         RandomPixels(W, H, 250, 8),
+        [&] {
+            std::vector<uint8_t> p(W * H);
+            for (int y = 0; y < H; ++y)
+                std::fill_n(p.begin() + y * W, W, uint8_t((y * 37) % 250));
+            return p;
+        }(),
+        [&] {
+            std::vector<uint8_t> p(W * H);
+            for (int i = 0; i < W * H; ++i)
+                p[size_t(i)] = uint8_t(20 + i % 5 * 9);
+            return p;
+        }(),
     };
+}
+
+// What a choosing count answers is what coding the pixels it leaves (or, for the choices that leave
+// them, the pixels GifLzwApplyChoice gives) takes; marked pixels become their own value or the
+// alternative, others never change. Each picture has about half its pixels marked, in a part of a
+// larger picture, interlaced or not, with a table that fills.
+TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
+{
+    const int W = 160;
+    std::mt19937 rng(3);
+    const std::vector<std::vector<uint8_t>> grounds = ChoiceGrounds(rng);
     const TGifLzwChoice choices[] = {TGifLzwChoice::Alternative, TGifLzwChoice::AlternativeOutsideRuns,
                                      TGifLzwChoice::Best};
     const uint8_t t = 255;
@@ -338,6 +365,61 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
     options.BitsPerPixel = 2;
     EXPECT_EQ(GifLzwChooseAndCount(pixels.data(), either.data(), 4, 4, 4, false, 4, TGifLzwChoice::Best, options),
               -1);
+}
+
+// The three ways counted at once answer as each counted alone: the smallest, the first of equals,
+// the pixels as Best leaves them, and the image data of the way taken. Marked pixels are dense or
+// sparse, so that each way wins somewhere.
+TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
+{
+    const int W = 160, H = 90;
+    std::mt19937 rng(11);
+    const std::vector<std::vector<uint8_t>> grounds = ChoiceGrounds(rng);
+    const uint8_t t = 255;
+    std::set<TGifLzwChoice> taken;
+    for (const std::vector<uint8_t> &ground : grounds)
+        for (const bool interlaced : {false, true})
+            for (const unsigned density : {2u, 5u}) {
+                std::vector<uint8_t> either(ground.size());
+                for (uint8_t &e : either)
+                    e = uint8_t(rng() % density != 0);
+                TGifLzwEncodeOptions options;
+                options.LastCode = 4094;
+                int64_t alone[3];
+                std::vector<uint8_t> bestPixels = ground;
+                for (int k = 0; k < 3; ++k) {
+                    std::vector<uint8_t> pixels = ground;
+                    alone[k] = GifLzwChooseAndCount(pixels.data(), either.data(), W, H, W, interlaced, t,
+                                                    TGifLzwChoice(k), options);
+                    if (k == 2)
+                        bestPixels = pixels;
+                }
+                std::vector<uint8_t> pixels = ground, data;
+                TGifLzwChoice choice;
+                const int64_t size = GifLzwChooseAndCountAll(pixels.data(), either.data(), W, H, W, interlaced, t,
+                                                             options, choice, &data);
+                int expected = alone[1] < alone[0] ? 1 : 0;
+                expected = alone[2] < alone[expected] ? 2 : expected;
+                EXPECT_EQ(int(choice), expected);
+                EXPECT_EQ(size, alone[expected]);
+                EXPECT_EQ(pixels, bestPixels);
+                taken.insert(choice);
+                if (choice != TGifLzwChoice::Best) {
+                    pixels = ground;
+                    GifLzwApplyChoice(pixels.data(), either.data(), W, H, W, t, choice);
+                }
+                std::vector<uint8_t> coded;
+                ASSERT_TRUE(GifLzwEncodeImage(pixels.data(), W, H, interlaced, options, coded));
+                EXPECT_EQ(data, coded);
+            }
+    EXPECT_EQ(taken.size(), 3u);
+    std::vector<uint8_t> pixels(16, 1), either(16, 1), data;
+    pixels[9] = 7;
+    TGifLzwEncodeOptions options;
+    options.BitsPerPixel = 2;
+    TGifLzwChoice choice;
+    EXPECT_EQ(GifLzwChooseAndCountAll(pixels.data(), either.data(), 4, 4, 4, false, 0, options, choice, &data), -1);
+    EXPECT_TRUE(data.empty());
 }
 
 TEST(GifLzwDecode, DamagedDataFailsOrStopsWithoutHarm)
