@@ -68,15 +68,14 @@ TGIFColor ColorOfValue(uint32_t v)
     return TGIFColor{uint8_t(v & 0xFF), uint8_t(v >> 8 & 0xFF), uint8_t(v >> 16 & 0xFF)};
 }
 
-int CompareByCount(const TColorCount *a, const TColorCount *b)
-{
+// Objects rather than functions, so that the sort makes its comparisons in line.
+constexpr auto CompareByCount = [](const TColorCount *a, const TColorCount *b) {
     return b->Count > a->Count ? 1 : b->Count < a->Count ? -1 : 0;
-}
+};
 
-int CompareByColor(const TColorCount *a, const TColorCount *b)
-{
+constexpr auto CompareByColor = [](const TColorCount *a, const TColorCount *b) {
     return int(int64_t(b->Color) - int64_t(a->Color));
-}
+};
 
 int32_t SaturatedSum(int32_t a, int32_t b)
 {
@@ -210,9 +209,27 @@ bool THistogram::ProcessSubImage(TGIFSubImage &frame)
     // Counted first into a table of its own, a pixel at a time with no test; the entries take the
     // sums unless one might reach the ceiling or a pixel lies outside the map, which the pixel by
     // pixel count below handles.
+    // Four tables by turns: runs of one colour would otherwise wait on each increment of the
+    // same counter. Each takes at most a quarter of a piece, within its 32 bits.
     std::array<int64_t, 256> counts{};
-    for (const uint8_t p : frame.Data())
-        ++counts[p];
+    const uint8_t *pixels = frame.Data().data();
+    for (size_t left = frame.Data().size(); left > 0;) {
+        const size_t piece = std::min<size_t>(left, size_t(1) << 30);
+        uint32_t part[4][256] = {};
+        size_t k = 0;
+        for (; k + 4 <= piece; k += 4) {
+            ++part[0][pixels[k]];
+            ++part[1][pixels[k + 1]];
+            ++part[2][pixels[k + 2]];
+            ++part[3][pixels[k + 3]];
+        }
+        for (; k < piece; ++k)
+            ++part[0][pixels[k]];
+        for (int v = 0; v < 256; ++v)
+            counts[size_t(v)] += int64_t(part[0][v]) + part[1][v] + part[2][v] + part[3][v];
+        pixels += piece;
+        left -= piece;
+    }
     bool simple = true;
     for (int v = 0; v < 256 && simple; ++v)
         if (v != t && counts[size_t(v)] > 0)
@@ -251,11 +268,8 @@ bool THistogram::ProcessSubImage(TGIFSubImage &frame)
 
 int THistogram::Prune()
 {
-    if (!List.empty())
-        QuickSortList(List, 0, int(List.size()) - 1, CompareByCount);
-    const auto unused =
-        std::find_if(List.begin(), List.end(), [](const TColorCount *e) { return e->Count == 0; });
-    List.erase(unused, List.end());
+    // Left in the map's order: the merged map's order depends only on the colours and counts.
+    std::erase_if(List, [](const TColorCount *e) { return e->Count == 0; });
     Count = int(List.size());
     return Count;
 }

@@ -25,7 +25,7 @@ public:
     explicit THistogram(TGIFColorMap &colorMap);
     // Counts the frame's pixels; true when it shows transparent pixels. False for an empty frame.
     bool ProcessSubImage(TGIFSubImage &frame);
-    // Sorts by use and keeps the used entries only; their number.
+    // Keeps the used entries only; their number.
     int Prune();
     void MapImages(bool useTransparency, uint8_t newTransparentIndex);
 
