@@ -87,40 +87,77 @@ int DisposalOf(const TGIFSubImage &frame)
     return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->Disposal() : 0;
 }
 
+// The first of the n pixels of row that is kept, or n; the last one, or -1. A pixel is kept when it
+// is not t and not marked in e (null: none is). Sixteen at a time, as these scans go over every
+// frame's rows more than once.
+#if defined(__SSE2__)
+// Of the sixteen pixels at x, the bits of those not kept.
+unsigned NotKept(const uint8_t *row, const uint8_t *e, int x, __m128i t)
+{
+    __m128i other = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), t);
+    if (e) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i marks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + x));
+        other = _mm_or_si128(other, _mm_cmpeq_epi8(_mm_cmpeq_epi8(marks, zero), zero));
+    }
+    return unsigned(_mm_movemask_epi8(other));
+}
+#endif
+
+int FirstKept(const uint8_t *row, const uint8_t *e, int n, uint8_t t)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (const __m128i tv = _mm_set1_epi8(char(t)); x + 16 <= n; x += 16)
+        if (const unsigned kept = NotKept(row, e, x, tv) ^ 0xFFFFu)
+            return x + __builtin_ctz(kept);
+#endif
+    for (; x < n; ++x)
+        if (row[x] != t && !(e && e[x]))
+            return x;
+    return n;
+}
+
+int LastKept(const uint8_t *row, const uint8_t *e, int n, uint8_t t)
+{
+    int x = n;
+#if defined(__SSE2__)
+    for (const __m128i tv = _mm_set1_epi8(char(t)); x >= 16; x -= 16)
+        if (const unsigned kept = NotKept(row, e, x - 16, tv) ^ 0xFFFFu)
+            return x - 16 + 31 - __builtin_clz(kept);
+#endif
+    while (--x >= 0)
+        if (row[x] != t && !(e && e[x]))
+            return x;
+    return -1;
+}
+
+// The rectangle of the pixels of the w x h picture at data that are kept (see FirstKept), in its
+// coordinates; false when there are none.
+bool KeptRect(const uint8_t *data, const uint8_t *e, int w, int h, uint8_t t, TRect &kept)
+{
+    int x0 = w, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const size_t at = size_t(y) * w;
+        const int first = FirstKept(data + at, e ? e + at : nullptr, w, t);
+        if (first == w)
+            continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, LastKept(data + at, e ? e + at : nullptr, w, t));
+        if (y0 < 0)
+            y0 = y;
+        y1 = y;
+    }
+    if (y0 < 0)
+        return false;
+    kept = Rect(x0, y0, x1 + 1, y1 + 1);
+    return true;
+}
+
 // The rectangle of the pixels other than t, in frame coordinates; false when there are none.
 bool VisibleRect(const TGIFSubImage &frame, uint8_t t, TRect &visible)
 {
-    const int w = frame.Width();
-    const int h = frame.Height();
-    const uint8_t *data = frame.Data().data();
-    auto columnClear = [&](int x) {
-        for (int y = 0; y < h; ++y)
-            if (data[size_t(y) * w + x] != t)
-                return false;
-        return true;
-    };
-    auto rowClear = [&](int y, int x0, int x1) {
-        const uint8_t *row = data + size_t(y) * w;
-        for (int x = x0; x <= x1; ++x)
-            if (row[x] != t)
-                return false;
-        return true;
-    };
-    int x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
-    while (x0 <= x1 && columnClear(x0))
-        ++x0;
-    while (x0 <= x1 && columnClear(x1))
-        --x1;
-    if (x0 > x1)
-        return false;
-    while (y0 <= y1 && rowClear(y0, x0, x1))
-        ++y0;
-    while (y0 <= y1 && rowClear(y1, x0, x1))
-        --y1;
-    if (y0 > y1)
-        return false;
-    visible = Rect(x0, y0, x1 + 1, y1 + 1);
-    return true;
+    return KeptRect(frame.Data().data(), nullptr, frame.Width(), frame.Height(), t, visible);
 }
 
 TRect Intersection(const TRect &a, const TRect &b)
@@ -605,40 +642,26 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     FreeBitmap();
     FreeMask();
 
-    // The rectangle of the pixels that keep their colour, found from both ends of each row.
-    auto kept = [&](const uint8_t *row, const uint8_t *e, int x) { return !e[x] && row[x] != newT; };
-    int x0 = FWidth, x1 = -1, y0 = FHeight, y1 = -1;
-    for (int y = 0; y < FHeight; ++y) {
-        const uint8_t *row = FData.data() + size_t(y) * FWidth;
-        const uint8_t *e = either.data() + size_t(y) * FWidth;
-        int first = 0;
-        while (first < FWidth && !kept(row, e, first))
-            ++first;
-        if (first == FWidth)
-            continue;
-        int last = FWidth - 1;
-        while (!kept(row, e, last))
-            --last;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y;
-    }
+    // The rectangle of the pixels that keep their colour.
+    TRect keptRect;
+    const bool anyKept = KeptRect(FData.data(), either.data(), FWidth, FHeight, uint8_t(newT), keptRect);
+    const int x0 = anyKept ? keptRect.Left : FWidth, x1 = anyKept ? keptRect.Right - 1 : -1;
+    const int y0 = anyKept ? keptRect.Top : FHeight, y1 = anyKept ? keptRect.Bottom - 1 : -1;
     const bool cleared = DisposalOf(*this) == 2;
-    // Pixels outside what the crop keeps are transparent whatever the coder would prefer.
-    auto clearMarked = [&](uint8_t *row, const uint8_t *e, int from, int to) {
-        for (int x = from; x < to; ++x)
-            row[x] = e[x] ? uint8_t(newT) : row[x];
+    // Pixels outside what the crop keeps are transparent whatever the coder would prefer: the
+    // rows above and below the rectangle, and the parts of its rows left and right of it.
+    auto clearMarked = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0)
+            GifLzwApplyChoice(FData.data() + size_t(y) * FWidth + x, either.data() + size_t(y) * FWidth + x,
+                              w, h, FWidth, uint8_t(newT), TGifLzwChoice::Alternative);
     };
-    for (int y = 0; y < FHeight; ++y) {
-        uint8_t *row = FData.data() + size_t(y) * FWidth;
-        const uint8_t *e = either.data() + size_t(y) * FWidth;
-        if (y >= y0 && y <= y1) {
-            clearMarked(row, e, 0, x0);
-            clearMarked(row, e, x1 + 1, FWidth);
-        } else {
-            clearMarked(row, e, 0, FWidth);
-        }
+    if (anyKept) {
+        clearMarked(0, 0, FWidth, y0);
+        clearMarked(0, y0, x0, y1 - y0 + 1);
+        clearMarked(x1 + 1, y0, FWidth - x1 - 1, y1 - y0 + 1);
+        clearMarked(0, y1 + 1, FWidth, FHeight - y1 - 1);
+    } else {
+        clearMarked(0, 0, FWidth, FHeight);
     }
     if (x1 < 0)
         return 0;
@@ -810,7 +833,8 @@ void TGIFImage::Optimize(uint8_t options, uint8_t colorReduction, uint8_t dither
                     continue;
                 TRect visible;
                 if (VisibleRect(f, gce->TransparentColorIndex(), visible)) {
-                    f.Crop();
+                    if (visible != Rect(0, 0, f.Width(), f.Height()))
+                        f.CutTo(visible);
                     continue;
                 }
                 // Nothing visible. Its time can go to the frame before only when that one stays on

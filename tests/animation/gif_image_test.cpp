@@ -532,7 +532,8 @@ TEST(GIFImage, FramesAndScreensTheirCodesCannotFillAreRefusedCheaply)
                 } catch (const GIFException &e) {
                     return image.Count() == c.FramesKept &&
                            QString::fromUtf8(e.what()) ==
-                               QStringLiteral("The picture declares %1 but holds data for far less").arg(c.Size);
+                               QStringLiteral("The picture declares %1 but holds data for far less")
+                                   .arg(c.Size);
                 }
                 return false;
             },
