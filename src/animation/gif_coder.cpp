@@ -66,7 +66,7 @@ void TGIFSubImage::Decompress(QIODevice &stream)
     if (minCodeSize < 0)
         return;
     std::vector<uint8_t> codes;
-    if (!GifReadSubBlocks(stream, codes))
+    if (!ReadSubBlocks(stream, codes))
         Warning(1, QStringLiteral("Premature end of data"));
     // Sizes outside what 12-bit codes allow decode nothing; the frame keeps its fill.
     if (minCodeSize < GifLzwMinCodeSizeLow || minCodeSize > GifLzwMinCodeSizeHigh || FData.empty())

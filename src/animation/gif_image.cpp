@@ -70,11 +70,59 @@ template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
     load(file);
 }
 
+// The bytes from the stream's position to its end when the stream holds them in memory (a file is
+// read whole into one), else null. Taken from there, a frame's data is neither read into a buffer
+// of its own nor copied twice.
+const uint8_t *BytesInMemory(QIODevice &stream, qint64 &count)
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(&stream);
+    if (!buffer || !buffer->isReadable())
+        return nullptr;
+    const QByteArray &bytes = buffer->data();
+    const qint64 at = buffer->pos();
+    if (at < 0 || at > bytes.size())
+        return nullptr;
+    count = bytes.size() - at;
+    return reinterpret_cast<const uint8_t *>(bytes.constData()) + at;
+}
+
+struct TSubBlocks
+{
+    int64_t Bytes = 0; // in the blocks, as far as they are there
+    qint64 End = 0;    // after the terminator, or the end of the data
+    bool Whole = false;
+};
+
+// The sub-blocks at the count bytes of data, their bytes appended to out unless it is null.
+TSubBlocks WalkSubBlocks(const uint8_t *data, qint64 count, std::vector<uint8_t> *out)
+{
+    TSubBlocks blocks;
+    qint64 p = 0;
+    while (p < count) {
+        const qint64 n = data[p];
+        if (n == 0) {
+            blocks.End = p + 1;
+            blocks.Whole = true;
+            return blocks;
+        }
+        const qint64 there = std::min(n, count - p - 1);
+        if (out)
+            out->insert(out->end(), data + p + 1, data + p + 1 + there);
+        blocks.Bytes += there;
+        p += 1 + n;
+    }
+    blocks.End = count;
+    return blocks;
+}
+
 // The bytes of codes in the sub-blocks after the minimum code size, which stands `skip` bytes after
 // the stream's position; the position is left where it was. The lengths are read from pieces of
 // the stream read ahead: a seek for each block cost a system call and a refilled buffer.
 int64_t CodeBytesAhead(QIODevice &stream, qint64 skip)
 {
+    qint64 count = 0;
+    if (const uint8_t *data = BytesInMemory(stream, count))
+        return count > skip ? WalkSubBlocks(data + skip + 1, count - skip - 1, nullptr).Bytes : 0;
     const qint64 at = stream.pos();
     const qint64 size = stream.size();
     int64_t total = 0;
@@ -116,6 +164,18 @@ void ReadCheck(QIODevice &stream, void *buffer, int64_t count)
         return;
     if (stream.read(static_cast<char *>(buffer), count) != count)
         GIFError(PrematureEnd);
+}
+
+bool ReadSubBlocks(QIODevice &stream, std::vector<uint8_t> &out)
+{
+    qint64 count = 0;
+    const uint8_t *data = BytesInMemory(stream, count);
+    if (!data)
+        return GifReadSubBlocks(stream, out);
+    out.reserve(out.size() + size_t(WalkSubBlocks(data, count, nullptr).Bytes));
+    const TSubBlocks blocks = WalkSubBlocks(data, count, &out);
+    stream.seek(stream.pos() + blocks.End);
+    return blocks.Whole;
 }
 
 void WriteByte(QIODevice &stream, uint8_t value)
@@ -255,8 +315,9 @@ void TGIFColorMap::LoadFromStream(QIODevice &stream, int count)
     count = std::clamp(count, 0, 256);
     uint8_t bytes[768];
     ReadCheck(stream, bytes, 3 * count);
+    FColors.resize(size_t(count));
     for (int i = 0; i < count; ++i)
-        FColors.push_back(TGIFColor{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
+        FColors[size_t(i)] = TGIFColor{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
 }
 
 void TGIFColorMap::Assign(const TGIFColorMap &source)

@@ -53,6 +53,9 @@ void WriteByte(QIODevice &stream, uint8_t value);
 int ReadByte(QIODevice &stream);
 // Lines as data sub-blocks of at most 255 bytes, then one terminator byte 0.
 void WriteStrings(QIODevice &stream, const std::vector<QByteArray> &lines);
+// The bytes of the data sub-blocks at the stream's position appended to out, the stream left after
+// their terminator; whether it came (when not, what there is of a cut block is kept).
+bool ReadSubBlocks(QIODevice &stream, std::vector<uint8_t> &out);
 // One line per data sub-block until a sub-block of size 0 or the end of the stream.
 void ReadStrings(QIODevice &stream, std::vector<QByteArray> &lines);
 

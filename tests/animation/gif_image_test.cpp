@@ -7,9 +7,31 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <random>
 
 namespace {
+
+// A device over bytes that can seek but is no buffer in memory: the reader takes the frames' data
+// through reads from it, as from a large file.
+class TReadOnlyDevice : public QIODevice
+{
+public:
+    explicit TReadOnlyDevice(QByteArray bytes) : FBytes(std::move(bytes)) { open(ReadOnly | Unbuffered); }
+    qint64 size() const override { return FBytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = std::clamp<qint64>(FBytes.size() - pos(), 0, max);
+        std::memcpy(data, FBytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+};
 
 // Three frames on a 40 x 30 screen: a full one that clears to the background, a transparent one
 // that restores what was under it, an interlaced one with its own table and a comment.
@@ -288,6 +310,22 @@ TEST(GIFImage, TruncatedAtEveryByte)
         // Whatever was read can be shown.
         if (!cut.Empty())
             cut.GetBitmap();
+        // Read through a device that is not in memory, it comes in the same, cut blocks included.
+        TGIFImage read;
+        TWarnings readWarnings;
+        readWarnings.Attach(read);
+        TReadOnlyDevice device(bytes.left(n));
+        bool readRaised = false;
+        try {
+            read.LoadFromStream(device);
+        } catch (const GIFException &) {
+            readRaised = true;
+        }
+        ASSERT_EQ(readRaised, raised) << n;
+        ASSERT_EQ(read.Count(), cut.Count()) << n;
+        for (int i = 0; i < cut.Count(); ++i)
+            ASSERT_EQ(read.Images(i).Data(), cut.Images(i).Data()) << n << " frame " << i;
+        ASSERT_EQ(readWarnings.Messages, warnings.Messages) << n;
     }
 }
 
