@@ -214,6 +214,20 @@ bool MarkSame(uint8_t *e, const uint8_t *row, const uint8_t *prevRow, int n, int
     return any;
 }
 
+// Whether the sixteen bytes at p are all the same.
+bool SameSixteen(const uint8_t *p)
+{
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_srli_si128(b, 1))) & 0x7FFF) == 0x7FFF;
+#else
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    return a == b && a == 0x0101010101010101u * p[0];
+#endif
+}
+
 } // namespace
 
 bool ContainsByte(const uint8_t *data, uint8_t value, int64_t count)
@@ -247,18 +261,26 @@ bool THistogram::ProcessSubImage(TGIFSubImage &frame)
     // sums unless one might reach the ceiling or a pixel lies outside the map, which the pixel by
     // pixel count below handles.
     // Four tables by turns: runs of one colour would otherwise wait on each increment of the
-    // same counter. Each takes at most a quarter of a piece, within its 32 bits.
+    // same counter. Sixteen pixels of one colour are counted at once. A piece of at most 2^30
+    // pixels keeps every table within its 32 bits.
     std::array<int64_t, 256> counts{};
     const uint8_t *pixels = frame.Data().data();
     for (size_t left = frame.Data().size(); left > 0;) {
         const size_t piece = std::min<size_t>(left, size_t(1) << 30);
         uint32_t part[4][256] = {};
         size_t k = 0;
-        for (; k + 4 <= piece; k += 4) {
-            ++part[0][pixels[k]];
-            ++part[1][pixels[k + 1]];
-            ++part[2][pixels[k + 2]];
-            ++part[3][pixels[k + 3]];
+        while (k + 16 <= piece) {
+            if (SameSixteen(pixels + k)) {
+                part[0][pixels[k]] += 16;
+                k += 16;
+                continue;
+            }
+            for (const size_t end = k + 16; k < end; k += 4) {
+                ++part[0][pixels[k]];
+                ++part[1][pixels[k + 1]];
+                ++part[2][pixels[k + 2]];
+                ++part[3][pixels[k + 3]];
+            }
         }
         for (; k < piece; ++k)
             ++part[0][pixels[k]];
@@ -324,8 +346,18 @@ void THistogram::MapImages(bool useTransparency, uint8_t newTransparentIndex)
             frameTable[gce->TransparentColorIndex()] = newTransparentIndex;
             gce->SetTransparentColorIndex(newTransparentIndex);
         }
-        for (uint8_t &p : frame->Data())
-            p = frameTable[p];
+        uint8_t *pixels = frame->Data().data();
+        const size_t n = frame->Data().size();
+        size_t k = 0;
+        for (; k + 16 <= n; k += 16) {
+            if (SameSixteen(pixels + k))
+                std::memset(pixels + k, frameTable[pixels[k]], 16);
+            else
+                for (size_t end = k + 16, x = k; x < end; ++x)
+                    pixels[x] = frameTable[pixels[x]];
+        }
+        for (; k < n; ++k)
+            pixels[k] = frameTable[pixels[k]];
         frame->FreeBitmap();
         frame->FreeMask();
     }
