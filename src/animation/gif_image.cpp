@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -75,8 +76,10 @@ template <class F> void LoadFromOpenedFile(const QString &fileName, F &&load)
 // of its own nor copied twice.
 const uint8_t *BytesInMemory(QIODevice &stream, qint64 &count)
 {
+    // A buffer only as it is: a class made from it may give other bytes than it holds, and a
+    // buffer read as text changes line ends.
     const auto *buffer = qobject_cast<const QBuffer *>(&stream);
-    if (!buffer || !buffer->isReadable())
+    if (!buffer || typeid(*buffer) != typeid(QBuffer) || !buffer->isReadable() || buffer->isTextModeEnabled())
         return nullptr;
     const QByteArray &bytes = buffer->data();
     const qint64 at = buffer->pos();

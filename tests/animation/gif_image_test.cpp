@@ -33,6 +33,29 @@ private:
     QByteArray FBytes;
 };
 
+// A buffer holding the bytes of a file each turned over: what it reads is the file.
+class TInvertingBuffer : public QBuffer
+{
+public:
+    explicit TInvertingBuffer(const QByteArray &file)
+    {
+        QByteArray inverted = file;
+        for (char &c : inverted)
+            c = char(~c);
+        setData(inverted);
+        open(ReadOnly);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = QBuffer::readData(data, max);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = char(~data[i]);
+        return n;
+    }
+};
+
 // Three frames on a 40 x 30 screen: a full one that clears to the background, a transparent one
 // that restores what was under it, an interlaced one with its own table and a comment.
 std::unique_ptr<TGIFImage> MakeAnimation()
@@ -327,6 +350,18 @@ TEST(GIFImage, TruncatedAtEveryByte)
             ASSERT_EQ(read.Images(i).Data(), cut.Images(i).Data()) << n << " frame " << i;
         ASSERT_EQ(readWarnings.Messages, warnings.Messages) << n;
     }
+}
+
+TEST(GIFImage, ReadThroughWhatABufferReads)
+{
+    // The frames' data is taken from a buffer's bytes in place, but only from a plain one.
+    auto image = MakeAnimation();
+    TInvertingBuffer buffer(SaveGif(*image));
+    TGIFImage back;
+    back.LoadFromStream(buffer);
+    ASSERT_EQ(back.Count(), image->Count());
+    for (int i = 0; i < image->Count(); ++i)
+        EXPECT_EQ(back.Images(i).Data(), image->Images(i).Data()) << i;
 }
 
 TEST(GIFImage, DescriptorsOfZeroSizeAndPastTheScreen)
