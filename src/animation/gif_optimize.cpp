@@ -715,9 +715,9 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
         if (coded.empty())
             return;
         FCoded = std::make_unique<TCoded>();
-        FCoded->Pixels.resize(size_t(w) * h);
+        FCoded->Pixels.reserve(size_t(w) * h);
         for (int y = 0; y < h; ++y)
-            std::memcpy(FCoded->Pixels.data() + size_t(y) * w, first + size_t(y) * FWidth, size_t(w));
+            FCoded->Pixels.insert(FCoded->Pixels.end(), first + size_t(y) * FWidth, first + size_t(y) * FWidth + w);
         FCoded->Width = w;
         FCoded->Height = h;
         FCoded->Interlaced = interlaced;

@@ -252,57 +252,26 @@ void GifPlaceRows(const uint8_t *streamOrder, int64_t count, uint8_t *image, int
 
 namespace {
 
-// The string table of the encoder: open addressing over a power-of-two table kept at most an
-// eighth full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one probe: a
-// table kept half full probed often enough that finding strings took 10 to 15 % longer on the
-// optimizer's benchmark. A picture of n pixels adds at most n strings, so a small one gets a small
-// table: clearing and allocating the full size would cost a small frame more than coding it.
-class TEncoderTable
+// The slots of a string table of the encoder: open addressing over a power-of-two table kept at
+// most an eighth full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one
+// probe: a table kept a quarter full took 12 % longer on the optimizer's benchmark, half full
+// longer still. A value, so that the coders holding it can keep all their state in registers.
+class TStringSlots
 {
 public:
-    explicit TEncoderTable(int64_t pixels)
-    {
-        while (FBits < 15 && (int64_t(1) << FBits) < 8 * (pixels + 1))
-            ++FBits;
-        FSize = size_t(1) << FBits;
-        // The thread's tables serve each picture in turn (a few coders at a time walk one picture
-        // side by side): made and freed for each, they let the allocator hand their memory back
-        // and fault it in again.
-        for (int i = 0; i < PoolCount; ++i) {
-            if (!(PoolsTaken & (1u << i))) {
-                PoolsTaken |= 1u << i;
-                FPool = i;
-                Pools[i].resize(std::max(Pools[i].size(), FSize));
-                FSlots = Pools[i].data();
-                break;
-            }
-        }
-        if (FPool < 0) {
-            FOwn.resize(FSize);
-            FSlots = FOwn.data();
-        }
-        Clear();
-    }
-    ~TEncoderTable()
-    {
-        if (FPool >= 0)
-            PoolsTaken &= ~(1u << FPool);
-    }
-    TEncoderTable(const TEncoderTable &) = delete;
-    TEncoderTable &operator=(const TEncoderTable &) = delete;
+    TStringSlots(uint32_t *memory, size_t size) : FSlots(memory), FMask(uint32_t(size - 1)) {}
 
-    void Clear() { std::fill_n(FSlots, FSize, Empty); }
+    void Clear() const { std::fill_n(FSlots, size_t(FMask) + 1, Empty); }
 
     // The slot of the string prefix + v: holding it, or the empty slot where it belongs. A coder
     // walking alone lets the processor guess whether the string is there (Alone); coders walking
     // side by side ask for no guess (the one branch left is taken on a collision only), as a
     // wrong guess throws away the others' work too.
     template <bool Alone = true>
-    [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v)
+    [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v) const
     {
         const uint32_t key = (prefix << 8) | v;
-        const uint32_t mask = uint32_t(FSize) - 1;
-        uint32_t i = ((prefix << 3) ^ Spread[v]) & mask;
+        uint32_t i = ((prefix << 3) ^ Spread[v]) & FMask;
         for (;;) {
             uint32_t *slot = &FSlots[i];
             const uint32_t s = *slot;
@@ -316,7 +285,7 @@ public:
                 if (!other)
                     return slot;
             }
-            i = (i + 1) & mask;
+            i = (i + 1) & FMask;
         }
     }
 
@@ -338,12 +307,58 @@ private:
         }
         return spread;
     }();
+
+    uint32_t *FSlots; // key shl 12 or code
+    uint32_t FMask;
+};
+
+// The room of a string table, cleared. A picture of n pixels adds at most n strings, so a small
+// one gets a small table: clearing and allocating the full size would cost a small frame more
+// than coding it.
+class TEncoderTable
+{
+public:
+    explicit TEncoderTable(int64_t pixels)
+    {
+        int bits = 6;
+        while (bits < 15 && (int64_t(1) << bits) < 8 * (pixels + 1))
+            ++bits;
+        const size_t size = size_t(1) << bits;
+        // The thread's tables serve each picture in turn (a few coders at a time walk one picture
+        // side by side): made and freed for each, they let the allocator hand their memory back
+        // and fault it in again.
+        uint32_t *memory = nullptr;
+        for (int i = 0; i < PoolCount; ++i) {
+            if (!(PoolsTaken & (1u << i))) {
+                PoolsTaken |= 1u << i;
+                FPool = i;
+                Pools[i].resize(std::max(Pools[i].size(), size));
+                memory = Pools[i].data();
+                break;
+            }
+        }
+        if (FPool < 0) {
+            FOwn.resize(size);
+            memory = FOwn.data();
+        }
+        FSlots = TStringSlots(memory, size);
+        FSlots.Clear();
+    }
+    ~TEncoderTable()
+    {
+        if (FPool >= 0)
+            PoolsTaken &= ~(1u << FPool);
+    }
+    TEncoderTable(const TEncoderTable &) = delete;
+    TEncoderTable &operator=(const TEncoderTable &) = delete;
+
+    TStringSlots Slots() const { return FSlots; }
+
+private:
     static constexpr int PoolCount = 3;
     static thread_local std::vector<uint32_t> Pools[PoolCount];
     static thread_local unsigned PoolsTaken;
-    int FBits = 6;
-    size_t FSize = 0;
-    uint32_t *FSlots = nullptr; // key shl 12 or code
+    TStringSlots FSlots{nullptr, 1};
     int FPool = -1;
     std::vector<uint32_t> FOwn;
 };
@@ -423,7 +438,8 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
         }
     };
 
-    TEncoderTable table(count);
+    const TEncoderTable room(count);
+    const TStringSlots table = room.Slots();
     output(clear);
     if (count > 0) {
         const std::vector<int> rows = GifRowOrder(height, interlaced);
@@ -443,7 +459,7 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
                 }
                 const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
                 uint32_t *slot = table.Find(uint32_t(prefix), uint32_t(c));
-                if (*slot != TEncoderTable::Empty) {
+                if (*slot != TStringSlots::Empty) {
                     prefix = int(*slot & 0xFFF);
                     continue;
                 }
@@ -487,20 +503,19 @@ namespace {
 
 // Appends the image data of the codes: the minimum code size, the codes cut into sub-blocks and
 // the terminator.
-void AppendImageData(int minCodeSize, const std::vector<uint8_t> &codes, const TGifLzwEncodeOptions &options,
+void AppendImageData(int minCodeSize, const uint8_t *codes, size_t count, const TGifLzwEncodeOptions &options,
                      std::vector<uint8_t> &out)
 {
     const size_t block = size_t(options.SubBlockSize);
-    size_t to = out.size();
-    out.resize(to + codes.size() + (codes.size() + block - 1) / block + 2);
-    out[to++] = uint8_t(minCodeSize);
-    for (size_t at = 0; at < codes.size(); at += block) {
-        const size_t n = std::min(codes.size() - at, block);
-        out[to++] = uint8_t(n);
-        std::memcpy(out.data() + to, codes.data() + at, n);
-        to += n;
+    // Appended piece by piece into room reserved, not zeroed first and then overwritten.
+    out.reserve(out.size() + count + (count + block - 1) / block + 2);
+    out.push_back(uint8_t(minCodeSize));
+    for (size_t at = 0; at < count; at += block) {
+        const size_t n = std::min(count - at, block);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), codes + at, codes + at + n);
     }
-    out[to] = 0;
+    out.push_back(0);
 }
 
 } // namespace
@@ -518,7 +533,7 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
                      writer, badPixel))
         return false;
 
-    AppendImageData(minCodeSize, codes, options, out);
+    AppendImageData(minCodeSize, codes.data(), codes.size(), options, out);
     return true;
 }
 
@@ -535,14 +550,14 @@ template <bool Keeps>
 class TCountingCoder
 {
 public:
-    TCountingCoder(int minCodeSize, int lastCode, int64_t pixels, uint16_t *codes)
-        : FTable(pixels), FClear(1 << minCodeSize), FInitialWidth(minCodeSize + 1), FLastCode(lastCode),
+    TCountingCoder(int minCodeSize, int lastCode, TStringSlots table, uint16_t *codes)
+        : FTable(table), FClear(1 << minCodeSize), FInitialWidth(minCodeSize + 1), FLastCode(lastCode),
           FWidth(FInitialWidth), FMaxCode((1 << FWidth) - 1), FNext(FClear + 2), FTo(codes)
     {
         Output(FClear, false);
     }
 
-    uint32_t *Find(uint32_t prefix, uint32_t v) { return FTable.Find(prefix, v); }
+    TStringSlots Table() const { return FTable; }
     uint32_t Prefix() const { return FPrefix; }
     // The string goes on as code, or (at the start) begins with a pixel.
     void Continue(uint32_t code) { FPrefix = code; }
@@ -551,7 +566,7 @@ public:
     [[gnu::always_inline]] void Step(uint32_t v)
     {
         uint32_t *slot = FTable.Find(FPrefix, v);
-        if (*slot != TEncoderTable::Empty) {
+        if (*slot != TStringSlots::Empty) {
             FPrefix = *slot & 0xFFF;
             return;
         }
@@ -565,7 +580,7 @@ public:
         const uint32_t key = (FPrefix << 8) | v;
         uint32_t *slot = FTable.template Find<false>(FPrefix, v);
         const uint32_t found = *slot;
-        const bool miss = found == TEncoderTable::Empty;
+        const bool miss = found == TStringSlots::Empty;
         if (miss & (FNext >= FSlowAt)) [[unlikely]] {
             Add(slot, key);
             FPrefix = v;
@@ -586,7 +601,7 @@ public:
 
     // The string ends before the pixel of key, whose slot is slot; the caller gives the prefix
     // of the next one.
-    void Add(uint32_t *slot, uint32_t key)
+    [[gnu::always_inline]] void Add(uint32_t *slot, uint32_t key)
     {
         Output(int(key >> 8), false);
         if (FNext <= FLastCode) {
@@ -611,7 +626,7 @@ public:
     uint16_t *To() const { return FTo; }
 
 private:
-    void Output(int code, bool cleared)
+    [[gnu::always_inline]] void Output(int code, bool cleared)
     {
         if constexpr (Keeps)
             *FTo++ = uint16_t(FWidth << 12 | code);
@@ -626,7 +641,7 @@ private:
         FSlowAt = std::min(FMaxCode, FLastCode) + 1;
     }
 
-    TEncoderTable FTable;
+    TStringSlots FTable;
     const int FClear, FInitialWidth, FLastCode;
     int FWidth, FMaxCode, FNext;
     int FSlowAt = 0; // a new string at this code or above widens the codes or fills the table
@@ -669,17 +684,33 @@ private:
 
 thread_local std::vector<uint16_t> TCodeRoom::Rooms[3];
 
-// Packs kept codes into the image data GifLzwEncodeImage would write, size bytes in all.
+// Packs kept codes into the image data GifLzwEncodeImage would write, size bytes in all. The
+// code bytes go to room the thread keeps (zeroed room for each frame cost a tenth of the packing).
 void PackCodes(const uint16_t *from, const uint16_t *to, int64_t size, int minCodeSize,
                const TGifLzwEncodeOptions &options, std::vector<uint8_t> &imageData)
 {
-    std::vector<uint8_t> bytes(size_t(size) + 8);
-    TCodeWriter writer(bytes);
-    for (const uint16_t *c = from; c < to; ++c)
-        writer.Put(*c & 0xFFF, *c >> 12);
-    writer.Flush();
+    static thread_local std::vector<uint8_t> room;
+    room.resize(std::max(room.size(), size_t(size) + 8));
+    uint8_t *out = room.data();
+    uint64_t bits = 0;
+    int count = 0;
+    for (const uint16_t *c = from; c < to; ++c) {
+        bits |= uint64_t(*c & 0xFFF) << count;
+        count += *c >> 12;
+        if (count >= 32) {
+            const uint32_t word = uint32_t(bits);
+            std::memcpy(out, &word, 4);
+            out += 4;
+            bits >>= 32;
+            count -= 32;
+        }
+    }
+    for (; count > 0; count -= 8, bits >>= 8)
+        *out++ = uint8_t(bits);
     imageData.reserve(size_t(size));
-    AppendImageData(minCodeSize, bytes, options, imageData);
+    AppendImageData(minCodeSize, room.data(), size_t(out - room.data()), options, imageData);
+    if (room.size() > size_t(1) << 22)
+        std::vector<uint8_t>().swap(room);
 }
 
 // The pixels a choosing string may still take in after the one at (r, x): each as its own value
@@ -687,16 +718,60 @@ void PackCodes(const uint16_t *from, const uint16_t *to, int64_t size, int minCo
 // on the benchmark's animations and only cost time.
 constexpr int ChoiceLookAhead = 16;
 
+// The pixels Best looks at: width x height pixels in rows stride bytes apart, taken in the order
+// of rows, those marked in either able to take the alternative t.
+struct TChoicePicture
+{
+    const uint8_t *Pixels, *Either;
+    int Width;
+    ptrdiff_t Stride;
+    const std::vector<int> &Rows;
+    uint32_t T;
+};
+
+// Whether the string of code a takes in more of the pixels after the one at (r, x) than that of
+// code b does, each taking a pixel as its own value or, where it may, as the alternative. Both
+// walk the same pixels, so they go side by side and stop as soon as the answer is sure: at the
+// first step one of them cannot take. Apart from the chooser, so that its coder's state need not
+// be kept in memory for this call.
+[[gnu::noinline]] bool Further(const TStringSlots table, const TChoicePicture &picture, uint32_t a, uint32_t b,
+                               size_t r, int x)
+{
+    auto step = [&](uint32_t &code, int64_t at) {
+        const uint32_t *slot = table.Find(code, picture.Pixels[at]);
+        if (*slot == TStringSlots::Empty) {
+            if (!picture.Either[at])
+                return false;
+            slot = table.Find(code, picture.T);
+            if (*slot == TStringSlots::Empty)
+                return false;
+        }
+        code = *slot & 0xFFF;
+        return true;
+    };
+    for (int n = 0; n < ChoiceLookAhead; ++n) {
+        if (++x >= picture.Width) {
+            if (++r >= picture.Rows.size())
+                return false;
+            x = 0;
+        }
+        const int64_t at = int64_t(picture.Rows[r]) * picture.Stride + x;
+        if (!step(b, at))
+            return step(a, at);
+        if (!step(a, at))
+            return false;
+    }
+    return false;
+}
+
 // Best: each pixel that may take the alternative takes whichever value lets the current string
 // go on further; the pixels are given the values taken.
 template <bool Keeps>
 class TBestChooser
 {
 public:
-    TBestChooser(uint8_t *pixels, const uint8_t *either, int width, ptrdiff_t stride, const std::vector<int> &rows,
-                 uint32_t t, int minCodeSize, int lastCode, int64_t count, uint16_t *codes)
-        : FPixels(pixels), FEither(either), FWidth(width), FStride(stride), FRows(rows), FT(t),
-          FCoder(minCodeSize, lastCode, count, codes)
+    TBestChooser(const TChoicePicture &picture, int minCodeSize, int lastCode, TStringSlots table, uint16_t *codes)
+        : FPicture(picture), FCoder(minCodeSize, lastCode, table, codes)
     {
     }
 
@@ -706,7 +781,7 @@ public:
     void Begin(size_t r, int x, uint8_t *p, uint32_t c, bool free)
     {
         if (free)
-            *p = uint8_t(Further(c, FT, r, x) ? c : FT);
+            *p = uint8_t(Further(FCoder.Table(), FPicture, c, FPicture.T, r, x) ? c : FPicture.T);
         FCoder.Continue(*p);
     }
 
@@ -717,62 +792,29 @@ public:
             FCoder.Step(c);
             return;
         }
+        const uint32_t t = FPicture.T;
+        const TStringSlots table = FCoder.Table();
         const uint32_t prefix = FCoder.Prefix();
-        uint32_t *own = FCoder.Find(prefix, c);
-        uint32_t *alt = FCoder.Find(prefix, FT);
-        const bool ownGoes = *own != TEncoderTable::Empty, altGoes = *alt != TEncoderTable::Empty;
+        uint32_t *own = table.Find(prefix, c);
+        uint32_t *alt = table.Find(prefix, t);
+        const bool ownGoes = *own != TStringSlots::Empty, altGoes = *alt != TStringSlots::Empty;
         if (ownGoes || altGoes) {
-            const bool takeAlt = altGoes && (!ownGoes || Further(*alt & 0xFFF, *own & 0xFFF, r, x));
+            const bool takeAlt =
+                altGoes && (!ownGoes || Further(table, FPicture, *alt & 0xFFF, *own & 0xFFF, r, x));
             FCoder.Continue((takeAlt ? *alt : *own) & 0xFFF);
-            *p = uint8_t(takeAlt ? FT : c);
+            *p = uint8_t(takeAlt ? t : c);
             return;
         }
         // Neither goes on: the string ends, and the next starts with the value that goes
         // further, the alternative when they go as far.
-        const bool takeOwn = Further(c, FT, r, x);
-        *p = uint8_t(takeOwn ? c : FT);
+        const bool takeOwn = Further(table, FPicture, c, t, r, x);
+        *p = uint8_t(takeOwn ? c : t);
         FCoder.Add(takeOwn ? own : alt, prefix << 8 | *p);
         FCoder.Continue(*p);
     }
 
 private:
-    // Whether the string of code a takes in more of the pixels after the one at (r, x) than that
-    // of code b does. Both walk the same pixels, so they go side by side and stop as soon as the
-    // answer is sure: at the first step one of them cannot take.
-    bool Further(uint32_t a, uint32_t b, size_t r, int x)
-    {
-        auto step = [&](uint32_t &code, int64_t at) {
-            const uint32_t *slot = FCoder.Find(code, FPixels[at]);
-            if (*slot == TEncoderTable::Empty) {
-                if (!FEither[at])
-                    return false;
-                slot = FCoder.Find(code, FT);
-                if (*slot == TEncoderTable::Empty)
-                    return false;
-            }
-            code = *slot & 0xFFF;
-            return true;
-        };
-        for (int n = 0; n < ChoiceLookAhead; ++n) {
-            if (++x >= FWidth) {
-                if (++r >= FRows.size())
-                    return false;
-                x = 0;
-            }
-            const int64_t at = int64_t(FRows[r]) * FStride + x;
-            if (!step(b, at))
-                return step(a, at);
-            if (!step(a, at))
-                return false;
-        }
-        return false;
-    }
-
-    const uint8_t *FPixels, *FEither;
-    const int FWidth;
-    const ptrdiff_t FStride;
-    const std::vector<int> &FRows;
-    const uint32_t FT;
+    const TChoicePicture &FPicture;
     TCountingCoder<Keeps> FCoder;
 };
 
@@ -784,7 +826,9 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
-    TBestChooser<Keeps> best(pixels, either, width, stride, rows, t, minCodeSize, options.LastCode, count, codes);
+    const TChoicePicture picture{pixels, either, width, stride, rows, t};
+    const TEncoderTable table(count);
+    TBestChooser<Keeps> best(picture, minCodeSize, options.LastCode, table.Slots(), codes);
     for (size_t r = 0; r < rows.size(); ++r) {
         if (2 + (best.Coder().Bits() + 7) / 8 >= limit)
             return limit;
@@ -816,10 +860,11 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
-    TCountingCoder<Keeps> all(minCodeSize, options.LastCode, count, codes[0]);
-    TCountingCoder<Keeps> outside(minCodeSize, options.LastCode, count, codes[1]);
-    TBestChooser<Keeps> best(pixels, either, width, stride, rows, t, minCodeSize, options.LastCode, count,
-                             codes[2]);
+    const TChoicePicture picture{pixels, either, width, stride, rows, t};
+    const TEncoderTable tables[3] = {TEncoderTable(count), TEncoderTable(count), TEncoderTable(count)};
+    TCountingCoder<Keeps> all(minCodeSize, options.LastCode, tables[0].Slots(), codes[0]);
+    TCountingCoder<Keeps> outside(minCodeSize, options.LastCode, tables[1].Slots(), codes[1]);
+    TBestChooser<Keeps> best(picture, minCodeSize, options.LastCode, tables[2].Slots(), codes[2]);
     for (size_t r = 0; r < rows.size(); ++r) {
         uint8_t *p = pixels + int64_t(rows[r]) * stride;
         const uint8_t *e = either + int64_t(rows[r]) * stride;
@@ -845,12 +890,15 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
             best.Take(r, x, p + x, c, free);
         }
     }
-    TCountingCoder<Keeps> *coders[3] = {&all, &outside, &best.Coder()};
-    for (int k = 0; k < 3; ++k) {
-        coders[k]->Finish(count > 0);
-        sizes[k] = ImageDataSize(coders[k]->Bits(), options);
-        codes[k] = coders[k]->To();
-    }
+    all.Finish(count > 0);
+    outside.Finish(count > 0);
+    best.Coder().Finish(count > 0);
+    sizes[0] = ImageDataSize(all.Bits(), options);
+    sizes[1] = ImageDataSize(outside.Bits(), options);
+    sizes[2] = ImageDataSize(best.Coder().Bits(), options);
+    codes[0] = all.To();
+    codes[1] = outside.To();
+    codes[2] = best.Coder().To();
 }
 
 // Alternative or AlternativeOutsideRuns alone, stopping at the start of a row once the size is
@@ -862,7 +910,8 @@ int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t 
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
-    TCountingCoder<Keeps> coder(minCodeSize, options.LastCode, count, codes);
+    const TEncoderTable table(count);
+    TCountingCoder<Keeps> coder(minCodeSize, options.LastCode, table.Slots(), codes);
     for (size_t r = 0; r < rows.size(); ++r) {
         if (2 + (coder.Bits() + 7) / 8 >= limit)
             return limit;
@@ -896,7 +945,8 @@ int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t 
     if (!CodingOf(options, width, height, minCodeSize, colorLimit))
         return -1;
     const int64_t count = pixels ? int64_t(width) * height : 0;
-    TCountingCoder<false> coder(minCodeSize, options.LastCode, count, nullptr);
+    const TEncoderTable table(count);
+    TCountingCoder<false> coder(minCodeSize, options.LastCode, table.Slots(), nullptr);
     auto enough = [&] { return 2 + (coder.Bits() + 7) / 8 >= limit; };
     bool started = false;
     for (const int row : GifRowOrder(count > 0 ? height : 0, interlaced)) {
