@@ -17,9 +17,8 @@
 // one memcpy, and no walk can run long or in circles whatever the data says.
 // What bench/gif_lzw.cpp measures is two 1024 x 1024 pictures: a generated photo-like one (smooth
 // shading with grain) mapped to 256 colours without dithering, and uniform random indices. On
-// those, decoding takes about 45 to 60 % of giflib's time and encoding 60 to 100 %. Real photos
-// gain less, a dithered one least: its short, scattered strings make the copies small, and there
-// decoding has been measured at up to 1.13 times giflib's time and encoding at 0.76 to 0.94.
+// those, decoding takes 0.62 and 0.66 of giflib's time and encoding 0.42 and 0.67 (one thread,
+// load 0.6, after the string table's look-up lost its multiply).
 
 std::vector<int> GifRowOrder(int height, bool interlaced)
 {
