@@ -13,6 +13,10 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +123,25 @@ inline QString ConvertProgram()
     if (QFile::exists(QStringLiteral("/usr/bin/convert")))
         return QStringLiteral("/usr/bin/convert");
     return QStandardPaths::findExecutable(QStringLiteral("convert"));
+}
+
+// Keeps this thread, and the peers it starts (they inherit it), on the processor it runs on; the
+// processor, or -1 where it cannot be kept. The processors of a shared machine need not be
+// equally fast: on this kind of machine some ran the same work a third slower than the others,
+// and a peer started on another processor than ours was timed on what amounts to another machine.
+inline int RunOnOneProcessor()
+{
+#if defined(__linux__)
+    const int processor = sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (processor >= 0) {
+        CPU_SET(processor, &set);
+        if (sched_setaffinity(0, sizeof set, &set) == 0)
+            return processor;
+    }
+#endif
+    return -1;
 }
 
 // Seconds one run of the program took, or -1 when it failed.

@@ -8,9 +8,10 @@
 // Times are per file, without start-up: gifsicle runs once with --batch over several copies of the
 // file, and ours goes through the same copies in process (reads, merges the colour maps, merges,
 // crops, cleans up and writes each over itself); each time is divided by the number of copies.
-// Rounds interleave the two and the medians are compared. (Timing ours on one file a round, as
-// this did before, put a cold first run against gifsicle's warm batch: small files came out up to
-// 2.4 times slower than they run.) Ours writes each file straight over itself as gifsicle does;
+// Rounds interleave the two and the medians are compared, both on the processor the benchmark
+// started on: the processors of a shared machine can differ in speed by a third. (Timing ours on
+// one file a round, as this did before, put a cold first run against gifsicle's warm batch: small
+// files came out up to 2.4 times slower than they run.) Ours writes each file straight over itself as gifsicle does;
 // the program's own SaveToFile also syncs the new file to the disk before it replaces the old one,
 // which took 1 to 7 ms a file here whatever its size, a cost of the disk and not of the optimizer.
 // gifdiff tells whether each optimized file plays the same frames as the unoptimized one; where
@@ -349,13 +350,6 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
     return result;
 }
 
-// The machine's load average over the last minute, which the times depend on.
-QByteArray LoadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -383,7 +377,10 @@ int main(int argc, char **argv)
         inputs.emplace_back("im_large_disc" + form, MadeByImageMagick(folder, "im_large_disc" + form,
                                                                       DiscOverFractal(640, 480, 30), shared));
     }
-    std::printf("load average at the start: %s\n", LoadAverage().constData());
+    std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+    // Ours and gifsicle on one processor, so that both are timed on the same one.
+    if (const int processor = bench::RunOnOneProcessor(); processor >= 0)
+        std::printf("ours and gifsicle run on processor %d\n", processor);
     std::printf("%-20s %9s %9s %9s %8s %9s %8s %8s %6s %4s  %s\n", "animation", "original", "ours", "gs -O2",
                 "ours/gs", "gs -O3", "ours ms", "gs ms", "time", "fits", "frames kept (ours, gifsicle)");
     double worstTime = 0, worstSize = 0;
@@ -409,7 +406,7 @@ int main(int argc, char **argv)
                     r.Fits ? "yes" : "no", r.OursSame ? "same" : "CHANGED",
                     r.TheirsSame ? "same" : "CHANGED");
     }
-    std::printf("load average at the end: %s\n", LoadAverage().constData());
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     if (failed > 0)
         std::printf("%d animations could not be made or measured; the aims below leave them out\n", failed);
     bench::Aim("optimizer time ours/gifsicle -O2 (worst animation)", worstTime, 1.0);
