@@ -253,8 +253,9 @@ namespace {
 
 // The slots of a string table of the encoder: open addressing over a power-of-two table kept at
 // most an eighth full, keyed by (prefix shl 8) or pixel, so that a look-up mostly costs one
-// probe: a table kept a quarter full took 12 % longer on the optimizer's benchmark, half full
-// longer still. A value, so that the coders holding it can keep all their state in registers.
+// probe (1.04 on the large photo-like animation of bench_gif_optimize): kept a quarter full, the
+// table made reading, optimizing and writing that animation 12 % slower, and a sixteenth full 3 %.
+// A value, so that the coders holding it can keep all their state in registers.
 class TStringSlots
 {
 public:
@@ -293,8 +294,9 @@ public:
 private:
     // The slot is found from the prefix by a shift and from the pixel by this fixed spread, not
     // by a multiply: the hash lies on the path from one look-up to the next, and the shift keeps
-    // the strings of consecutive codes apart in the table. 5-15 % faster than the multiply on
-    // the optimizer's photo-like animations.
+    // the strings of consecutive codes apart in the table. A coder alone took 5.6 ns a pixel on
+    // the frames of the optimizer's large photo-like animation, against 6.0 to 6.5 with the
+    // multiply.
     static constexpr std::array<uint16_t, 256> Spread = [] {
         std::array<uint16_t, 256> spread{};
         uint32_t x = 0x9E3779B9u;
