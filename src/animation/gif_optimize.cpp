@@ -709,7 +709,10 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     const TGifLzwEncodeOptions options = CodingOptions();
     const bool interlaced = Interlaced();
     // The image data of the way chosen is kept from its count, so that it need not be coded again
-    // when the file is written.
+    // when the file is written. Counting keeps the codes of all three ways, two bytes a pixel each,
+    // so a frame of more than 4 M pixels is coded again instead: at 8192 x 8192 that room alone
+    // would be 400 MB.
+    const bool keeps = keepCoded && int64_t(w) * h <= (int64_t(1) << 22);
     std::vector<uint8_t> coded;
     auto keep = [&] {
         if (coded.empty())
@@ -726,7 +729,7 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     };
     TGifLzwChoice best = TGifLzwChoice::Alternative;
     const int64_t size = GifLzwChooseAndCountAll(first, mask, w, h, FWidth, interlaced, uint8_t(newT), options,
-                                                 best, keepCoded ? &coded : nullptr);
+                                                 best, keeps ? &coded : nullptr);
     if (size < 0)
         return INT64_MAX;
     if (best == TGifLzwChoice::Best) {
