@@ -228,6 +228,40 @@ bool SameSixteen(const uint8_t *p)
 #endif
 }
 
+// How many of the pixels take each index. Four tables by turns: runs of one colour would
+// otherwise wait on each increment of the same counter. Sixteen pixels of one colour are counted
+// at once. A piece of at most 2^30 pixels keeps every table within its 32 bits.
+std::array<int64_t, 256> CountIndices(const std::vector<uint8_t> &data)
+{
+    std::array<int64_t, 256> counts{};
+    const uint8_t *pixels = data.data();
+    for (size_t left = data.size(); left > 0;) {
+        const size_t piece = std::min<size_t>(left, size_t(1) << 30);
+        uint32_t part[4][256] = {};
+        size_t k = 0;
+        while (k + 16 <= piece) {
+            if (SameSixteen(pixels + k)) {
+                part[0][pixels[k]] += 16;
+                k += 16;
+                continue;
+            }
+            for (const size_t end = k + 16; k < end; k += 4) {
+                ++part[0][pixels[k]];
+                ++part[1][pixels[k + 1]];
+                ++part[2][pixels[k + 2]];
+                ++part[3][pixels[k + 3]];
+            }
+        }
+        for (; k < piece; ++k)
+            ++part[0][pixels[k]];
+        for (int v = 0; v < 256; ++v)
+            counts[size_t(v)] += int64_t(part[0][v]) + part[1][v] + part[2][v] + part[3][v];
+        pixels += piece;
+        left -= piece;
+    }
+    return counts;
+}
+
 } // namespace
 
 bool ContainsByte(const uint8_t *data, uint8_t value, int64_t count)
@@ -257,38 +291,9 @@ bool THistogram::ProcessSubImage(TGIFSubImage &frame)
     const int t = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
     bool seen = false;
     bool warned = false;
-    // Counted first into a table of its own, a pixel at a time with no test; the entries take the
-    // sums unless one might reach the ceiling or a pixel lies outside the map, which the pixel by
-    // pixel count below handles.
-    // Four tables by turns: runs of one colour would otherwise wait on each increment of the
-    // same counter. Sixteen pixels of one colour are counted at once. A piece of at most 2^30
-    // pixels keeps every table within its 32 bits.
-    std::array<int64_t, 256> counts{};
-    const uint8_t *pixels = frame.Data().data();
-    for (size_t left = frame.Data().size(); left > 0;) {
-        const size_t piece = std::min<size_t>(left, size_t(1) << 30);
-        uint32_t part[4][256] = {};
-        size_t k = 0;
-        while (k + 16 <= piece) {
-            if (SameSixteen(pixels + k)) {
-                part[0][pixels[k]] += 16;
-                k += 16;
-                continue;
-            }
-            for (const size_t end = k + 16; k < end; k += 4) {
-                ++part[0][pixels[k]];
-                ++part[1][pixels[k + 1]];
-                ++part[2][pixels[k + 2]];
-                ++part[3][pixels[k + 3]];
-            }
-        }
-        for (; k < piece; ++k)
-            ++part[0][pixels[k]];
-        for (int v = 0; v < 256; ++v)
-            counts[size_t(v)] += int64_t(part[0][v]) + part[1][v] + part[2][v] + part[3][v];
-        pixels += piece;
-        left -= piece;
-    }
+    // Counted first into a table of its own; the entries take the sums unless one might reach the
+    // ceiling or a pixel lies outside the map, which the pixel by pixel count below handles.
+    const std::array<int64_t, 256> counts = CountIndices(frame.Data());
     bool simple = true;
     for (int v = 0; v < 256 && simple; ++v)
         if (v != t && counts[size_t(v)] > 0)
@@ -635,9 +640,7 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     // stay marked: every step below treats a marked pixel that already shows the transparent
     // index as one that does not merge.
     if (full) {
-        std::array<int64_t, 256> uses{};
-        for (const uint8_t p : FData)
-            ++uses[p];
+        const std::array<int64_t, 256> uses = CountIndices(FData);
         for (int v = 0; v < map.Count(); ++v)
             if (uses[size_t(v)] == merging[size_t(v)] && (newT < 0 || uses[size_t(v)] > uses[size_t(newT)]))
                 newT = v;
@@ -709,10 +712,7 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     const TGifLzwEncodeOptions options = CodingOptions();
     const bool interlaced = Interlaced();
     // The image data of the way chosen is kept from its count, so that it need not be coded again
-    // when the file is written. Counting keeps the codes of all three ways, two bytes a pixel each,
-    // so a frame of more than 4 M pixels is coded again instead: at 8192 x 8192 that room alone
-    // would be 400 MB.
-    const bool keeps = keepCoded && int64_t(w) * h <= (int64_t(1) << 22);
+    // when the file is written.
     std::vector<uint8_t> coded;
     auto keep = [&] {
         if (coded.empty())
@@ -729,7 +729,7 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
     };
     TGifLzwChoice best = TGifLzwChoice::Alternative;
     const int64_t size = GifLzwChooseAndCountAll(first, mask, w, h, FWidth, interlaced, uint8_t(newT), options,
-                                                 best, keeps ? &coded : nullptr);
+                                                 best, keepCoded ? &coded : nullptr);
     if (size < 0)
         return INT64_MAX;
     if (best == TGifLzwChoice::Best) {

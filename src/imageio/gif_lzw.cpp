@@ -390,15 +390,18 @@ public:
         }
     }
 
-    // Puts out the bits still held, the last byte filled up with zero bits, and trims the bytes
-    // to those written.
-    void Flush()
+    // Puts out the bits still held, the last byte filled up with zero bits; the number of bytes
+    // written, from the start of the bytes. Their room stays as it is, so bytes kept from one
+    // picture to the next are not zeroed again as they grow back.
+    size_t Flush()
     {
-        FBytes.resize(FUsed + size_t(FCount + 7) / 8);
+        if (FBytes.size() < FUsed + 8)
+            FBytes.resize(FUsed + 8);
         for (; FCount > 0; FCount -= 8, FBits >>= 8)
             FBytes[FUsed++] = uint8_t(FBits);
         FBits = 0;
         FCount = 0;
+        return FUsed;
     }
 
 private:
@@ -413,11 +416,10 @@ private:
 namespace {
 
 // The LZW coding of the writer: width x height pixels, rows stride bytes apart, each code going
-// to sink.Put(code, width). False when a pixel is not below the colour limit (its index in the picture
-// to badPixel when given).
-template <class Sink>
+// to writer.Put(code, width). False when a pixel is not below the colour limit (its index in the
+// picture to badPixel when given).
 bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride, bool interlaced,
-                 int minCodeSize, int lastCode, int colorLimit, Sink &writer, int64_t *badPixel)
+                 int minCodeSize, int lastCode, int colorLimit, TCodeWriter &writer, int64_t *badPixel)
 {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
@@ -480,7 +482,6 @@ bool EncodeCodes(const uint8_t *pixels, int width, int height, ptrdiff_t stride,
         output(prefix);
     }
     output(end);
-    writer.Flush();
     return true;
 }
 
@@ -533,8 +534,7 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     if (!EncodeCodes(pixels, width, height, width, interlaced, minCodeSize, options.LastCode, colorLimit,
                      writer, badPixel))
         return false;
-
-    AppendImageData(minCodeSize, codes.data(), codes.size(), options, out);
+    AppendImageData(minCodeSize, codes.data(), writer.Flush(), options, out);
     return true;
 }
 
@@ -625,6 +625,9 @@ public:
 
     int64_t Bits() const { return FBits; }
     uint16_t *To() const { return FTo; }
+    // Whether the image data is sure to take limit bytes or more: the code bytes so far, the code
+    // size byte and the terminator.
+    bool Reached(int64_t limit) const { return 2 + (FBits + 7) / 8 >= limit; }
 
 private:
     [[gnu::always_inline]] void Output(int code, bool cleared)
@@ -691,25 +694,12 @@ void PackCodes(const uint16_t *from, const uint16_t *to, int64_t size, int minCo
                const TGifLzwEncodeOptions &options, std::vector<uint8_t> &imageData)
 {
     static thread_local std::vector<uint8_t> room;
-    room.resize(std::max(room.size(), size_t(size) + 8));
-    uint8_t *out = room.data();
-    uint64_t bits = 0;
-    int count = 0;
-    for (const uint16_t *c = from; c < to; ++c) {
-        bits |= uint64_t(*c & 0xFFF) << count;
-        count += *c >> 12;
-        if (count >= 32) {
-            const uint32_t word = uint32_t(bits);
-            std::memcpy(out, &word, 4);
-            out += 4;
-            bits >>= 32;
-            count -= 32;
-        }
-    }
-    for (; count > 0; count -= 8, bits >>= 8)
-        *out++ = uint8_t(bits);
+    TCodeWriter writer(room);
+    for (const uint16_t *c = from; c < to; ++c)
+        writer.Put(*c & 0xFFF, *c >> 12);
+    const size_t count = writer.Flush();
     imageData.reserve(size_t(size));
-    AppendImageData(minCodeSize, room.data(), size_t(out - room.data()), options, imageData);
+    AppendImageData(minCodeSize, room.data(), count, options, imageData);
     if (room.size() > size_t(1) << 22)
         std::vector<uint8_t>().swap(room);
 }
@@ -820,18 +810,17 @@ private:
 };
 
 // Counts Best, stopping at the start of a row once the size is sure to reach limit.
-template <bool Keeps>
 int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                   bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
-                  const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
+                  const TGifLzwEncodeOptions &options, int64_t limit)
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
     const TChoicePicture picture{pixels, either, width, stride, rows, t};
     const TEncoderTable table(count);
-    TBestChooser<Keeps> best(picture, minCodeSize, options.LastCode, table.Slots(), codes);
+    TBestChooser<false> best(picture, minCodeSize, options.LastCode, table.Slots(), nullptr);
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (2 + (best.Coder().Bits() + 7) / 8 >= limit)
+        if (best.Coder().Reached(limit))
             return limit;
         uint8_t *p = pixels + int64_t(rows[r]) * stride;
         const uint8_t *e = either + int64_t(rows[r]) * stride;
@@ -847,7 +836,6 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
         }
     }
     best.Coder().Finish(count > 0);
-    codes = best.Coder().To();
     return ImageDataSize(best.Coder().Bits(), options);
 }
 
@@ -904,17 +892,16 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
 
 // Alternative or AlternativeOutsideRuns alone, stopping at the start of a row once the size is
 // sure to reach limit.
-template <bool Keeps>
 int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t *either, int width, int height,
                          ptrdiff_t stride, bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
-                         const TGifLzwEncodeOptions &options, int64_t limit, uint16_t *&codes)
+                         const TGifLzwEncodeOptions &options, int64_t limit)
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
     const TEncoderTable table(count);
-    TCountingCoder<Keeps> coder(minCodeSize, options.LastCode, table.Slots(), codes);
+    TCountingCoder<false> coder(minCodeSize, options.LastCode, table.Slots(), nullptr);
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (2 + (coder.Bits() + 7) / 8 >= limit)
+        if (coder.Reached(limit))
             return limit;
         const uint8_t *p = pixels + int64_t(rows[r]) * stride;
         const uint8_t *e = either + int64_t(rows[r]) * stride;
@@ -933,7 +920,6 @@ int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t 
         }
     }
     coder.Finish(count > 0);
-    codes = coder.To();
     return ImageDataSize(coder.Bits(), options);
 }
 
@@ -948,10 +934,9 @@ int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t 
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const TEncoderTable table(count);
     TCountingCoder<false> coder(minCodeSize, options.LastCode, table.Slots(), nullptr);
-    auto enough = [&] { return 2 + (coder.Bits() + 7) / 8 >= limit; };
     bool started = false;
     for (const int row : GifRowOrder(count > 0 ? height : 0, interlaced)) {
-        if (enough())
+        if (coder.Reached(limit))
             return limit;
         const uint8_t *p = pixels + int64_t(row) * stride;
         int x = 0;
@@ -970,37 +955,21 @@ int64_t GifLzwCodedSize(const uint8_t *pixels, int width, int height, ptrdiff_t 
         }
     }
     coder.Finish(count > 0);
-    return enough() ? limit : ImageDataSize(coder.Bits(), options);
+    return coder.Reached(limit) ? limit : ImageDataSize(coder.Bits(), options);
 }
 
 int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
-                             const TGifLzwEncodeOptions &options, int64_t limit,
-                             std::vector<uint8_t> *imageData)
+                             const TGifLzwEncodeOptions &options, int64_t limit)
 {
-    if (imageData)
-        imageData->clear();
     int minCodeSize, colorLimit;
     if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
         return -1;
-    auto count = [&]<bool Keeps>(uint16_t *&codes) {
-        if (choice == TGifLzwChoice::Best)
-            return CountBest<Keeps>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
-                                    colorLimit, options, limit, codes);
-        return CountAlternative<Keeps>(choice == TGifLzwChoice::AlternativeOutsideRuns, pixels, either, width,
-                                       height, stride, interlaced, alternative, minCodeSize, colorLimit, options,
-                                       limit, codes);
-    };
-    if (!imageData) {
-        uint16_t *none = nullptr;
-        return count.template operator()<false>(none);
-    }
-    TCodeRoom room(0, int64_t(width) * height);
-    uint16_t *end = room.Data();
-    const int64_t size = count.template operator()<true>(end);
-    if (size >= 0 && size < limit)
-        PackCodes(room.Data(), end, size, minCodeSize, options, *imageData);
-    return size;
+    if (choice == TGifLzwChoice::Best)
+        return CountBest(pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
+                         options, limit);
+    return CountAlternative(choice == TGifLzwChoice::AlternativeOutsideRuns, pixels, either, width, height, stride,
+                            interlaced, alternative, minCodeSize, colorLimit, options, limit);
 }
 
 int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
@@ -1012,6 +981,11 @@ int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int widt
     int minCodeSize, colorLimit;
     if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
         return -1;
+    // The codes of all three ways are kept while they are counted, two bytes a pixel each: a
+    // larger picture is only counted, its data left to be coded again (at 8192 x 8192 the room
+    // alone would be 400 MB).
+    if (int64_t(width) * height > GifLzwMostPixelsKept)
+        imageData = nullptr;
     const int64_t kept = imageData ? int64_t(width) * height : 0;
     TCodeRoom rooms[3] = {{0, kept}, {1, kept}, {2, kept}};
     int64_t sizes[3];

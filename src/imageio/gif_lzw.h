@@ -102,16 +102,17 @@ enum class TGifLzwChoice : uint8_t {
 // those marked in either (same layout, nonzero) take alternative as choice says; pixels are
 // changed by Best only (to the values chosen, as far as counting went). Counting stops as
 // GifLzwCodedSize's does once the size is sure to reach limit; -1 where the coder would fail.
-// With imageData, a size below limit comes with the image data GifLzwEncodeImage would write for
-// the pixels as chosen (so that they need not be coded again); imageData is left empty otherwise.
 int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                              bool interlaced, uint8_t alternative, TGifLzwChoice choice,
-                             const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX,
-                             std::vector<uint8_t> *imageData = nullptr);
+                             const TGifLzwEncodeOptions &options, int64_t limit = INT64_MAX);
+// Pictures of more pixels than this are counted without keeping their image data.
+constexpr int64_t GifLzwMostPixelsKept = int64_t(1) << 22;
 // GifLzwChooseAndCount of all three ways at once, without a limit: the smallest size (on a tie,
-// the first way of the three), its way in choice and, given imageData, its image data. The pixels
-// are left with the values Best gave them, whichever way is smallest. The coders walk the pixels
-// side by side, which costs less than walking them three times. -1 where the coder would fail.
+// the first way of the three), its way in choice and, given imageData, the image data
+// GifLzwEncodeImage would write for the pixels as chosen, so that they need not be coded again
+// (left empty for a picture of more than GifLzwMostPixelsKept pixels). The pixels are left with
+// the values Best gave them, whichever way is smallest. The coders walk the pixels side by side,
+// which costs less than walking them three times. -1 where the coder would fail.
 int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                                 bool interlaced, uint8_t alternative, const TGifLzwEncodeOptions &options,
                                 TGifLzwChoice &choice, std::vector<uint8_t> *imageData = nullptr);

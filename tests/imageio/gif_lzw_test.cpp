@@ -343,13 +343,16 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
                     for (int x = 0; x < w; ++x) {
                         const size_t at = size_t((top + y) * W + left + x);
                         part.push_back(pixels[at]);
-                        if (pixels[at] != grounds[g][at])
+                        if (pixels[at] != grounds[g][at]) {
                             ASSERT_TRUE(either[at] && pixels[at] == t) << x << "," << y;
+                        }
                     }
-                for (size_t at = 0; at < pixels.size(); ++at)
+                for (size_t at = 0; at < pixels.size(); ++at) {
                     if (at / W < size_t(top) || at / W >= size_t(top + h) || at % W < size_t(left) ||
-                        at % W >= size_t(left + w))
+                        at % W >= size_t(left + w)) {
                         ASSERT_EQ(pixels[at], grounds[g][at]);
+                    }
+                }
                 std::vector<uint8_t> data;
                 ASSERT_TRUE(GifLzwEncodeImage(part.data(), w, h, interlaced, options, data));
                 EXPECT_EQ(size, int64_t(data.size())) << g << " " << interlaced << " " << int(choice);
@@ -419,6 +422,15 @@ TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
     options.BitsPerPixel = 2;
     TGifLzwChoice choice;
     EXPECT_EQ(GifLzwChooseAndCountAll(pixels.data(), either.data(), 4, 4, 4, false, 0, options, choice, &data), -1);
+    EXPECT_TRUE(data.empty());
+    // A picture larger than the codes are kept for is counted all the same, without its data.
+    const int wide = int(GifLzwMostPixelsKept / 2) + 1;
+    std::vector<uint8_t> large(size_t(wide) * 2, 3), marks(large.size(), 0);
+    const int64_t size = GifLzwChooseAndCountAll(large.data(), marks.data(), wide, 2, wide, false, 0,
+                                                 TGifLzwEncodeOptions{}, choice, &data);
+    std::vector<uint8_t> coded;
+    ASSERT_TRUE(GifLzwEncodeImage(large.data(), wide, 2, false, TGifLzwEncodeOptions{}, coded));
+    EXPECT_EQ(size, int64_t(coded.size()));
     EXPECT_TRUE(data.empty());
 }
 
