@@ -168,24 +168,21 @@ QImage Read(QImageReader &reader, const QByteArray &head, int64_t size, const QB
     return image;
 }
 
-// A BMP row's header field; the caller has checked that bytes hold it.
-int64_t Field(const QByteArray &bytes, int at, int size)
-{
-    return LittleEndian(bytes, at, size);
-}
+// The header of the BMP files picture rows hold: file header and plain info header.
+constexpr int StoredHeaderSize = 54;
 
 // Rows as the program stores them, a whole uncompressed 24-bit bitmap with the plain header,
 // bottom row first, are copied into a fresh bitmap row by row: going through the image library took
 // a 32-bit picture on the way, 256 MB more at 8192 x 8192. The pixels are those it would give.
 bool ReadStoredRow(const QByteArray &bytes, TBitmap &into)
 {
-    constexpr int HeaderSize = 54;
-    if (bytes.size() < HeaderSize || !bytes.startsWith("BM") || Field(bytes, 14, 4) != 40 ||
-        Field(bytes, 10, 4) != HeaderSize || Field(bytes, 26, 2) != 1 || Field(bytes, 28, 2) != 24 ||
-        Field(bytes, 30, 4) != 0)
+    constexpr int HeaderSize = StoredHeaderSize;
+    if (bytes.size() < HeaderSize || !bytes.startsWith("BM") || LittleEndian(bytes, 14, 4) != 40 ||
+        LittleEndian(bytes, 10, 4) != HeaderSize || LittleEndian(bytes, 26, 2) != 1 ||
+        LittleEndian(bytes, 28, 2) != 24 || LittleEndian(bytes, 30, 4) != 0)
         return false;
-    const int64_t width = static_cast<int32_t>(Field(bytes, 18, 4));
-    const int64_t height = static_cast<int32_t>(Field(bytes, 22, 4));
+    const int64_t width = static_cast<int32_t>(LittleEndian(bytes, 18, 4));
+    const int64_t height = static_cast<int32_t>(LittleEndian(bytes, 22, 4));
     if (width <= 0 || height <= 0 || width * height > MaxPicturePixels)
         return false; // top row first, or refused below with the reader's message
     const int64_t stride = (width * 3 + 3) / 4 * 4;
@@ -313,7 +310,7 @@ QByteArray PictureRowBytes(const TBitmap &picture)
 {
     const int64_t width = picture.Width(), height = picture.Height();
     const int64_t stride = (width * 3 + 3) / 4 * 4;
-    constexpr int HeaderSize = 54;
+    constexpr int HeaderSize = StoredHeaderSize;
     if (width <= 0 || height <= 0 || HeaderSize + stride * height > std::numeric_limits<int32_t>::max())
         return PictureRowBytes(picture.ToImage()); // refused there as it always was
     // The bytes the image library writes for the picture's 32-bit image, written here row by row:

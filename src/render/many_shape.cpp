@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -211,9 +212,8 @@ TBitmap &TManyShape::Image()
 std::shared_ptr<const TBitmap> TManyShape::SharedImage()
 {
     if (!FSharedImage) {
-        FSharedImage = std::make_shared<const TBitmap>(FImage);
         FSettingImage = true;
-        FImage.Clear();
+        FSharedImage = std::make_shared<const TBitmap>(std::move(FImage)); // leaves FImage empty
         FSettingImage = false;
     }
     return FSharedImage;
