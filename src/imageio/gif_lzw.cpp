@@ -270,8 +270,15 @@ public:
     template <bool Alone = true>
     [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v) const
     {
+        return Find<Alone>(prefix, v, Spread[v]);
+    }
+    // Find for a pixel whose SpreadOf the caller has at hand: coders side by side mostly look up
+    // the same pixel.
+    template <bool Alone = true>
+    [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v, uint32_t spread) const
+    {
         const uint32_t key = (prefix << 8) | v;
-        uint32_t i = ((prefix << 3) ^ Spread[v]) & FMask;
+        uint32_t i = ((prefix << 3) ^ spread) & FMask;
         for (;;) {
             uint32_t *slot = &FSlots[i];
             const uint32_t s = *slot;
@@ -290,6 +297,7 @@ public:
     }
 
     static constexpr uint32_t Empty = 0xFFFFFFFF; // key (4095, 255) with code 4095 is never stored
+    static uint32_t SpreadOf(uint32_t v) { return Spread[v]; }
 
 private:
     // The slot is found from the prefix by a shift and from the pixel by this fixed spread, not
@@ -540,6 +548,19 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
 
 namespace {
 
+// a where c holds, else b, without a branch: the compiler turns such a choice written in C++ back
+// into the branch that coders walking side by side must not take.
+template <typename T>
+[[gnu::always_inline]] inline T Pick(bool c, T a, T b)
+{
+#if defined(__x86_64__)
+    asm("test %b2, %b2\n\tcmovnz %1, %0" : "+r"(b) : "r"(a), "q"(c) : "cc");
+    return b;
+#else
+    return c ? a : b;
+#endif
+}
+
 // A coder that only counts its codes' bits (and, with Keeps, keeps each code as its width shl 12
 // or the code, for packing once the count is known to be wanted). Step lets the processor guess
 // whether the string goes on, which suits a coder walking alone; StepBeside branches only on the
@@ -564,9 +585,11 @@ public:
     void Continue(uint32_t code) { FPrefix = code; }
 
     // The string goes on with v, or ends before it.
-    [[gnu::always_inline]] void Step(uint32_t v)
+    [[gnu::always_inline]] void Step(uint32_t v) { Going(FTable.Find(FPrefix, v), v); }
+
+    // Step, with the slot of the string prefix + v found.
+    [[gnu::always_inline]] void Going(uint32_t *slot, uint32_t v)
     {
-        uint32_t *slot = FTable.Find(FPrefix, v);
         if (*slot != TStringSlots::Empty) {
             FPrefix = *slot & 0xFFF;
             return;
@@ -576,10 +599,10 @@ public:
     }
 
     // Step without a branch on whether the string goes on, for coders walking side by side.
-    [[gnu::always_inline]] void StepBeside(uint32_t v)
+    [[gnu::always_inline]] void StepBeside(uint32_t v, uint32_t spread)
     {
         const uint32_t key = (FPrefix << 8) | v;
-        uint32_t *slot = FTable.template Find<false>(FPrefix, v);
+        uint32_t *slot = FTable.template Find<false>(FPrefix, v, spread);
         const uint32_t found = *slot;
         const bool miss = found == TStringSlots::Empty;
         if (miss & (FNext >= FSlowAt)) [[unlikely]] {
@@ -587,30 +610,30 @@ public:
             FPrefix = v;
             return;
         }
-        // All ones on a miss: the choices below are masks, as the compiler turns choices
-        // written as such back into the branch this avoids.
-        const uint32_t missed = 0u - uint32_t(miss);
         if constexpr (Keeps) {
             *FTo = uint16_t(FWidth << 12 | int(FPrefix));
             FTo += miss;
         }
-        FBits += int64_t(uint32_t(FWidth) & missed);
-        *slot = found ^ ((found ^ (key << 12 | uint32_t(FNext))) & missed);
+        // The codes' bits are counted from the codes added (Settle), and a slot is written on a
+        // miss only: instructions, not waits, bound coders walking side by side.
+        *Pick(miss, slot, &FSink) = key << 12 | uint32_t(FNext);
         FNext += int(miss);
-        FPrefix = (v & missed) | (found & 0xFFF & ~missed);
+        FPrefix = Pick(miss, v, found & 0xFFF);
     }
 
     // The string ends before the pixel of key, whose slot is slot; the caller gives the prefix
     // of the next one.
     [[gnu::always_inline]] void Add(uint32_t *slot, uint32_t key)
     {
+        Settle();
         Output(int(key >> 8), false);
         if (FNext <= FLastCode) {
             *slot = (key << 12) | uint32_t(FNext);
             ++FNext;
+            ++FCounted;
         } else {
             FTable.Clear();
-            FNext = FClear + 2;
+            FNext = FCounted = FClear + 2;
             Output(FClear, true);
         }
     }
@@ -618,18 +641,26 @@ public:
     // The last string's code, when there were pixels, and End.
     void Finish(bool any)
     {
+        Settle();
         if (any)
             Output(int(FPrefix), false);
         Output(FClear + 1, false);
     }
 
-    int64_t Bits() const { return FBits; }
+    int64_t Bits() const { return FBits + int64_t(FNext - FCounted) * FWidth; }
     uint16_t *To() const { return FTo; }
     // Whether the image data is sure to take limit bytes or more: the code bytes so far, the code
     // size byte and the terminator.
-    bool Reached(int64_t limit) const { return 2 + (FBits + 7) / 8 >= limit; }
+    bool Reached(int64_t limit) const { return 2 + (Bits() + 7) / 8 >= limit; }
 
 private:
+    // Each code StepBeside added without coming here was a code of the current width.
+    [[gnu::always_inline]] void Settle()
+    {
+        FBits += int64_t(FNext - FCounted) * FWidth;
+        FCounted = FNext;
+    }
+
     [[gnu::always_inline]] void Output(int code, bool cleared)
     {
         if constexpr (Keeps)
@@ -651,7 +682,9 @@ private:
     int FSlowAt = 0; // a new string at this code or above widens the codes or fills the table
     uint32_t FPrefix = 0;
     int64_t FBits = 0;
+    int FCounted = FNext; // codes below this have their bits in FBits
     uint16_t *FTo;
+    uint32_t FSink = 0; // where a step that adds no string writes
 };
 
 // The size of the image data whose codes take bits.
@@ -728,29 +761,27 @@ struct TChoicePicture
 [[gnu::noinline]] bool Further(const TStringSlots table, const TChoicePicture &picture, uint32_t a, uint32_t b,
                                size_t r, int x)
 {
-    auto step = [&](uint32_t &code, int64_t at) {
-        const uint32_t *slot = table.Find(code, picture.Pixels[at]);
-        if (*slot == TStringSlots::Empty) {
-            if (!picture.Either[at])
-                return false;
-            slot = table.Find(code, picture.T);
-            if (*slot == TStringSlots::Empty)
-                return false;
-        }
-        code = *slot & 0xFFF;
-        return true;
-    };
+    const uint8_t *row = picture.Pixels + int64_t(picture.Rows[r]) * picture.Stride;
+    const uint8_t *either = picture.Either + int64_t(picture.Rows[r]) * picture.Stride;
+    const uint32_t t = picture.T, st = TStringSlots::SpreadOf(t);
     for (int n = 0; n < ChoiceLookAhead; ++n) {
-        if (++x >= picture.Width) {
+        if (++x >= picture.Width) [[unlikely]] {
             if (++r >= picture.Rows.size())
                 return false;
             x = 0;
+            row = picture.Pixels + int64_t(picture.Rows[r]) * picture.Stride;
+            either = picture.Either + int64_t(picture.Rows[r]) * picture.Stride;
         }
-        const int64_t at = int64_t(picture.Rows[r]) * picture.Stride + x;
-        if (!step(b, at))
-            return step(a, at);
-        if (!step(a, at))
-            return false;
+        const uint32_t v = row[x], sv = TStringSlots::SpreadOf(v);
+        const uint32_t free = either[x];
+        const uint32_t ownA = *table.template Find<false>(a, v, sv), altA = *table.template Find<false>(a, t, st);
+        const uint32_t ownB = *table.template Find<false>(b, v, sv), altB = *table.template Find<false>(b, t, st);
+        const bool goesA = (ownA != TStringSlots::Empty) | ((free != 0) & (altA != TStringSlots::Empty));
+        const bool goesB = (ownB != TStringSlots::Empty) | ((free != 0) & (altB != TStringSlots::Empty));
+        if (!(goesA & goesB))
+            return goesA;
+        a = (ownA != TStringSlots::Empty ? ownA : altA) & 0xFFF;
+        b = (ownB != TStringSlots::Empty ? ownB : altB) & 0xFFF;
     }
     return false;
 }
@@ -777,17 +808,17 @@ public:
     }
 
     // Any later pixel.
-    [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, bool free)
+    [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, uint32_t sc, uint32_t st, bool free)
     {
+        const TStringSlots table = FCoder.Table();
+        const uint32_t prefix = FCoder.Prefix();
+        uint32_t *own = table.Find(prefix, c, sc);
         if (!free) {
-            FCoder.Step(c);
+            FCoder.Going(own, c);
             return;
         }
         const uint32_t t = FPicture.T;
-        const TStringSlots table = FCoder.Table();
-        const uint32_t prefix = FCoder.Prefix();
-        uint32_t *own = table.Find(prefix, c);
-        uint32_t *alt = table.Find(prefix, t);
+        uint32_t *alt = table.Find(prefix, t, st);
         const bool ownGoes = *own != TStringSlots::Empty, altGoes = *alt != TStringSlots::Empty;
         if (ownGoes || altGoes) {
             const bool takeAlt =
@@ -819,6 +850,7 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
     const TChoicePicture picture{pixels, either, width, stride, rows, t};
     const TEncoderTable table(count);
     TBestChooser<false> best(picture, minCodeSize, options.LastCode, table.Slots(), nullptr);
+    const uint32_t st = TStringSlots::SpreadOf(t);
     for (size_t r = 0; r < rows.size(); ++r) {
         if (best.Coder().Reached(limit))
             return limit;
@@ -832,7 +864,7 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
             if (r == 0 && x == 0)
                 best.Begin(r, x, p + x, c, free);
             else
-                best.Take(r, x, p + x, c, free);
+                best.Take(r, x, p + x, c, TStringSlots::SpreadOf(c), st, free);
         }
     }
     best.Coder().Finish(count > 0);
@@ -854,6 +886,7 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
     TCountingCoder<Keeps> all(minCodeSize, options.LastCode, tables[0].Slots(), codes[0]);
     TCountingCoder<Keeps> outside(minCodeSize, options.LastCode, tables[1].Slots(), codes[1]);
     TBestChooser<Keeps> best(picture, minCodeSize, options.LastCode, tables[2].Slots(), codes[2]);
+    const uint32_t st = TStringSlots::SpreadOf(t);
     for (size_t r = 0; r < rows.size(); ++r) {
         uint8_t *p = pixels + int64_t(rows[r]) * stride;
         const uint8_t *e = either + int64_t(rows[r]) * stride;
@@ -865,8 +898,9 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
                 return;
             }
             const bool free = (e[x] != 0) & (c != t);
-            const uint32_t a = free ? t : c;
-            const uint32_t o = free & (before != c) ? t : c;
+            const bool outsideFree = free & (before != c);
+            const uint32_t a = Pick(free, t, c);
+            const uint32_t o = Pick(outsideFree, t, c);
             before = o;
             if (r == 0 && x == 0) {
                 all.Continue(a);
@@ -874,9 +908,10 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
                 best.Begin(r, x, p + x, c, free);
                 continue;
             }
-            all.StepBeside(a);
-            outside.StepBeside(o);
-            best.Take(r, x, p + x, c, free);
+            const uint32_t sc = TStringSlots::SpreadOf(c);
+            all.StepBeside(a, Pick(free, st, sc));
+            outside.StepBeside(o, Pick(outsideFree, st, sc));
+            best.Take(r, x, p + x, c, sc, st, free);
         }
     }
     all.Finish(count > 0);
