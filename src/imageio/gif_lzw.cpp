@@ -810,13 +810,13 @@ public:
     // Any later pixel.
     [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, uint32_t sc, uint32_t st, bool free)
     {
+        if (!free) {
+            FCoder.StepBeside(c, sc);
+            return;
+        }
         const TStringSlots table = FCoder.Table();
         const uint32_t prefix = FCoder.Prefix();
         uint32_t *own = table.Find(prefix, c, sc);
-        if (!free) {
-            FCoder.Going(own, c);
-            return;
-        }
         const uint32_t t = FPicture.T;
         uint32_t *alt = table.Find(prefix, t, st);
         const bool ownGoes = *own != TStringSlots::Empty, altGoes = *alt != TStringSlots::Empty;
