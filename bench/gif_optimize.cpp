@@ -24,6 +24,7 @@
 #include "animation/animation_build.h"
 #include "animation/gif_image.h"
 #include "bench_images.h"
+#include "platform/heap.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -355,6 +356,8 @@ TResult Measure(const QString &folder, const QString &name, const QByteArray &or
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at start: the memory of one copy's pictures serves the next.
+    KeepFreedMemory();
     QGuiApplication app(argc, argv);
     QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + "/gif_optimize";

@@ -8,6 +8,7 @@
 #include "editor/edit_canvas.h"
 #include "model/startup_rules.h"
 #include "platform/application_title.h"
+#include "platform/heap.h"
 #include "widgets/tool_icons.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@ void CreateLongLivedForms(TForm1 *mainForm)
 
 int RunApplication(int argc, char **argv)
 {
+    KeepFreedMemory();
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     SetApplicationTitle(QStringLiteral("Quillora"));
