@@ -565,9 +565,10 @@ template <typename T>
 // or the code, for packing once the count is known to be wanted). Step lets the processor guess
 // whether the string goes on, which suits a coder walking alone; StepBeside branches only on the
 // rare codes that widen the codes or fill the table, which suits coders walking one picture side
-// by side: on photo-like pictures whether a string goes on is a coin toss, and a wrong guess
-// throws away the other coders' work as well. Two coders side by side took 11.4 ns a pixel that
-// way on the optimizer's large photo-like animation, and 12.8 ns with guesses.
+// by side on photo-like pictures: there whether a string goes on is a coin toss, and a wrong
+// guess throws away the other coders' work as well. Two coders side by side took 11.4 ns a pixel
+// that way on the optimizer's large photo-like animation, and 12.8 ns with guesses; on pictures of
+// long runs, where the guesses come true, guessing is the faster (GifLzwChooseAndCountAll).
 template <bool Keeps>
 class TCountingCoder
 {
@@ -761,34 +762,37 @@ struct TChoicePicture
 [[gnu::noinline]] bool Further(const TStringSlots table, const TChoicePicture &picture, uint32_t a, uint32_t b,
                                size_t r, int x)
 {
-    const uint8_t *row = picture.Pixels + int64_t(picture.Rows[r]) * picture.Stride;
-    const uint8_t *either = picture.Either + int64_t(picture.Rows[r]) * picture.Stride;
-    const uint32_t t = picture.T, st = TStringSlots::SpreadOf(t);
+    auto step = [&](uint32_t &code, int64_t at) {
+        const uint32_t *slot = table.Find(code, picture.Pixels[at]);
+        if (*slot == TStringSlots::Empty) {
+            if (!picture.Either[at])
+                return false;
+            slot = table.Find(code, picture.T);
+            if (*slot == TStringSlots::Empty)
+                return false;
+        }
+        code = *slot & 0xFFF;
+        return true;
+    };
     for (int n = 0; n < ChoiceLookAhead; ++n) {
-        if (++x >= picture.Width) [[unlikely]] {
+        if (++x >= picture.Width) {
             if (++r >= picture.Rows.size())
                 return false;
             x = 0;
-            row = picture.Pixels + int64_t(picture.Rows[r]) * picture.Stride;
-            either = picture.Either + int64_t(picture.Rows[r]) * picture.Stride;
         }
-        const uint32_t v = row[x], sv = TStringSlots::SpreadOf(v);
-        const uint32_t free = either[x];
-        const uint32_t ownA = *table.template Find<false>(a, v, sv), altA = *table.template Find<false>(a, t, st);
-        const uint32_t ownB = *table.template Find<false>(b, v, sv), altB = *table.template Find<false>(b, t, st);
-        const bool goesA = (ownA != TStringSlots::Empty) | ((free != 0) & (altA != TStringSlots::Empty));
-        const bool goesB = (ownB != TStringSlots::Empty) | ((free != 0) & (altB != TStringSlots::Empty));
-        if (!(goesA & goesB))
-            return goesA;
-        a = (ownA != TStringSlots::Empty ? ownA : altA) & 0xFFF;
-        b = (ownB != TStringSlots::Empty ? ownB : altB) & 0xFFF;
+        const int64_t at = int64_t(picture.Rows[r]) * picture.Stride + x;
+        if (!step(b, at))
+            return step(a, at);
+        if (!step(a, at))
+            return false;
     }
     return false;
 }
 
 // Best: each pixel that may take the alternative takes whichever value lets the current string
-// go on further; the pixels are given the values taken.
-template <bool Keeps>
+// go on further; the pixels are given the values taken. Guess: a pixel that cannot take the
+// alternative is stepped past as a coder alone does, not as one walking beside others.
+template <bool Keeps, bool Guess>
 class TBestChooser
 {
 public:
@@ -810,13 +814,19 @@ public:
     // Any later pixel.
     [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, uint32_t sc, uint32_t st, bool free)
     {
-        if (!free) {
-            FCoder.StepBeside(c, sc);
-            return;
+        if constexpr (!Guess) {
+            if (!free) {
+                FCoder.StepBeside(c, sc);
+                return;
+            }
         }
         const TStringSlots table = FCoder.Table();
         const uint32_t prefix = FCoder.Prefix();
         uint32_t *own = table.Find(prefix, c, sc);
+        if (!free) {
+            FCoder.Going(own, c);
+            return;
+        }
         const uint32_t t = FPicture.T;
         uint32_t *alt = table.Find(prefix, t, st);
         const bool ownGoes = *own != TStringSlots::Empty, altGoes = *alt != TStringSlots::Empty;
@@ -849,7 +859,7 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
     const TChoicePicture picture{pixels, either, width, stride, rows, t};
     const TEncoderTable table(count);
-    TBestChooser<false> best(picture, minCodeSize, options.LastCode, table.Slots(), nullptr);
+    TBestChooser<false, true> best(picture, minCodeSize, options.LastCode, table.Slots(), nullptr);
     const uint32_t st = TStringSlots::SpreadOf(t);
     for (size_t r = 0; r < rows.size(); ++r) {
         if (best.Coder().Reached(limit))
@@ -871,10 +881,42 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
     return ImageDataSize(best.Coder().Bits(), options);
 }
 
+// The repeat share from which the three ways are counted guessing (see GifLzwChooseAndCountAll).
+constexpr int GuessingRepeatShare = 176;
+
+// The share, in 1/256, of the pixels that repeat the one before them in their row once the pixels
+// that may take the alternative take it: a sample of the rows, 16 pixels at a time.
+int RepeatShare(const uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride, uint8_t t)
+{
+    int64_t repeats = 0, seen = 0;
+    const int step = std::max(1, height / 32);
+    for (int y = 0; y < height; y += step) {
+        const uint8_t *p = pixels + int64_t(y) * stride;
+        const uint8_t *e = either + int64_t(y) * stride;
+        auto value = [&](int x) { return e[x] ? t : p[x]; };
+        int x = 1;
+#if defined(__SSE2__)
+        const __m128i alt = _mm_set1_epi8(char(t)), zero = _mm_setzero_si128();
+        auto values = [&](int at) {
+            const __m128i keep = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at)), zero);
+            return _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at))),
+                                _mm_andnot_si128(keep, alt));
+        };
+        for (; x + 16 <= width; x += 16)
+            repeats += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(values(x), values(x - 1)))));
+#endif
+        for (; x < width; ++x)
+            repeats += value(x) == value(x - 1);
+        seen += std::max(0, width - 1);
+    }
+    return seen > 0 ? int(repeats * 256 / seen) : 256;
+}
+
 // All three ways side by side in one walk, each to its end: sizes and codes [0] for Alternative,
 // [1] for AlternativeOutsideRuns, [2] for Best (whose values the pixels are given); all -1 where
-// a pixel is not below the colour limit.
-template <bool Keeps>
+// a pixel is not below the colour limit. Guess: each coder lets the processor guess whether its
+// string goes on.
+template <bool Keeps, bool Guess>
 void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                   bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
                   const TGifLzwEncodeOptions &options, int64_t sizes[3], uint16_t *codes[3])
@@ -885,7 +927,7 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
     const TEncoderTable tables[3] = {TEncoderTable(count), TEncoderTable(count), TEncoderTable(count)};
     TCountingCoder<Keeps> all(minCodeSize, options.LastCode, tables[0].Slots(), codes[0]);
     TCountingCoder<Keeps> outside(minCodeSize, options.LastCode, tables[1].Slots(), codes[1]);
-    TBestChooser<Keeps> best(picture, minCodeSize, options.LastCode, tables[2].Slots(), codes[2]);
+    TBestChooser<Keeps, Guess> best(picture, minCodeSize, options.LastCode, tables[2].Slots(), codes[2]);
     const uint32_t st = TStringSlots::SpreadOf(t);
     for (size_t r = 0; r < rows.size(); ++r) {
         uint8_t *p = pixels + int64_t(rows[r]) * stride;
@@ -909,8 +951,13 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
                 continue;
             }
             const uint32_t sc = TStringSlots::SpreadOf(c);
-            all.StepBeside(a, Pick(free, st, sc));
-            outside.StepBeside(o, Pick(outsideFree, st, sc));
+            if constexpr (Guess) {
+                all.Step(a);
+                outside.Step(o);
+            } else {
+                all.StepBeside(a, Pick(free, st, sc));
+                outside.StepBeside(o, Pick(outsideFree, st, sc));
+            }
             best.Take(r, x, p + x, c, sc, st, free);
         }
     }
@@ -1025,12 +1072,19 @@ int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int widt
     TCodeRoom rooms[3] = {{0, kept}, {1, kept}, {2, kept}};
     int64_t sizes[3];
     uint16_t *codes[3] = {rooms[0].Data(), rooms[1].Data(), rooms[2].Data()};
+    // Where most pixels repeat the one before, whether a string goes on is foreseeable and the
+    // coders walk guessing: a quarter off the count of blinking panels or a ticker, a tenth off a
+    // photo-like animation with a shared table; on photo-like frames with a table each (fewer
+    // than two in five repeat) guessing wrong cost 8 %. Either way counts the same.
+    const bool guess = RepeatShare(pixels, either, width, height, stride, alternative) >= GuessingRepeatShare;
+    auto count = [&]<bool Keeps, bool Guess>() {
+        CountAllWays<Keeps, Guess>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
+                                   colorLimit, options, sizes, codes);
+    };
     if (imageData)
-        CountAllWays<true>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
-                           options, sizes, codes);
+        guess ? count.template operator()<true, true>() : count.template operator()<true, false>();
     else
-        CountAllWays<false>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
-                            colorLimit, options, sizes, codes);
+        guess ? count.template operator()<false, true>() : count.template operator()<false, false>();
     int way = 0;
     for (int k = 1; k < 3; ++k)
         way = sizes[k] < sizes[way] ? k : way;

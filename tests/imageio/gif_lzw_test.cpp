@@ -372,7 +372,8 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
 
 // The three ways counted at once answer as each counted alone: the smallest, the first of equals,
 // the pixels as Best leaves them, and the image data of the way taken. Marked pixels are dense or
-// sparse, so that each way wins somewhere.
+// sparse, so that each way wins somewhere, or lie in blocks, so that on grounds of runs the
+// counting walks as it does on pictures whose pixels mostly repeat.
 TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
 {
     const int W = 160, H = 90;
@@ -382,10 +383,11 @@ TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
     std::set<TGifLzwChoice> taken;
     for (const std::vector<uint8_t> &ground : grounds)
         for (const bool interlaced : {false, true})
-            for (const unsigned density : {2u, 5u}) {
+            for (const unsigned density : {2u, 5u, 0u}) {
                 std::vector<uint8_t> either(ground.size());
-                for (uint8_t &e : either)
-                    e = uint8_t(rng() % density != 0);
+                for (size_t i = 0; i < either.size(); ++i)
+                    either[i] = density > 0 ? uint8_t(rng() % density != 0)
+                                            : uint8_t((int(i) % W / 24 + int(i) / W / 10) % 2);
                 TGifLzwEncodeOptions options;
                 options.LastCode = 4094;
                 int64_t alone[3];
