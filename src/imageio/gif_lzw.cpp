@@ -888,6 +888,8 @@ constexpr int GuessingRepeatShare = 176;
 // that may take the alternative take it: a sample of the rows, 16 pixels at a time.
 int RepeatShare(const uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride, uint8_t t)
 {
+    if (!pixels)
+        return 256;
     int64_t repeats = 0, seen = 0;
     const int step = std::max(1, height / 32);
     for (int y = 0; y < height; y += step) {

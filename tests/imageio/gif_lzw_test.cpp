@@ -425,6 +425,10 @@ TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
     TGifLzwChoice choice;
     EXPECT_EQ(GifLzwChooseAndCountAll(pixels.data(), either.data(), 4, 4, 4, false, 0, options, choice, &data), -1);
     EXPECT_TRUE(data.empty());
+    // No pixels count as an empty picture, as each way alone counts them.
+    EXPECT_EQ(GifLzwChooseAndCountAll(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwEncodeOptions{}, choice, nullptr),
+              GifLzwChooseAndCount(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwChoice::Alternative,
+                                   TGifLzwEncodeOptions{}));
     // A picture larger than the codes are kept for is counted all the same, without its data.
     const int wide = int(GifLzwMostPixelsKept / 2) + 1;
     std::vector<uint8_t> large(size_t(wide) * 2, 3), marks(large.size(), 0);
