@@ -11,9 +11,9 @@
 // Rounds interleave the two and the medians are compared, both on the processor the benchmark
 // started on: the processors of a shared machine can differ in speed by a third. (Timing ours on
 // one file a round, as this did before, put a cold first run against gifsicle's warm batch: small
-// files came out up to 2.4 times slower than they run.) Ours writes each file straight over itself as gifsicle does;
-// the program's own SaveToFile also syncs the new file to the disk before it replaces the old one,
-// which took 1 to 7 ms a file here whatever its size, a cost of the disk and not of the optimizer.
+// files came out up to 2.4 times slower than they run.) Ours writes each file straight over itself as
+// gifsicle does; the program's own SaveToFile also syncs the new file to the disk before it replaces the old
+// one, which took 1 to 7 ms a file here whatever its size, a cost of the disk and not of the optimizer.
 // gifdiff tells whether each optimized file plays the same frames as the unoptimized one; where
 // an animation's colours do not fit one table, ours merges them into one and is not lossless by
 // design, so only the animations whose colours fit count for that aim and for the size aim.

@@ -720,7 +720,8 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
         FCoded = std::make_unique<TCoded>();
         FCoded->Pixels.reserve(size_t(w) * h);
         for (int y = 0; y < h; ++y)
-            FCoded->Pixels.insert(FCoded->Pixels.end(), first + size_t(y) * FWidth, first + size_t(y) * FWidth + w);
+            FCoded->Pixels.insert(FCoded->Pixels.end(), first + size_t(y) * FWidth,
+                                  first + size_t(y) * FWidth + w);
         FCoded->Width = w;
         FCoded->Height = h;
         FCoded->Interlaced = interlaced;
@@ -728,8 +729,8 @@ int64_t TGIFSubImage::Merge(TGIFSubImage *previous, const std::vector<uint8_t> &
         FCoded->ImageData = std::move(coded);
     };
     TGifLzwChoice best = TGifLzwChoice::Alternative;
-    const int64_t size = GifLzwChooseAndCountAll(first, mask, w, h, FWidth, interlaced, uint8_t(newT), options,
-                                                 best, keepCoded ? &coded : nullptr);
+    const int64_t size = GifLzwChooseAndCountAll(first, mask, w, h, FWidth, interlaced, uint8_t(newT),
+                                                 options, best, keepCoded ? &coded : nullptr);
     if (size < 0)
         return INT64_MAX;
     if (best == TGifLzwChoice::Best) {

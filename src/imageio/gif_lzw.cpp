@@ -267,8 +267,7 @@ public:
     // walking alone lets the processor guess whether the string is there (Alone); coders walking
     // side by side ask for no guess (the one branch left is taken on a collision only), as a
     // wrong guess throws away the others' work too.
-    template <bool Alone = true>
-    [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v) const
+    template <bool Alone = true> [[gnu::always_inline]] uint32_t *Find(uint32_t prefix, uint32_t v) const
     {
         return Find<Alone>(prefix, v, Spread[v]);
     }
@@ -536,8 +535,8 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     int minCodeSize, colorLimit;
     if (!CodingOf(options, width, height, minCodeSize, colorLimit))
         return false;
-    std::vector<uint8_t> codes(size_t(std::min<int64_t>(pixels ? int64_t(width) * height : 0, int64_t(1) << 24)) +
-                               16);
+    std::vector<uint8_t> codes(
+        size_t(std::min<int64_t>(pixels ? int64_t(width) * height : 0, int64_t(1) << 24)) + 16);
     TCodeWriter writer(codes);
     if (!EncodeCodes(pixels, width, height, width, interlaced, minCodeSize, options.LastCode, colorLimit,
                      writer, badPixel))
@@ -550,8 +549,7 @@ namespace {
 
 // a where c holds, else b, without a branch: the compiler turns such a choice written in C++ back
 // into the branch that coders walking side by side must not take.
-template <typename T>
-[[gnu::always_inline]] inline T Pick(bool c, T a, T b)
+template <typename T> [[gnu::always_inline]] inline T Pick(bool c, T a, T b)
 {
 #if defined(__x86_64__)
     asm("test %b2, %b2\n\tcmovnz %1, %0" : "+r"(b) : "r"(a), "q"(c) : "cc");
@@ -569,8 +567,7 @@ template <typename T>
 // guess throws away the other coders' work as well. Two coders side by side took 11.4 ns a pixel
 // that way on the optimizer's large photo-like animation, and 12.8 ns with guesses; on pictures of
 // long runs, where the guesses come true, guessing is the faster (GifLzwChooseAndCountAll).
-template <bool Keeps>
-class TCountingCoder
+template <bool Keeps> class TCountingCoder
 {
 public:
     TCountingCoder(int minCodeSize, int lastCode, TStringSlots table, uint16_t *codes)
@@ -759,8 +756,8 @@ struct TChoicePicture
 // walk the same pixels, so they go side by side and stop as soon as the answer is sure: at the
 // first step one of them cannot take. Apart from the chooser, so that its coder's state need not
 // be kept in memory for this call.
-[[gnu::noinline]] bool Further(const TStringSlots table, const TChoicePicture &picture, uint32_t a, uint32_t b,
-                               size_t r, int x)
+[[gnu::noinline]] bool Further(const TStringSlots table, const TChoicePicture &picture, uint32_t a,
+                               uint32_t b, size_t r, int x)
 {
     auto step = [&](uint32_t &code, int64_t at) {
         const uint32_t *slot = table.Find(code, picture.Pixels[at]);
@@ -792,11 +789,11 @@ struct TChoicePicture
 // Best: each pixel that may take the alternative takes whichever value lets the current string
 // go on further; the pixels are given the values taken. Guess: a pixel that cannot take the
 // alternative is stepped past as a coder alone does, not as one walking beside others.
-template <bool Keeps, bool Guess>
-class TBestChooser
+template <bool Keeps, bool Guess> class TBestChooser
 {
 public:
-    TBestChooser(const TChoicePicture &picture, int minCodeSize, int lastCode, TStringSlots table, uint16_t *codes)
+    TBestChooser(const TChoicePicture &picture, int minCodeSize, int lastCode, TStringSlots table,
+                 uint16_t *codes)
         : FPicture(picture), FCoder(minCodeSize, lastCode, table, codes)
     {
     }
@@ -812,8 +809,12 @@ public:
     }
 
     // Any later pixel.
-    [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, uint32_t sc, uint32_t st, bool free)
+    [[gnu::always_inline]] void Take(size_t r, int x, uint8_t *p, uint32_t c, uint32_t sc, uint32_t st,
+                                     bool free)
     {
+        // A pixel that cannot take the alternative is stepped past before the look-up below when
+        // walking beside others, after it when guessing: the other order took 1 % more
+        // instructions either way.
         if constexpr (!Guess) {
             if (!free) {
                 FCoder.StepBeside(c, sc);
@@ -881,12 +882,24 @@ int64_t CountBest(uint8_t *pixels, const uint8_t *either, int width, int height,
     return ImageDataSize(best.Coder().Bits(), options);
 }
 
+#if defined(__SSE2__)
+// The sixteen pixels at p, those marked in e (nonzero) taking the alternative alt instead.
+[[gnu::always_inline]] inline __m128i WithAlternative(const uint8_t *p, const uint8_t *e, __m128i alt)
+{
+    const __m128i keep =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e)), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+                        _mm_andnot_si128(keep, alt));
+}
+#endif
+
 // The repeat share from which the three ways are counted guessing (see GifLzwChooseAndCountAll).
 constexpr int GuessingRepeatShare = 176;
 
 // The share, in 1/256, of the pixels that repeat the one before them in their row once the pixels
 // that may take the alternative take it: a sample of the rows, 16 pixels at a time.
-int RepeatShare(const uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride, uint8_t t)
+int RepeatShare(const uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
+                uint8_t t)
 {
     if (!pixels)
         return 256;
@@ -898,14 +911,10 @@ int RepeatShare(const uint8_t *pixels, const uint8_t *either, int width, int hei
         auto value = [&](int x) { return e[x] ? t : p[x]; };
         int x = 1;
 #if defined(__SSE2__)
-        const __m128i alt = _mm_set1_epi8(char(t)), zero = _mm_setzero_si128();
-        auto values = [&](int at) {
-            const __m128i keep = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + at)), zero);
-            return _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at))),
-                                _mm_andnot_si128(keep, alt));
-        };
+        const __m128i alt = _mm_set1_epi8(char(t));
         for (; x + 16 <= width; x += 16)
-            repeats += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(values(x), values(x - 1)))));
+            repeats += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                WithAlternative(p + x, e + x, alt), WithAlternative(p + x - 1, e + x - 1, alt)))));
 #endif
         for (; x < width; ++x)
             repeats += value(x) == value(x - 1);
@@ -976,9 +985,9 @@ void CountAllWays(uint8_t *pixels, const uint8_t *either, int width, int height,
 
 // Alternative or AlternativeOutsideRuns alone, stopping at the start of a row once the size is
 // sure to reach limit.
-int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t *either, int width, int height,
-                         ptrdiff_t stride, bool interlaced, uint32_t t, int minCodeSize, int colorLimit,
-                         const TGifLzwEncodeOptions &options, int64_t limit)
+int64_t CountAlternative(bool outsideRuns, const uint8_t *pixels, const uint8_t *either, int width,
+                         int height, ptrdiff_t stride, bool interlaced, uint32_t t, int minCodeSize,
+                         int colorLimit, const TGifLzwEncodeOptions &options, int64_t limit)
 {
     const int64_t count = pixels ? int64_t(width) * height : 0;
     const std::vector<int> rows = GifRowOrder(count > 0 ? height : 0, interlaced);
@@ -1050,15 +1059,16 @@ int64_t GifLzwChooseAndCount(uint8_t *pixels, const uint8_t *either, int width, 
     if (!CodingOf(options, width, height, minCodeSize, colorLimit) || alternative >= colorLimit)
         return -1;
     if (choice == TGifLzwChoice::Best)
-        return CountBest(pixels, either, width, height, stride, interlaced, alternative, minCodeSize, colorLimit,
-                         options, limit);
-    return CountAlternative(choice == TGifLzwChoice::AlternativeOutsideRuns, pixels, either, width, height, stride,
-                            interlaced, alternative, minCodeSize, colorLimit, options, limit);
+        return CountBest(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
+                         colorLimit, options, limit);
+    return CountAlternative(choice == TGifLzwChoice::AlternativeOutsideRuns, pixels, either, width, height,
+                            stride, interlaced, alternative, minCodeSize, colorLimit, options, limit);
 }
 
-int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
-                                bool interlaced, uint8_t alternative, const TGifLzwEncodeOptions &options,
-                                TGifLzwChoice &choice, std::vector<uint8_t> *imageData)
+int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height,
+                                ptrdiff_t stride, bool interlaced, uint8_t alternative,
+                                const TGifLzwEncodeOptions &options, TGifLzwChoice &choice,
+                                std::vector<uint8_t> *imageData)
 {
     if (imageData)
         imageData->clear();
@@ -1075,13 +1085,14 @@ int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int widt
     int64_t sizes[3];
     uint16_t *codes[3] = {rooms[0].Data(), rooms[1].Data(), rooms[2].Data()};
     // Where most pixels repeat the one before, whether a string goes on is foreseeable and the
-    // coders walk guessing: a quarter off the count of blinking panels or a ticker, a tenth off a
-    // photo-like animation with a shared table; on photo-like frames with a table each (fewer
-    // than two in five repeat) guessing wrong cost 8 %. Either way counts the same.
+    // coders walk guessing: optimizing blinking panels or a ticker (bench_gif_optimize) took a
+    // quarter less time so, a photo-like animation with a shared table a twentieth less; on
+    // photo-like frames with a table each (fewer than two in five repeat) guessing took 8 % longer.
+    // Either way counts the same.
     const bool guess = RepeatShare(pixels, either, width, height, stride, alternative) >= GuessingRepeatShare;
     auto count = [&]<bool Keeps, bool Guess>() {
-        CountAllWays<Keeps, Guess>(pixels, either, width, height, stride, interlaced, alternative, minCodeSize,
-                                   colorLimit, options, sizes, codes);
+        CountAllWays<Keeps, Guess>(pixels, either, width, height, stride, interlaced, alternative,
+                                   minCodeSize, colorLimit, options, sizes, codes);
     };
     if (imageData)
         guess ? count.template operator()<true, true>() : count.template operator()<true, false>();
@@ -1090,8 +1101,9 @@ int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int widt
     int way = 0;
     for (int k = 1; k < 3; ++k)
         way = sizes[k] < sizes[way] ? k : way;
-    choice = way == 0 ? TGifLzwChoice::Alternative
-                      : way == 1 ? TGifLzwChoice::AlternativeOutsideRuns : TGifLzwChoice::Best;
+    choice = way == 0   ? TGifLzwChoice::Alternative
+             : way == 1 ? TGifLzwChoice::AlternativeOutsideRuns
+                        : TGifLzwChoice::Best;
     if (imageData && sizes[way] >= 0)
         PackCodes(rooms[way].Data(), codes[way], sizes[way], minCodeSize, options, *imageData);
     return sizes[way];
@@ -1107,13 +1119,8 @@ void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int he
             int x = 0;
 #if defined(__SSE2__)
             const __m128i alt = _mm_set1_epi8(char(alternative));
-            for (; x + 16 <= width; x += 16) {
-                const __m128i keep = _mm_cmpeq_epi8(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(e + x)), _mm_setzero_si128());
-                __m128i *to = reinterpret_cast<__m128i *>(p + x);
-                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(to)),
-                                                  _mm_andnot_si128(keep, alt)));
-            }
+            for (; x + 16 <= width; x += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p + x), WithAlternative(p + x, e + x, alt));
 #endif
             for (; x < width; ++x)
                 p[x] = e[x] ? alternative : p[x];

@@ -113,9 +113,10 @@ constexpr int64_t GifLzwMostPixelsKept = int64_t(1) << 22;
 // (left empty for a picture of more than GifLzwMostPixelsKept pixels). The pixels are left with
 // the values Best gave them, whichever way is smallest. The coders walk the pixels side by side,
 // which costs less than walking them three times. -1 where the coder would fail.
-int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
-                                bool interlaced, uint8_t alternative, const TGifLzwEncodeOptions &options,
-                                TGifLzwChoice &choice, std::vector<uint8_t> *imageData = nullptr);
+int64_t GifLzwChooseAndCountAll(uint8_t *pixels, const uint8_t *either, int width, int height,
+                                ptrdiff_t stride, bool interlaced, uint8_t alternative,
+                                const TGifLzwEncodeOptions &options, TGifLzwChoice &choice,
+                                std::vector<uint8_t> *imageData = nullptr);
 // Gives the pixels marked in either the values that Alternative or AlternativeOutsideRuns counted.
 void GifLzwApplyChoice(uint8_t *pixels, const uint8_t *either, int width, int height, ptrdiff_t stride,
                        uint8_t alternative, TGifLzwChoice choice);

@@ -266,11 +266,6 @@ TEST(GifLzw, CodedSizeIsTheSizeOfTheCodedPart)
     EXPECT_EQ(GifLzwCodedSize(picture.data(), W, H, W, false, options), -1);
 }
 
-// What a choosing count answers is what coding the pixels it leaves (or, for the choices that leave
-// them, the pixels GifLzwApplyChoice gives) takes; marked pixels become their own value or the
-// alternative, others never change. Pictures: flat rows with text-like specks (where keeping the
-// own colour pays), a photo-like grain (where transparency does), and noise, each with about half
-// its pixels marked, in a part of a larger picture, interlaced or not, with a table that fills.
 // Pictures for the choosing counts, 160 x 90: flat rows with text-like specks (where keeping the
 // own colour pays), a photo-like grain (where transparency does), noise, bands of one colour
 // (where keeping the runs pays) and a pattern repeating along the rows (where keeping whatever
@@ -332,8 +327,8 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
                 const size_t first = size_t(top * W + left);
                 TGifLzwEncodeOptions options;
                 options.LastCode = 4094;
-                const int64_t size = GifLzwChooseAndCount(&pixels[first], &either[first], w, h, W, interlaced, t,
-                                                          choice, options);
+                const int64_t size = GifLzwChooseAndCount(&pixels[first], &either[first], w, h, W, interlaced,
+                                                          t, choice, options);
                 if (choice != TGifLzwChoice::Best) {
                     EXPECT_EQ(pixels, grounds[g]);
                     GifLzwApplyChoice(&pixels[first], &either[first], w, h, W, t, choice);
@@ -366,8 +361,9 @@ TEST(GifLzw, ChoosingCountsWhatTheChoicesCode)
     std::vector<uint8_t> pixels(16, 1), either(16, 1);
     TGifLzwEncodeOptions options;
     options.BitsPerPixel = 2;
-    EXPECT_EQ(GifLzwChooseAndCount(pixels.data(), either.data(), 4, 4, 4, false, 4, TGifLzwChoice::Best, options),
-              -1);
+    EXPECT_EQ(
+        GifLzwChooseAndCount(pixels.data(), either.data(), 4, 4, 4, false, 4, TGifLzwChoice::Best, options),
+        -1);
 }
 
 // The three ways counted at once answer as each counted alone: the smallest, the first of equals,
@@ -401,8 +397,8 @@ TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
                 }
                 std::vector<uint8_t> pixels = ground, data;
                 TGifLzwChoice choice;
-                const int64_t size = GifLzwChooseAndCountAll(pixels.data(), either.data(), W, H, W, interlaced, t,
-                                                             options, choice, &data);
+                const int64_t size = GifLzwChooseAndCountAll(pixels.data(), either.data(), W, H, W,
+                                                             interlaced, t, options, choice, &data);
                 int expected = alone[1] < alone[0] ? 1 : 0;
                 expected = alone[2] < alone[expected] ? 2 : expected;
                 EXPECT_EQ(int(choice), expected);
@@ -423,12 +419,14 @@ TEST(GifLzw, CountingAllWaysAtOnceAnswersAsEachAlone)
     TGifLzwEncodeOptions options;
     options.BitsPerPixel = 2;
     TGifLzwChoice choice;
-    EXPECT_EQ(GifLzwChooseAndCountAll(pixels.data(), either.data(), 4, 4, 4, false, 0, options, choice, &data), -1);
+    EXPECT_EQ(
+        GifLzwChooseAndCountAll(pixels.data(), either.data(), 4, 4, 4, false, 0, options, choice, &data), -1);
     EXPECT_TRUE(data.empty());
     // No pixels count as an empty picture, as each way alone counts them.
-    EXPECT_EQ(GifLzwChooseAndCountAll(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwEncodeOptions{}, choice, nullptr),
-              GifLzwChooseAndCount(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwChoice::Alternative,
-                                   TGifLzwEncodeOptions{}));
+    EXPECT_EQ(
+        GifLzwChooseAndCountAll(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwEncodeOptions{}, choice, nullptr),
+        GifLzwChooseAndCount(nullptr, nullptr, 4, 4, 4, false, 0, TGifLzwChoice::Alternative,
+                             TGifLzwEncodeOptions{}));
     // A picture larger than the codes are kept for is counted all the same, without its data.
     const int wide = int(GifLzwMostPixelsKept / 2) + 1;
     std::vector<uint8_t> large(size_t(wide) * 2, 3), marks(large.size(), 0);
