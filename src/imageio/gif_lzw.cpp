@@ -541,7 +541,9 @@ bool GifLzwEncodeImage(const uint8_t *pixels, int width, int height, bool interl
     if (!EncodeCodes(pixels, width, height, width, interlaced, minCodeSize, options.LastCode, colorLimit,
                      writer, badPixel))
         return false;
-    AppendImageData(minCodeSize, codes.data(), writer.Flush(), options, out);
+    // Flushing may grow the codes' room: their place is taken after it, not in the same call.
+    const size_t count = writer.Flush();
+    AppendImageData(minCodeSize, codes.data(), count, options, out);
     return true;
 }
 

@@ -148,6 +148,21 @@ TEST(GifLzw, RoundTripsAndGiflibDecodesTheSamePixels)
     }
 }
 
+// The coded bytes of a picture whose codes outgrow the room first made for them (a 55 x 1 row of
+// pixels 0..54 is the smallest) are taken from where they end up, not from the room left behind.
+TEST(GifLzw, CodesThatOutgrowTheirFirstRoomAreWrittenWhole)
+{
+    for (const int width : {54, 55, 56, 100, 255, 256, 1000}) {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(x)] = uint8_t(x);
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(GifLzwEncodeImage(pixels.data(), width, 1, false, TGifLzwEncodeOptions(), data));
+        EXPECT_EQ(GiflibDecode(data, width, 1, false), pixels);
+    }
+}
+
 TEST(GifLzw, EncoderSendsClearWhenTheTableIsFullAndCutsSubBlocksOf254)
 {
     const std::vector<uint8_t> pixels = RandomPixels(256, 256, 256, 7);
