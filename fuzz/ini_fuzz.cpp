@@ -1,16 +1,13 @@
-// Settings files: any bytes on disk must read without harm, and a write into a damaged file must
-// land, keep everything else that could be read before it, and leave the lines it does not update
-// as they were.
+// Settings files: any bytes must read without harm, and a write into a damaged file must land, keep
+// everything else that could be read before it, and leave the lines it does not update as they were.
+// The text is held in memory, under the same rules as a file (the settings file's tests hold the two
+// to that): on disk every read opened the file again and every write saved and synced it, some 1,500
+// file calls an input, and the run tried a few inputs a second.
 
 #include "fuzz_check.h"
 
 #include "model/tessarine_ini.h"
 #include "platform/ini_file.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -23,28 +20,6 @@ namespace {
 
 // Enough to reach every kind of line without spending the run on huge files.
 constexpr qsizetype MaxNames = 64;
-
-QString FileOnDisk(const uint8_t *data, size_t size)
-{
-    // Every write syncs the file to disk; in memory that costs nothing and the run tries far more inputs.
-    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                    ? QStringLiteral("/dev/shm/quillora-fuzz-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/quillora-fuzz-XXXXXX"));
-    FUZZ_CHECK(folder.isValid());
-    const QString fileName = folder.filePath(QStringLiteral("fuzz.ini"));
-    QFile file(fileName);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) ==
-               static_cast<qint64>(size));
-    return fileName;
-}
-
-QByteArray Content(const QString &fileName)
-{
-    QFile file(fileName);
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
 
 // The lines with their line ends, as the file breaks them: at CR LF, LF or a lone CR.
 QList<QByteArrayView> LinesOf(const QByteArray &bytes)
@@ -150,8 +125,7 @@ void CheckSameNumbers(const TTessarineIni &a, const TTessarineIni &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString fileName = FileOnDisk(data, size);
-    TIniFile ini(fileName);
+    TIniFile ini(TIniFile::TInMemory{QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))});
     const TValues before = ReadEverything(ini);
 
     // One update of a key the file may already have, one new key: both must read back, and every
@@ -163,12 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         section = before.begin()->first.first;
         key = before.begin()->first.second;
     }
-    const QByteArray original = Content(fileName);
+    const QByteArray original = ini.Bytes();
     const bool updatable = ini.WriteInteger(section, key, number);
-    const QByteArray updated = Content(fileName);
+    const QByteArray updated = ini.Bytes();
     CheckAtMostOneLineChanged(original, updated);
     FUZZ_CHECK(ini.WriteBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), true));
-    CheckAtMostOneLineChanged(updated, Content(fileName));
+    CheckAtMostOneLineChanged(updated, ini.Bytes());
     FUZZ_CHECK(ini.ReadBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), false));
     if (updatable)
         FUZZ_CHECK(ini.ReadInteger(section, key, number + 1) == number);

@@ -514,10 +514,21 @@ struct TIniFile::Impl
     std::optional<TStamp> Stamp;   // of the file Cache was read from, while it can be trusted
     bool Updating = false;         // between BeginUpdate and EndUpdate
     bool Changed = false;          // a write is waiting for EndUpdate
+    bool InMemory = false;         // Cache is the text itself; there is no file
+
+    // The text of a file that holds these bytes, as reading it gives it.
+    void Take(QByteArray bytes)
+    {
+        TIniText text;
+        text.Bytes = bytes.left(MaxIniFileSize);
+        text.Writable = bytes.size() < MaxIniFileSize;
+        Cache = std::move(text);
+        Cache->Index();
+    }
 
     TIniText &Load()
     {
-        if (Updating && Cache)
+        if ((Updating || InMemory) && Cache)
             return *Cache;
         if (Cache && Stamp && CurrentStamp(FileName) == Stamp)
             return *Cache;
@@ -571,6 +582,12 @@ struct TIniFile::Impl
 
     bool Flush()
     {
+        if (InMemory) {
+            // As the file would read back after the save.
+            if (Cache->Bytes.size() >= MaxIniFileSize)
+                Take(Cache->Bytes);
+            return true;
+        }
         const bool saved = Save(FileName, Cache->Bytes);
         Stamp.reset(); // just changed: not settled
         // After a failed save the file is what it was; past the size limit, a fresh read would find
@@ -603,11 +620,22 @@ TIniFile::TIniFile(const QString &fileName) : FImpl(std::make_unique<Impl>())
     FImpl->FileName = fileName;
 }
 
+TIniFile::TIniFile(TInMemory text) : FImpl(std::make_unique<Impl>())
+{
+    FImpl->InMemory = true;
+    FImpl->Take(text.Bytes);
+}
+
 TIniFile::~TIniFile() = default;
 
 QString TIniFile::FileName() const
 {
     return FImpl->FileName;
+}
+
+QByteArray TIniFile::Bytes() const
+{
+    return FImpl->Read([](const TIniText &text) { return text.Bytes; });
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

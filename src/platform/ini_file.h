@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,21 @@ class TIniFile
 {
 public:
     explicit TIniFile(const QString &fileName);
+    // A settings text held in memory alone: it starts as these bytes (as a file holding them would
+    // read), reads and writes follow the same rules and no file is touched. For checking those rules
+    // over many texts, where files on disk cost far more than the rules themselves.
+    struct TInMemory
+    {
+        QByteArray Bytes;
+    };
+    explicit TIniFile(TInMemory text);
     ~TIniFile();
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
 
     QString FileName() const;
+    // The text as it stands: the file's bytes as this object last read or wrote them.
+    QByteArray Bytes() const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;

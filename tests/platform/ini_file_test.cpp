@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -462,4 +464,68 @@ TEST_F(IniFileTest, AFileReadOnceStillShowsEveryChange)
     EXPECT_FALSE(reader.ValueExists("S", "C"));
     EXPECT_TRUE(reader.WriteInteger("S", "c", 5));
     EXPECT_EQ(reader.ReadInteger("S", "C", 0), 5);
+}
+
+// A text in memory follows the file's rules: the same edits of the same damaged texts leave the
+// same bytes and read the same.
+TEST_F(IniFileTest, TextInMemoryEditsAsTheFileDoes)
+{
+    const QByteArray texts[] = {
+        "",
+        "\xEF\xBB\xBF[Main]\r\nTop = 1\r\n; note\r\n[Main]\r\nTop=2",
+        "no header=1\n[unclosed\nkey\n=novalue\n[S] tail\nK=\"q\"\n\n; end\n",
+        QByteArray("[A]\nK=1\0\n[a]\nk=2\r[B]\r", 22),
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        SetContent(text);
+        TIniFile file(Path);
+        TIniFile memory(TIniFile::TInMemory{text});
+        EXPECT_TRUE(memory.FileName().isEmpty());
+        const auto same = [&] {
+            EXPECT_EQ(memory.Bytes(), file.Bytes());
+            EXPECT_EQ(memory.Bytes(), Content());
+            EXPECT_EQ(memory.ReadSections(), file.ReadSections());
+            for (const QString &section : file.ReadSections())
+                for (const QString &key : file.ReadSection(section))
+                    EXPECT_EQ(memory.ReadString(section, key, "?"), file.ReadString(section, key, "?"));
+        };
+        same();
+        const auto edit = [&](const std::function<bool(TIniFile &)> &change) {
+            EXPECT_EQ(change(memory), change(file));
+            same();
+        };
+        edit([](TIniFile &ini) { return ini.WriteInteger("Main", "Top", 7); });
+        edit([](TIniFile &ini) { return ini.WriteString("S", "K", "new value"); });
+        edit([](TIniFile &ini) { return ini.WriteBool("Added", "Flag", true); });
+        edit([](TIniFile &ini) { return ini.DeleteKey("A", "K"); });
+        edit([](TIniFile &ini) { return ini.EraseSection("Main"); });
+        edit([](TIniFile &ini) {
+            ini.BeginUpdate();
+            ini.WriteInteger("Batch", "One", 1);
+            ini.WriteInteger("Batch", "Two", 2);
+            return ini.EndUpdate();
+        });
+    }
+    // Nothing was written beside the settings file.
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+// Past the size of any settings file, a text in memory is what such a file reads as: its first
+// 16 MiB, never written over. A write that grows it past that lands, and then the same holds.
+TEST(IniFileInMemory, PastTheSizeLimitItIsReadOnly)
+{
+    const qsizetype limit = 16 * 1024 * 1024;
+    const QByteArray nearLimit = "[Big]\nV=" + QByteArray(limit - 16, 'x') + "\n";
+    TIniFile over(TIniFile::TInMemory{nearLimit + "[Over]\nK=1\n"});
+    EXPECT_EQ(over.Bytes(), (nearLimit + "[Over]\nK=1\n").left(limit));
+    EXPECT_FALSE(over.WriteInteger("Big", "K", 1));
+    EXPECT_EQ(over.Bytes().size(), limit);
+
+    TIniFile growing(TIniFile::TInMemory{nearLimit});
+    EXPECT_TRUE(growing.WriteString("Big", "W", QString(64, u'y')));
+    EXPECT_EQ(growing.Bytes().size(), limit);
+    EXPECT_EQ(growing.ReadString("Big", "V", "").size(), limit - 16);
+    EXPECT_FALSE(growing.WriteInteger("Big", "K", 1));
+    EXPECT_EQ(growing.Bytes().size(), limit);
 }
