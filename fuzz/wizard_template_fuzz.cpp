@@ -1,17 +1,16 @@
-// Button templates: any bytes on disk must load into a design whose every value lies in its
-// control's range, render without harm, and save and load again to the same design.
+// Button templates: any bytes must load into a design whose every value lies in its control's range,
+// render without harm, and save and load again to the same design. The template's text is held in
+// memory under the rules of a settings file (whose tests hold it to the file's): through files on
+// disk, every input cost a file written and a copy of it made, synced and renamed.
 
 #include "fuzz_check.h"
 
+#include "platform/ini_file.h"
 #include "wizard/wizard_design.h"
 #include "wizard/wizard_renderer.h"
 #include "wizard/wizard_template.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,16 +28,6 @@ void NeedApplication()
     static char name[] = "fuzz_wizard_template";
     static char *argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
-}
-
-QString Folder()
-{
-    // Saving syncs the disk; in memory that costs nothing and the run tries far more inputs.
-    static QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                    ? QStringLiteral("/dev/shm/quillora-fuzz-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/quillora-fuzz-XXXXXX"));
-    FUZZ_CHECK(folder.isValid());
-    return folder.path();
 }
 
 void CheckRanges(const TWizardDesign &d)
@@ -70,24 +59,18 @@ struct TWizard
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     NeedApplication();
-    const QString input = Folder() + QStringLiteral("/input.3db");
-    {
-        QFile file(input);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    }
+    TIniFile input(TIniFile::TInMemory{QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))});
     TWizard a;
-    a.Templates.LoadFormatFile(input); // nothing a template holds can fail the reading or the rendering
+    a.Templates.LoadFormatText(input); // nothing a template holds can fail the reading or the rendering
     CheckRanges(a.Design);
     const TBitmap &picture = a.Renderer.Preview();
     FUZZ_CHECK(picture.Width() >= 1 && picture.Width() <= 1001 && picture.Height() >= 1 &&
                picture.Height() <= 251);
 
-    const QString copy = Folder() + QStringLiteral("/copy.3db");
-    QFile::remove(copy);
-    FUZZ_CHECK(a.Templates.SaveFormatFile(copy).isEmpty());
+    TIniFile copy(TIniFile::TInMemory{});
+    a.Templates.SaveFormatText(copy);
     TWizard b;
-    b.Templates.LoadFormatFile(copy);
+    b.Templates.LoadFormatText(copy);
     const TWizardDesign &x = a.Design, &y = b.Design;
     FUZZ_CHECK(y.ButtonWidth.Value() == x.ButtonWidth.Value() &&
                y.ButtonHeight.Value() == x.ButtonHeight.Value());

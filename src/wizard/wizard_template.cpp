@@ -120,6 +120,84 @@ QString TWizardTemplates::PreviewFileName(const QString &fileName)
     return stem + QStringLiteral(".bmp");
 }
 
+void TWizardTemplates::SaveFormatText(TIniFile &ini)
+{
+    const TWizardDesign &d = FDesign;
+    TTemplateWriter w(ini);
+    ini.BeginUpdate();
+    const TManyShape &cap = d.ButtonTopShape, &over = d.MouseOverShape, &groove = d.GrooveShape,
+                     &base = d.BaseShape;
+    w.Int(Defaults, "ButtonVersion", 1);
+    w.Int(Defaults, "ButtonStyle", d.BaseShapeIndex);
+    w.Int(Defaults, "CapShapeStyle", d.CapShapeIndex);
+    w.Int(Defaults, "Width", d.ButtonWidth);
+    w.Int(Defaults, "Height", d.ButtonHeight);
+    w.Int(Defaults, "CapInset", d.CapInset);
+    w.Int(Defaults, "GlassRefraction", d.GlassRefraction);
+    w.Int(Defaults, "BevelDir", d.BevelDir);
+    w.Int(Defaults, "BevelDepth", d.ButtonBevel);
+    w.Int(Defaults, "ShadowDir", d.ShadowDirection);
+    w.Int(Defaults, "ShadowDepth", d.ShadowDepth);
+    w.Bool(Defaults, "ShowBase", d.UseBase);
+    w.Bool(Defaults, "ShowInset", d.UseInset);
+    w.Int(Defaults, "BaseCorners", d.BaseCorners);
+    w.Int(Defaults, "CapCorners", d.CapCorners);
+    w.Str(Defaults, "CapImageFilename", cap.ImageFilename());
+    w.Int(Defaults, "CapFromColor", cap.BackColor());
+    w.Int(Defaults, "CapToColor", cap.GradientToColor());
+    w.Int(Defaults, "CapGradient", static_cast<int>(cap.FillDirection()));
+    w.Int(Defaults, "CapBorderColor", cap.OutlineColor());
+    w.Int(Defaults, "CapTubeHighlightVar", cap.Tag());
+    w.Int(Defaults, "CapTubePercentagePos", cap.InVectorPercent());
+    w.Str(Defaults, "MouseOverImageFilename", over.ImageFilename());
+    w.Int(Defaults, "MouseOverFromColor", over.BackColor());
+    w.Int(Defaults, "MouseOverToColor", over.GradientToColor());
+    w.Int(Defaults, "MouseOverGradient", static_cast<int>(over.FillDirection()));
+    w.Int(Defaults, "MouseOverBorderColor", over.OutlineColor());
+    w.Int(Defaults, "MouseOverTubeHighlightVar", over.Tag());
+    w.Int(Defaults, "MouseOverTubePercentagePos", over.InVectorPercent());
+    w.Int(Defaults, "MouseOverCaptionLeftOffset", d.MOLeftOffset);
+    w.Int(Defaults, "MouseOverCaptionTopOffset", d.MOTopOffset);
+    w.Int(Defaults, "GrooveFromColor", groove.BackColor());
+    w.Int(Defaults, "GrooveToColor", groove.GradientToColor());
+    w.Int(Defaults, "GrooveGradient", static_cast<int>(groove.FillDirection()));
+    w.Str(Defaults, "BaseImageFilename", base.ImageFilename());
+    w.Int(Defaults, "BaseFromColor", base.BackColor());
+    w.Int(Defaults, "BaseToColor", base.GradientToColor());
+    w.Int(Defaults, "BaseGradient", static_cast<int>(base.FillDirection()));
+    w.Int(Defaults, "BaseBorderColor", base.OutlineColor());
+    w.Int(Defaults, "BaseTubeHighlightVar", base.Tag());
+    w.Int(Defaults, "BaseTubePercentagePos", base.InVectorPercent());
+    w.Int(Defaults, "BackgroundColor", d.BackgroundColor);
+    w.Int(Defaults, "ButtonShadowColor", d.ButtonShadowColor);
+    w.Bool(Defaults, "DrawBaseBorder", d.DrawBaseOutline);
+    w.Bool(Defaults, "DrawCapBorder", d.DrawCapOutline);
+    w.Bool(Defaults, "CreateJavaScript", d.CreateJava);
+    w.Erase(CaptionsSection);
+    for (int i = 0; i < d.Captions.size(); ++i)
+        w.Str(CaptionsSection, QStringLiteral("Item") + QString::number(i), d.Captions[i]);
+    w.Int(CaptionSection, "Style", static_cast<int>(d.CaptionStyle));
+    w.Int(CaptionSection, "ShadowColor", d.CaptionShadowColor);
+    w.Int(CaptionSection, "HShadowPos", d.HShadow);
+    w.Int(CaptionSection, "VShadowPos", d.VShadow);
+    w.Bool(CaptionSection, "BlurShadow", d.BlurShadow);
+    w.Int(CaptionSection, "UpperLeftColor", d.ULColor);
+    w.Int(CaptionSection, "LowerRightColor", d.LRColor);
+    w.Str(Active, "Name", d.FontName);
+    w.Int(Active, "Color", d.FontColor);
+    w.Int(Active, "MouseoverColor", d.MouseOverFontColor);
+    w.Int(Active, "Size", StrToInt(d.FontSizeText));
+    w.Bool(Active, "Bold", d.Bold);
+    w.Bool(Active, "Italics", d.Italic);
+    w.Bool(Active, "Underline", d.Underline);
+    w.Str(Active, "Justify",
+          d.Justify == TCaptionJustify::cjLeft    ? QStringLiteral("Left")
+          : d.Justify == TCaptionJustify::cjRight ? QStringLiteral("Right")
+                                                  : QStringLiteral("Center"));
+    if (!ini.EndUpdate())
+        throw std::runtime_error("template not written");
+}
+
 QString TWizardTemplates::SaveFormatFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -155,79 +233,7 @@ QString TWizardTemplates::SaveFormatFile(const QString &fileName)
         if (SavePreview)
             SavePreview(PreviewFileName(fileName), FRenderer.Preview());
         Caption = QStringLiteral("Calvento - ") + fileName;
-        TTemplateWriter w(ini);
-        ini.BeginUpdate();
-        const TManyShape &cap = d.ButtonTopShape, &over = d.MouseOverShape, &groove = d.GrooveShape,
-                         &base = d.BaseShape;
-        w.Int(Defaults, "ButtonVersion", 1);
-        w.Int(Defaults, "ButtonStyle", d.BaseShapeIndex);
-        w.Int(Defaults, "CapShapeStyle", d.CapShapeIndex);
-        w.Int(Defaults, "Width", d.ButtonWidth);
-        w.Int(Defaults, "Height", d.ButtonHeight);
-        w.Int(Defaults, "CapInset", d.CapInset);
-        w.Int(Defaults, "GlassRefraction", d.GlassRefraction);
-        w.Int(Defaults, "BevelDir", d.BevelDir);
-        w.Int(Defaults, "BevelDepth", d.ButtonBevel);
-        w.Int(Defaults, "ShadowDir", d.ShadowDirection);
-        w.Int(Defaults, "ShadowDepth", d.ShadowDepth);
-        w.Bool(Defaults, "ShowBase", d.UseBase);
-        w.Bool(Defaults, "ShowInset", d.UseInset);
-        w.Int(Defaults, "BaseCorners", d.BaseCorners);
-        w.Int(Defaults, "CapCorners", d.CapCorners);
-        w.Str(Defaults, "CapImageFilename", cap.ImageFilename());
-        w.Int(Defaults, "CapFromColor", cap.BackColor());
-        w.Int(Defaults, "CapToColor", cap.GradientToColor());
-        w.Int(Defaults, "CapGradient", static_cast<int>(cap.FillDirection()));
-        w.Int(Defaults, "CapBorderColor", cap.OutlineColor());
-        w.Int(Defaults, "CapTubeHighlightVar", cap.Tag());
-        w.Int(Defaults, "CapTubePercentagePos", cap.InVectorPercent());
-        w.Str(Defaults, "MouseOverImageFilename", over.ImageFilename());
-        w.Int(Defaults, "MouseOverFromColor", over.BackColor());
-        w.Int(Defaults, "MouseOverToColor", over.GradientToColor());
-        w.Int(Defaults, "MouseOverGradient", static_cast<int>(over.FillDirection()));
-        w.Int(Defaults, "MouseOverBorderColor", over.OutlineColor());
-        w.Int(Defaults, "MouseOverTubeHighlightVar", over.Tag());
-        w.Int(Defaults, "MouseOverTubePercentagePos", over.InVectorPercent());
-        w.Int(Defaults, "MouseOverCaptionLeftOffset", d.MOLeftOffset);
-        w.Int(Defaults, "MouseOverCaptionTopOffset", d.MOTopOffset);
-        w.Int(Defaults, "GrooveFromColor", groove.BackColor());
-        w.Int(Defaults, "GrooveToColor", groove.GradientToColor());
-        w.Int(Defaults, "GrooveGradient", static_cast<int>(groove.FillDirection()));
-        w.Str(Defaults, "BaseImageFilename", base.ImageFilename());
-        w.Int(Defaults, "BaseFromColor", base.BackColor());
-        w.Int(Defaults, "BaseToColor", base.GradientToColor());
-        w.Int(Defaults, "BaseGradient", static_cast<int>(base.FillDirection()));
-        w.Int(Defaults, "BaseBorderColor", base.OutlineColor());
-        w.Int(Defaults, "BaseTubeHighlightVar", base.Tag());
-        w.Int(Defaults, "BaseTubePercentagePos", base.InVectorPercent());
-        w.Int(Defaults, "BackgroundColor", d.BackgroundColor);
-        w.Int(Defaults, "ButtonShadowColor", d.ButtonShadowColor);
-        w.Bool(Defaults, "DrawBaseBorder", d.DrawBaseOutline);
-        w.Bool(Defaults, "DrawCapBorder", d.DrawCapOutline);
-        w.Bool(Defaults, "CreateJavaScript", d.CreateJava);
-        w.Erase(CaptionsSection);
-        for (int i = 0; i < d.Captions.size(); ++i)
-            w.Str(CaptionsSection, QStringLiteral("Item") + QString::number(i), d.Captions[i]);
-        w.Int(CaptionSection, "Style", static_cast<int>(d.CaptionStyle));
-        w.Int(CaptionSection, "ShadowColor", d.CaptionShadowColor);
-        w.Int(CaptionSection, "HShadowPos", d.HShadow);
-        w.Int(CaptionSection, "VShadowPos", d.VShadow);
-        w.Bool(CaptionSection, "BlurShadow", d.BlurShadow);
-        w.Int(CaptionSection, "UpperLeftColor", d.ULColor);
-        w.Int(CaptionSection, "LowerRightColor", d.LRColor);
-        w.Str(Active, "Name", d.FontName);
-        w.Int(Active, "Color", d.FontColor);
-        w.Int(Active, "MouseoverColor", d.MouseOverFontColor);
-        w.Int(Active, "Size", StrToInt(d.FontSizeText));
-        w.Bool(Active, "Bold", d.Bold);
-        w.Bool(Active, "Italics", d.Italic);
-        w.Bool(Active, "Underline", d.Underline);
-        w.Str(Active, "Justify",
-              d.Justify == TCaptionJustify::cjLeft    ? QStringLiteral("Left")
-              : d.Justify == TCaptionJustify::cjRight ? QStringLiteral("Right")
-                                                      : QStringLiteral("Center"));
-        if (!ini.EndUpdate())
-            throw std::runtime_error("template not written");
+        SaveFormatText(ini);
         if (std::rename(QFile::encodeName(copyName).constData(), QFile::encodeName(fileName).constData()) !=
             0)
             throw std::runtime_error("template not replaced");
@@ -247,14 +253,25 @@ void TWizardTemplates::LoadFormatFile(const QString &fileName)
     // A missing template reads as empty; a name holding something else is refused and changes nothing.
     if (const QFileInfo info(fileName); (info.exists() || info.isSymLink()) && !info.isFile())
         throw std::runtime_error(NotAFileMessage(fileName).toStdString());
+    TIniFile ini(fileName);
+    Load(ini, fileName);
+}
+
+void TWizardTemplates::LoadFormatText(TIniFile &ini)
+{
+    Load(ini, QString());
+}
+
+void TWizardTemplates::Load(TIniFile &ini, const QString &fileName)
+{
     TWizardDesign &d = FDesign;
     d.Busy = true;
     std::exception_ptr failure;
     try {
-        TIniFile ini(fileName);
         // One read for the whole template, however many captions it holds.
         ini.BeginUpdate();
-        Caption = QStringLiteral("Calvento - ") + fileName;
+        if (!fileName.isEmpty())
+            Caption = QStringLiteral("Calvento - ") + fileName;
         const TTemplateReader r(ini);
         TManyShape &cap = d.ButtonTopShape, &over = d.MouseOverShape, &groove = d.GrooveShape,
                    &base = d.BaseShape;
@@ -346,7 +363,8 @@ void TWizardTemplates::LoadFormatFile(const QString &fileName)
                                                         : TCaptionJustify::cjCenter;
         // 12.
         ini.EndUpdate();
-        TemplateFileName = fileName;
+        if (!fileName.isEmpty())
+            TemplateFileName = fileName;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -357,7 +375,7 @@ void TWizardTemplates::LoadFormatFile(const QString &fileName)
     if (d.CapShapeIndex >= 0)
         d.SetCapShapeIndex(d.CapShapeIndex);
     d.Busy = false;
-    FRenderer.TemplateFolder = QFileInfo(fileName).absolutePath();
+    FRenderer.TemplateFolder = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
     try {
         FRenderer.RenderBtnClick();
     } catch (...) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TIniFile;
+
 // Template files (".3DB", INI format) and their ".bmp" previews: the whole design of the wizard,
 // saved and read key by key.
 class TWizardTemplates
@@ -29,10 +31,19 @@ public:
     // brought to a consistent state and rendered.
     void LoadFormatFile(const QString &fileName);
 
+    // The same design to and from a template's text alone, held in memory (TIniFile::TInMemory):
+    // no preview, caption or current template, and relative picture names are looked for among
+    // the shipped files only. Saving throws when the text cannot be written.
+    void SaveFormatText(TIniFile &ini);
+    void LoadFormatText(TIniFile &ini);
+
     // The preview beside a template: the same path with the extension ".bmp".
     static QString PreviewFileName(const QString &fileName);
 
 private:
+    // fileName is empty for a text in memory.
+    void Load(TIniFile &ini, const QString &fileName);
+
     TWizardDesign &FDesign;
     TWizardRenderer &FRenderer;
 };

@@ -465,3 +465,35 @@ TEST(WizardTemplates, ATemplateIsReadOnceAndEachLineLookedIntoAFewTimes)
     EXPECT_LT(large, 4 * small + 1000);
     EXPECT_LT(large, 20000 * 8);
 }
+
+// A template's text in memory holds what its file holds: the same bytes saved over a damaged text,
+// the same design and picture when loaded, and no name of a file or template taken from it.
+TEST(WizardTemplates, TextInMemorySavesAndLoadsAsTheFile)
+{
+    const QByteArray existing = "; by hand\r\n[Defaults]\r\nWidth=7\r\n[Captions]\r\nItem0=a\r\nItem5=b\r\n[x";
+    const QString file = SamplesFolder() + QStringLiteral("/as_text.3db");
+    WriteAll(file, existing);
+    TWizard saver;
+    SetEverything(saver.Design);
+    saver.Design.ButtonTopShape.SetImageFilename(QString());
+    saver.Design.BaseShape.SetImageFilename(QString());
+    ASSERT_EQ(saver.Templates.SaveFormatFile(file), QString());
+    TIniFile text(TIniFile::TInMemory{existing});
+    saver.Templates.SaveFormatText(text);
+    EXPECT_EQ(text.Bytes(), ReadAll(file));
+
+    TWizard fromFile, fromText;
+    fromFile.Templates.LoadFormatFile(file);
+    fromText.Templates.Caption = QStringLiteral("kept");
+    fromText.Templates.LoadFormatText(text);
+    EXPECT_EQ(fromText.Design.Captions, fromFile.Design.Captions);
+    EXPECT_EQ(fromText.Design.ButtonWidth.Value(), fromFile.Design.ButtonWidth.Value());
+    EXPECT_EQ(fromText.Design.FontName, fromFile.Design.FontName);
+    EXPECT_EQ(fromText.Design.BaseShape.BackColor(), fromFile.Design.BaseShape.BackColor());
+    EXPECT_FALSE(fromText.Design.Modified);
+    EXPECT_EQ(fromText.Renderer.Preview().Width(), fromFile.Renderer.Preview().Width());
+    EXPECT_EQ(fromText.Renderer.Preview().Height(), fromFile.Renderer.Preview().Height());
+    EXPECT_EQ(fromText.Templates.Caption, QStringLiteral("kept"));
+    EXPECT_TRUE(fromText.Templates.TemplateFileName.isEmpty());
+    EXPECT_TRUE(fromText.Renderer.TemplateFolder.isEmpty());
+}
