@@ -99,9 +99,10 @@ TMask RenderTextMask(const QFont &font, const std::vector<TTextRun> &runs, int t
             }
         }
     }
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (qRed(row[x]) >= 128)
                 mask.Set(limit.Left + x, limit.Top + y);
     }
@@ -398,7 +399,13 @@ int TCanvas::DrawText(const QString &text, TRect &rect, uint32_t flags)
     const TRect device = ToDevice(rect, FOrigin);
     const TRect limit = (flags & DT_NOCLIP) ? DeviceLimit() : IntersectRect(DeviceLimit(), device);
     std::vector<TTextRun> runs;
-    TMask background(limit);
+    std::vector<int> widths;
+    // Where the lines' ink can be: their boxes, a line's height around them for what glyphs reach
+    // past them (slanted letters, accents, the underline). Background and ink are made there alone,
+    // not on the whole limit: text drawn without clipping in pieces, a word at a time, had every
+    // word fill and scan the whole picture.
+    const int64_t pad = std::max(lineHeight, 1);
+    int64_t inkLeft = INT64_MAX, inkTop = INT64_MAX, inkRight = INT64_MIN, inkBottom = INT64_MIN;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TLine &l = lines[i];
         int x = device.Left;
@@ -413,12 +420,27 @@ int TCanvas::DrawText(const QString &text, TRect &rect, uint32_t flags)
             continue;
         const int y = int(top);
         runs.push_back(TTextRun{QPointF(x, y), l.Text, l.Underline});
-        for (int yy = y; yy < y + lineHeight; ++yy)
-            background.SetSpan(yy, x, int64_t(x) + l.Width);
+        widths.push_back(l.Width);
+        inkLeft = std::min(inkLeft, int64_t(x) - pad);
+        inkRight = std::max(inkRight, int64_t(x) + l.Width + pad);
+        inkTop = std::min(inkTop, int64_t(y) - pad);
+        inkBottom = std::max(inkBottom, int64_t(y) + lineHeight + pad);
     }
-    if (!TransparentText())
+    if (runs.empty())
+        return height;
+    const auto clampI = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const TRect inkArea =
+        IntersectRect(limit, TRect{clampI(inkLeft), clampI(inkTop), clampI(inkRight), clampI(inkBottom)});
+    if (!TransparentText()) {
+        TMask background(inkArea);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const int x = int(runs[i].Pos.x()), y = int(runs[i].Pos.y());
+            for (int yy = y; yy < y + lineHeight; ++yy)
+                background.SetSpan(yy, x, int64_t(x) + widths[i]);
+        }
         PaintMaskWithColor(background, FBrush.Color());
-    const TMask ink = RenderTextMask(font, runs, tabStop, QTransform(), limit);
+    }
+    const TMask ink = RenderTextMask(font, runs, tabStop, QTransform(), inkArea);
     PaintMaskWithColor(ink, FFont.Color());
     return height;
 }
