@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 #include "platform/picture_reader.h"
 #include "platform/regular_file.h"
+#include "platform/whole_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -816,17 +817,22 @@ void SaveProjectFiles(const QString &fileName, const QByteArray &project, const 
 {
     QSaveFile file(fileName);
     QSaveFile preview(fileName + ".bmp");
-    auto failed = [&](const QSaveFile &f) {
-        return EProjectError(("Cannot save " + f.fileName() + ": " + f.errorString()).toStdString());
+    const auto failed = [](const QSaveFile &f, const QString &why) {
+        return EProjectError(("Cannot save " + f.fileName() + ": " + why).toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly) || file.write(project) != project.size())
-        throw failed(file);
-    if (!preview.open(QIODevice::WriteOnly) || preview.write(previewBmp) != previewBmp.size())
-        throw failed(preview);
+    // Unbuffered, so that a full disk is found by the write, which can tell it.
+    const auto write = [&](QSaveFile &f, const QByteArray &bytes) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw failed(f, f.errorString());
+        if (const QString why = WriteWhole(f, bytes); !why.isEmpty())
+            throw failed(f, why);
+    };
+    write(file, project);
+    write(preview, previewBmp);
     if (!file.commit())
-        throw failed(file);
+        throw failed(file, file.errorString());
     if (!preview.commit())
-        throw failed(preview);
+        throw failed(preview, preview.errorString());
 }
 
 QString ProjectCaption(const QString &fileName)

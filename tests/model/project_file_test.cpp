@@ -3,6 +3,7 @@
 #include "model/project_file.h"
 #include "platform/component_stream.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -355,6 +360,59 @@ TEST(ProjectFile, FailedSaveLeavesTheOldFiles)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"design.ban"}) << "no temporary file left";
     // A folder that does not exist refuses the save whoever we are.
     EXPECT_THROW(SaveProjectFiles(dir.filePath("missing/design.ban"), "x", "y"), EProjectError);
+}
+
+// A save on a full disk: in a child of its own with a private view of the mounts, a tmpfs of
+// 64 KB is put over a folder of the build tree and the preview no longer fits on it. Making one
+// needs the right to mount; without it the case is skipped (the writer's own test covers the
+// message with a file that runs out of room).
+TEST(ProjectFile, ASaveOnAFullDiskSaysSoAndLeavesTheOldFiles)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/full_disk");
+    QDir().mkpath(folder);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        const auto report = [&](const QString &text, int code) {
+            const QByteArray bytes = text.toUtf8();
+            (void)!write(channel[1], bytes.constData(), size_t(bytes.size()));
+            _exit(code);
+        };
+        const QByteArray where = QFile::encodeName(folder);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            report(QStringLiteral("cannot mount a tmpfs here"), 77);
+        const QString name = folder + QStringLiteral("/design.ban");
+        SaveProjectFiles(name, "first", "BMfirst");
+        try {
+            SaveProjectFiles(name, "second", QByteArray(200 * 1024, 'B'));
+        } catch (const EProjectError &e) {
+            QFile project(name), preview(name + ".bmp");
+            const bool kept = project.open(QIODevice::ReadOnly) && project.readAll() == "first" &&
+                              preview.open(QIODevice::ReadOnly) && preview.readAll() == "BMfirst" &&
+                              QDir(folder).entryList(QDir::Files).size() == 2;
+            report(QString::fromUtf8(e.what()) + (kept ? QString() : QStringLiteral(" (old files changed)")),
+                   0);
+        }
+        report(QStringLiteral("saved"), 1);
+    }
+    close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << said.constData();
+    EXPECT_EQ(QString::fromUtf8(said),
+              QStringLiteral("Cannot save %1/design.ban.bmp: the disk is full").arg(folder));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProjectFile, Names)
