@@ -395,8 +395,10 @@ QString TiffRefusal(TLook &look)
             break;
         case 2:
         case 3:
-        case 4: // fax coding: a blank row may take a single bit
-            refusal = height <= Times(data, 8) ? QString() : Check(width, height, 0);
+        case 4: // fax coding: rows of a fax page's width at most, eight of them a byte
+            refusal = height > Times(data, FaxRowsPerByte)
+                          ? Check(width, height, 0)
+                          : Check(width, height, Times(data, FaxPixelsPerByte));
             break;
         default: // other codings squeeze runs harder still; none beats 65,536 bytes a byte
             refusal = Uncompressed(width, height, raw, Times(data, 65536));

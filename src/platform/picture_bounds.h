@@ -25,6 +25,10 @@ class QSize;
 // - JPEG, sequential Huffman coding: every 8 x 8 block costs at least one bit; 512 pixels a byte.
 //   Progressive and arithmetic coding can do far better on flat pictures (runs of empty blocks,
 //   probabilities near certainty); 8,192 pixels a byte is allowed them. Lossless: 8.
+// - TIFF fax coding (compressions 2, 3 and 4): a row that repeats the one above takes a single
+//   bit however wide it is, so the bytes alone bound only the rows, eight a byte. Fax pages are at
+//   most 4,864 pixels wide (A3 at 16 dots a millimetre): 8 rows of that width a byte, 38,912
+//   pixels, are allowed. A blank A3 page at that resolution is 864 bytes of data.
 //
 // Pictures up to PixelsTakenOnTrust are taken whatever their bytes: a blank picture of that size
 // is cheap and may rightly be tiny.
@@ -37,6 +41,8 @@ inline constexpr int64_t DeflateBytesPerByte = 1032;
 inline constexpr int64_t JpegPixelsPerByte = 512;
 inline constexpr int64_t JpegFlatPixelsPerByte = 8192;
 inline constexpr int64_t JpegLosslessPixelsPerByte = 8;
+inline constexpr int64_t FaxRowsPerByte = 8;
+inline constexpr int64_t FaxPixelsPerByte = FaxRowsPerByte * 4864;
 
 // Whether a picture of width x height pixels may be made when its data can fill at most
 // `fillable` of them.

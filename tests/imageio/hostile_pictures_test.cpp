@@ -4,9 +4,11 @@
 #include "imageio/picture_row.h"
 #include "peak_cost.h"
 #include "platform/bitmap.h"
+#include "platform/picture_bounds.h"
 #include "platform/picture_reader.h"
 #include "support/bitmap_bomb.h"
 #include "support/large_pictures.h"
+#include "support/png_bytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,10 +16,13 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 // Files of a few bytes that declare pictures of 16384 x 16384: every reader must turn them away
 // (or read only what they hold) for a few megabytes and milliseconds, where they cost gigabytes.
@@ -207,6 +212,53 @@ QByteArray TiffBomb()
     return b + qCompress(QByteArray(1 << 20, '\0'), 9).mid(4).left(1024);
 }
 
+// A little-endian TIFF of one white picture in two-dimensional fax coding (compression 4): every
+// row repeats the one above in one bit, then the end-of-data mark. 58000 x 1100 is 263 bytes.
+QByteArray BlankFaxTiff(uint32_t width, uint32_t height)
+{
+    QByteArray codes;
+    int bits = 0;
+    const auto put = [&](bool bit) {
+        if (bits % 8 == 0)
+            codes.append('\0');
+        if (bit)
+            codes.back() = char(codes.back() | (0x80 >> (bits % 8)));
+        ++bits;
+    };
+    for (uint32_t row = 0; row < height; ++row)
+        put(true);
+    for (int eol = 0; eol < 2; ++eol)
+        for (int i = 0; i < 12; ++i)
+            put(i == 11);
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    const uint32_t tags[][2] = {{256, width}, {257, height}, {258, 1},
+                                {259, 4},     {262, 0},      {273, 122},
+                                {277, 1},     {278, height}, {279, uint32_t(codes.size())}};
+    QByteArray d(2, '\0');
+    PutLE(d, 0, 9, 2);
+    for (const auto &t : tags) {
+        QByteArray e(12, '\0');
+        PutLE(e, 0, t[0], 2);
+        PutLE(e, 2, 4, 2);
+        PutLE(e, 4, 1, 4);
+        PutLE(e, 8, t[1], 4);
+        d += e;
+    }
+    d += QByteArray(4, '\0');
+    return b + d + codes;
+}
+
+// What ReadPictureFile says when it refuses file; "read" when it does not.
+QString ReadPictureFileRefusal(const QString &file)
+{
+    try {
+        ReadPictureFile(file);
+    } catch (const EPictureError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("read");
+}
+
 QString HostileFolder()
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/hostile_pictures");
@@ -282,16 +334,7 @@ TEST(HostilePictures, EveryReaderRefusesThemCheaply)
             },
             CostLimit));
         // Loading a picture into a row or onto the canvas.
-        ExpectCheap(MeasurePeakCost(
-            [&] {
-                try {
-                    ReadPictureFile(file);
-                } catch (const EPictureError &) {
-                    return true;
-                }
-                return false;
-            },
-            CostLimit));
+        ExpectCheap(MeasurePeakCost([&] { return ReadPictureFileRefusal(file) != "read"; }, CostLimit));
     }
 }
 
@@ -382,16 +425,8 @@ TEST(HostilePictures, PicturesLargerThanTheProgramTakesAreRefusedFromTheirHeader
                 return LoadPictureFile(file, picture) == file + tooLarge;
             },
             CostLimit));
-        ExpectCheap(MeasurePeakCost(
-            [&] {
-                try {
-                    ReadPictureFile(file);
-                } catch (const EPictureError &e) {
-                    return QString::fromUtf8(e.what()) == file + tooLarge;
-                }
-                return false;
-            },
-            CostLimit));
+        ExpectCheap(
+            MeasurePeakCost([&] { return ReadPictureFileRefusal(file) == file + tooLarge; }, CostLimit));
         if (!c.Bytes.startsWith("BM"))
             continue;
         ExpectCheap(MeasurePeakCost(
@@ -412,6 +447,121 @@ TEST(HostilePictures, PicturesLargerThanTheProgramTakesAreRefusedFromTheirHeader
                 return false;
             },
             CostLimit));
+    }
+}
+
+// A picture on the clipboard or dropped from another program comes as a file's bytes under a
+// picture type; the image the platform decodes from them by itself had passed no check, and the
+// 60-byte bitmap below became a black picture of 5600 x 5600 (534 MB).
+TEST(HostilePictures, OfferedPicturesAreCheckedAsFilesAre)
+{
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QByteArray png = PngBytes(small);
+    const struct
+    {
+        const char *Name;
+        QStringList Types;
+        QByteArray Bytes;
+        QString Message;
+    } cases[] = {
+        {"bitmap bomb",
+         {"image/bmp"},
+         RleBitmapBomb(8, 5600),
+         "The picture declares 5600 x 5600 but holds data for far less"},
+        {"fax bomb",
+         {"image/tiff"},
+         BlankFaxTiff(58000, 1100),
+         "The picture declares 58000 x 1100 but holds data for far less"},
+        {"picture", {"image/png"}, png, ""},
+        {"junk, then a picture", {"image/x-junk", "image/png"}, png, ""},
+        {"no picture", {"image/x-junk"}, "just words", "The picture is not one this program can read."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectCheap(MeasurePeakCost(
+            [&] {
+                QMimeData data;
+                for (const QString &type : c.Types)
+                    data.setData(type, type == "image/x-junk" ? QByteArray("just words") : c.Bytes);
+                TBitmap picture(1, 1);
+                const QString message = LoadOfferedPicture(data, picture);
+                const QSize kept = message.isEmpty() ? QSize(3, 2) : QSize(1, 1);
+                return OffersPicture(data) && message == c.Message &&
+                       QSize(picture.Width(), picture.Height()) == kept;
+            },
+            CostLimit));
+    }
+    // An image handed over within the program is held to the same largest picture (in a child:
+    // its room, freed here, would let the readers of the tests below find room they should not).
+    ExpectCheap(MeasurePeakCost(
+        [&] {
+            QMimeData handed;
+            handed.setImageData(QImage(8193, 8192, QImage::Format_Mono));
+            TBitmap picture;
+            return LoadOfferedPicture(handed, picture) == "The picture is too large (8193 x 8192)." &&
+                   picture.Empty();
+        },
+        CostLimit));
+    QMimeData handed;
+    handed.setImageData(small);
+    TBitmap picture;
+    EXPECT_EQ(LoadOfferedPicture(handed, picture), "");
+    EXPECT_EQ(picture.GetPixel(2, 1), 0x0000FF);
+    EXPECT_FALSE(OffersPicture(QMimeData()));
+}
+
+// The reader's own reason reaches the user: a picture bomb, a pipe and a device are not told as
+// "not a picture".
+TEST(HostilePictures, LoadingAPictureFileTellsTheReadersReason)
+{
+    const QString bomb = Saved(QStringLiteral("reason_bomb.bmp"), RleBitmapBomb(8, 5600));
+    const QString pipe = HostileFolder() + QStringLiteral("/reason_pipe.bmp");
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString unknown = Saved(QStringLiteral("reason_words.xyz"), "just words");
+    const struct
+    {
+        QString File;
+        QString Message;
+    } cases[] = {
+        {bomb, bomb + ": the picture declares 5600 x 5600 but holds data for far less"},
+        {pipe, pipe + " is not a file"},
+        {"/dev/zero", "/dev/zero is not a file"},
+        {unknown, unknown + " is not a picture this program can read."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TBitmap picture(2, 2);
+        EXPECT_EQ(LoadPictureFile(c.File, picture).toStdString(), c.Message.toStdString());
+        EXPECT_EQ(picture.Width(), 2);
+    }
+}
+
+// Fax coding repeats a row in one bit however wide: the rows alone were bounded by the bytes, and
+// 263 bytes made a picture of 58000 x 1100, 12 s and 619 MB to read.
+TEST(HostilePictures, FaxPicturesAreBoundedInWidthAndHeight)
+{
+    const QByteArray bomb = BlankFaxTiff(58000, 1100);
+    ASSERT_EQ(bomb.size(), 263);
+    const QString file = Saved(QStringLiteral("fax_bomb.tif"), bomb);
+    const QString farLess = QDir::toNativeSeparators(file) +
+                            QStringLiteral(": the picture declares 58000 x 1100 but holds data for far less");
+    ExpectCheap(MeasurePeakCost(
+        [&] {
+            TPictorIO io;
+            io.LoadFromFile(file);
+            return io.Aborting() && io.LastError() == farLess;
+        },
+        CostLimit));
+    ExpectCheap(MeasurePeakCost([&] { return ReadPictureFileRefusal(file) == farLess; }, CostLimit));
+    // Blank pages of fax machines' sizes, up to A3 at 16 dots a millimetre, pass.
+    for (const QSize page : {QSize(1728, 1100), QSize(3456, 4680), QSize(4864, 6912), QSize(4864, 800)}) {
+        SCOPED_TRACE(page.width());
+        QBuffer buffer;
+        buffer.setData(BlankFaxTiff(uint32_t(page.width()), uint32_t(page.height())));
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(DeclaredSizeRefusal(buffer), QString());
     }
 }
 
@@ -463,4 +613,15 @@ TEST(HostilePictures, LargePicturesOfTheImageLibrarysFormatsAreRead)
         EXPECT_FALSE(reader.Aborting()) << reader.LastError().toStdString();
         EXPECT_EQ(reader.PxBitmap()->Width(), 2100);
     }
+}
+
+TEST(HostilePictures, ABlankFaxPageIsRead)
+{
+    // A4 at 300 dots an inch, beyond what is taken on trust, in 562 bytes of fax coding.
+    const QString file = Saved(QStringLiteral("blank_fax_a4.tif"), BlankFaxTiff(2480, 3508));
+    TPictorIO reader;
+    reader.LoadFromFile(file);
+    EXPECT_FALSE(reader.Aborting()) << reader.LastError().toStdString();
+    EXPECT_EQ(reader.PxBitmap()->Width(), 2480);
+    EXPECT_EQ(reader.PxBitmap()->Height(), 3508);
 }
