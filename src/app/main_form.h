@@ -232,6 +232,8 @@ public:
     // Pictures of image objects and of the base (main_form_objects.cpp): from a file, from the
     // hand-over picture, and back into the row.
     bool LoadImageFromDrive(TGraphicControl &control, const QString &fileName) override;
+    // The picture of a file; false, after telling the user why, when it is refused.
+    bool ReadPictureFromDrive(const QString &fileName, TBitmap &picture);
     void LoadImageFromPreloadedImage(TGraphicControl &control) override;
     void CopyImageFromTImageToInspectorRow(TGraphicControl &control) override;
     // "Load Image..." of the frame grid and "Load..." of an Image row: into the image object of
@@ -392,6 +394,9 @@ public:
     // A drop at point (the page control's coordinates): the page whose tab lies there takes it.
     void DropBMPTarget2Drop(const QMimeData *data, QPoint point);
     void DropBMPTarget1Drop(const QMimeData *data, QPoint point);
+    // The picture the clipboard or a drop offers into the hand-over buffer, checked as a file is;
+    // false, after telling the user why, when it is refused.
+    bool TakeOfferedPicture(const QMimeData &data);
     void Pictor1StartDrag();
     // Runs a drag out of the preview; the drop target's answer.
     std::function<Qt::DropAction(QDrag &drag)> StartDrag;

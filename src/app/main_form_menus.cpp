@@ -2,6 +2,7 @@
 
 #include "editor/command_states.h"
 #include "editor/edit_canvas.h"
+#include "imageio/picture_file.h"
 #include "model/frame_objects.h"
 #include "platform/image.h"
 #include "render/ez_label.h"
@@ -503,7 +504,7 @@ void TForm1::SetEnabledStatus()
         in.TopCount = grid->Model()->TopCount();
     }
     if (const QMimeData *clip = QGuiApplication::clipboard()->mimeData()) {
-        in.ClipboardHasBitmap = clip->hasImage();
+        in.ClipboardHasBitmap = OffersPicture(*clip);
         in.ClipboardHasText = clip->hasText();
     }
     QString animation;

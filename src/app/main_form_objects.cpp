@@ -60,12 +60,9 @@ void TForm1::AddCaptionParametersToInspector(TPropGridModel &inspector, const QS
 
 void TForm1::AddImageParametersToInspector(TPropGridModel &inspector, bool fromPreloaded, QString &name)
 {
-    Added(::AddImageParametersToInspector(inspector, ObjectContext(), name));
-    TImage *image = CreateButtonImage(name);
-    FEditCanvas->SetTextMoverControl(image);
-    if (fromPreloaded) {
-        LoadImageFromPreloadedImage(*image);
-    } else {
+    // A picture from a file is read before the object is made: one that is refused adds nothing.
+    TBitmap picture;
+    if (!fromPreloaded) {
         QString file;
         if (G.AutoOpenFD)
             file = OpenPictorDialog1();
@@ -74,9 +71,18 @@ void TForm1::AddImageParametersToInspector(TPropGridModel &inspector, bool fromP
             if (QFileInfo(fallback).isFile())
                 file = fallback;
         }
-        if (!file.isEmpty())
-            LoadImageFromDrive(*image, file);
+        if (!file.isEmpty() && !ReadPictureFromDrive(file, picture)) {
+            name.clear();
+            return;
+        }
     }
+    Added(::AddImageParametersToInspector(inspector, ObjectContext(), name));
+    TImage *image = CreateButtonImage(name);
+    FEditCanvas->SetTextMoverControl(image);
+    if (fromPreloaded)
+        LoadImageFromPreloadedImage(*image);
+    else if (!picture.Empty())
+        TakePicture(*image, picture);
     FTemplateModified = true;
 }
 
@@ -161,12 +167,19 @@ bool TForm1::LoadImageFromDrive(TGraphicControl &control, const QString &fileNam
     if (!dynamic_cast<TImage *>(&control) && &control != FButtonBase)
         return false;
     TBitmap picture;
+    // Nothing is taken from a file that did not read: no row, no flag, no shape change.
+    if (!ReadPictureFromDrive(fileName, picture))
+        return false;
+    TakePicture(control, picture);
+    return true;
+}
+
+bool TForm1::ReadPictureFromDrive(const QString &fileName, TBitmap &picture)
+{
     if (const QString error = LoadPictureFile(*FPictorIOTemp, fileName, picture); !error.isEmpty()) {
-        // Nothing is taken from a file that did not read: no row, no flag, no shape change.
         TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), error, QMessageBox::Ok);
         return false;
     }
-    TakePicture(control, picture);
     return true;
 }
 
@@ -284,6 +297,8 @@ void TForm1::InsertObject(TFrameObjectKind kind)
     case TFrameObjectKind::okAnimation:
         return;
     }
+    if (name.isEmpty())
+        return; // refused: nothing was added
     // The tree is brought up to date before the selection looks for the object's node in it.
     UpdateFrameTreeNode(ActiveGrid(), page);
     SelectObject(FBackgroundScrollBox->Surface().FindComponent(name));

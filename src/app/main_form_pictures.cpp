@@ -3,6 +3,7 @@
 #include "compose/shape_features.h"
 #include "editor/plasma_form.h"
 #include "imageio/picture_file.h"
+#include "platform/application_title.h"
 #include "platform/image.h"
 #include "platform/paths.h"
 #include "render/many_shape.h"
@@ -44,19 +45,6 @@ private:
     std::function<bool(QEvent *)> FHook;
 };
 
-// A picture from the clipboard or a drop, at 24 bits; empty when there is none the program takes.
-TBitmap PictureOf(const QMimeData *data)
-{
-    if (!data || !data->hasImage())
-        return {};
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull() || int64_t(image.width()) * image.height() > TBitmap::MaxPixels)
-        return {};
-    TBitmap picture(image.width(), image.height(), TPixelFormat::pf24bit);
-    picture.FromImage(image.convertToFormat(QImage::Format_RGB32));
-    return picture;
-}
-
 } // namespace
 
 QString CaptionFromPastedText(const QString &text)
@@ -90,7 +78,7 @@ void TForm1::BuildPictureSources()
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDropEvent *>(event);
-            if (!drag->mimeData()->hasImage())
+            if (!OffersPicture(*drag->mimeData()))
                 return false;
             // Copy and link, as the drop target was registered for.
             if (drag->possibleActions() & (Qt::CopyAction | Qt::LinkAction)) {
@@ -143,10 +131,8 @@ void TForm1::PasteMenuClick()
     const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
     const int page = ActivePageIndex();
     QString name;
-    if (clip && clip->hasImage()) {
-        const TBitmap picture = PictureOf(clip);
-        if (!picture.Empty()) {
-            FPreloadedImage = picture;
+    if (clip && OffersPicture(*clip)) {
+        if (TakeOfferedPicture(*clip)) {
             if (page == 0)
                 LoadImageFromPreloadedImage(*FButtonBase);
             else if (page > 0)
@@ -181,10 +167,8 @@ void TForm1::DropBMPTarget2Drop(const QMimeData *data, QPoint point)
 
 void TForm1::DropBMPTarget1Drop(const QMimeData *data, QPoint point)
 {
-    const TBitmap picture = PictureOf(data);
-    if (picture.Empty())
+    if (!data || !OffersPicture(*data) || !TakeOfferedPicture(*data))
         return;
-    FPreloadedImage = picture;
     const int page = ActivePageIndex();
     if (page == 0) {
         LoadImageFromPreloadedImage(*FButtonBase);
@@ -197,6 +181,17 @@ void TForm1::DropBMPTarget1Drop(const QMimeData *data, QPoint point)
         UpdateInspectorFromObjectAdjustment(*control);
         UpdateFrameTreeNode(ActiveGrid(), page);
     }
+}
+
+bool TForm1::TakeOfferedPicture(const QMimeData &data)
+{
+    TBitmap picture;
+    if (const QString error = LoadOfferedPicture(data, picture); !error.isEmpty()) {
+        TDialogRunner::Message(this, QMessageBox::Warning, ApplicationTitle(), error, QMessageBox::Ok);
+        return false;
+    }
+    FPreloadedImage = std::move(picture);
+    return true;
 }
 
 void TForm1::Pictor1StartDrag()

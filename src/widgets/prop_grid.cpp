@@ -1,9 +1,11 @@
 #include "widgets/prop_grid.h"
 
+#include "imageio/picture_file.h"
 #include "imageio/picture_row.h"
 #include "model/prop_grid_model.h"
 #include "platform/application_title.h"
 #include "platform/color.h"
+#include "platform/picture_reader.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/prop_grid_editors.h"
 
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -120,16 +123,6 @@ auto FindHandler(const TPropGridHandlers *handlers, Map TPropGridHandlers::*map,
     if (it == m.end() || !it->second)
         return nullptr;
     return &it->second;
-}
-
-QByteArray ImageToBmpBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        return QByteArray();
-    return bytes;
 }
 
 } // namespace
@@ -880,12 +873,16 @@ void TPropGrid::PicturePaste()
     TPropGridTextRow *row = FEditorRow ? FEditorRow : FocusedNode();
     if (!row || row->Kind() != TRowKind::rkGraphic)
         return;
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull())
+    // Checked as a picture file is: the clipboard's own decoding takes whatever a header declares.
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    if (!clip || !OffersPicture(*clip))
         return;
-    const QByteArray bytes = ImageToBmpBytes(image);
-    if (!bytes.isEmpty())
-        StoreText(*row, bytes);
+    TBitmap picture;
+    if (const QString error = LoadOfferedPicture(*clip, picture); !error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    StoreText(*row, PictureRowBytes(picture));
 }
 
 void TPropGrid::PictureDelete()

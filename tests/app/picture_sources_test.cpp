@@ -1,12 +1,14 @@
 #include "main_form_fixture.h"
 
+#include "editor/object_options_form.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
 #include "platform/paths.h"
-#include "editor/object_options_form.h"
-#include "widgets/pictor.h"
 #include "render/many_shape.h"
+#include "support/bitmap_bomb.h"
+#include "support/png_bytes.h"
 #include "widgets/graphic_host.h"
+#include "widgets/pictor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -305,6 +307,118 @@ TEST_F(PictureSourcesTest, PastedPictureBecomesAnImageObjectOfExactlyItsPixels)
     Form->PasteMenuClick();
     EXPECT_EQ(Messages, QStringList{"Flatten button features so that image is now the button?"});
     EXPECT_EQ(Form->ButtonBase().Image().Width(), 4);
+}
+
+namespace {
+
+// Picture bytes as another program offers them on the clipboard or in a drop: under their type,
+// and (as the platform's clipboard does) as an image the image library decodes from them.
+class TForeignPicture : public QMimeData
+{
+public:
+    TForeignPicture(const QString &type, const QByteArray &bytes) : FType(type), FBytes(bytes) {}
+    QStringList formats() const override { return {FType, QStringLiteral("application/x-qt-image")}; }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == FType)
+            return FBytes;
+        if (type == QLatin1String("application/x-qt-image"))
+            return QImage::fromData(FBytes);
+        return {};
+    }
+
+private:
+    QString FType;
+    QByteArray FBytes;
+};
+
+} // namespace
+
+// A 60-byte bitmap declaring 5600 x 5600 became a black image object of that size when pasted or
+// dropped, where the same file through Open is refused.
+TEST_F(PictureSourcesTest, PastedAndDroppedPicturesAreRefusedAsTheirFileWouldBe)
+{
+    const QByteArray bomb = RleBitmapBomb(8, 5600);
+    const QString file = Dir.filePath("bomb.bmp");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bomb);
+    }
+    const QString farLess = "the picture declares 5600 x 5600 but holds data for far less";
+    TImage *image = AddImage(2, 2);
+    ASSERT_TRUE(image);
+    Messages.clear();
+    EXPECT_FALSE(Form->LoadImageFromDrive(*image, file));
+    EXPECT_EQ(Messages, QStringList{file + ": " + farLess});
+
+    const QString told = "T" + farLess.mid(1);
+    for (const int page : {1, 0}) {
+        SCOPED_TRACE(page);
+        Form->PageControl1()->setCurrentIndex(page);
+        const QStringList before = ImageObjects(*Form, 1);
+        const QByteArray fill = Base("Btn_Fill_Image")->Text();
+        Form->SetTemplateModified(false);
+        Messages.clear();
+        QGuiApplication::clipboard()->setMimeData(new TForeignPicture("image/bmp", bomb));
+        Form->SetEnabledStatus();
+        EXPECT_TRUE(Form->Action("PasteMenu")->isEnabled());
+        Form->PasteMenuClick();
+        TForeignPicture dropped("image/bmp", bomb);
+        Form->DropBMPTarget1Drop(&dropped, QPoint(3, 4));
+        EXPECT_EQ(Messages, (QStringList{told, told}));
+        EXPECT_EQ(ImageObjects(*Form, 1), before);
+        EXPECT_EQ(Base("Btn_Fill_Image")->Text(), fill);
+        EXPECT_FALSE(Form->TemplateModified());
+    }
+    // A picture another program offers is taken.
+    QImage green(5, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    Form->PageControl1()->setCurrentIndex(1);
+    const QStringList before = ImageObjects(*Form, 1);
+    QGuiApplication::clipboard()->setMimeData(new TForeignPicture("image/png", PngBytes(green)));
+    Form->PasteMenuClick();
+    EXPECT_EQ(ImageObjects(*Form, 1).size(), before.size() + 1);
+}
+
+// "Insert Image" reads the chosen picture first: a refused one adds no empty object.
+TEST_F(PictureSourcesTest, InsertImageAddsNothingForARefusedPicture)
+{
+    const QString bomb = Dir.filePath("bomb.bmp");
+    {
+        QFile f(bomb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(RleBitmapBomb(8, 5600));
+    }
+    const QString good = PictureFile("good.png", 6, 5, Qt::blue, QImage::Format_RGB888);
+    Form->G.AutoOpenFD = true;
+    Form->PageControl1()->setCurrentIndex(1);
+    for (const QString &file : {bomb, good}) {
+        SCOPED_TRACE(file.toStdString());
+        OnDialog = [&](QDialog &dialog) {
+            static_cast<QFileDialog &>(dialog).selectFile(file);
+            return int(QDialog::Accepted);
+        };
+        const QStringList before = ImageObjects(*Form, 1);
+        Form->SetTemplateModified(false);
+        Messages.clear();
+        Form->InsertImagePopClick();
+        const QStringList after = ImageObjects(*Form, 1);
+        if (file == bomb) {
+            EXPECT_EQ(Messages,
+                      QStringList{bomb + ": the picture declares 5600 x 5600 but holds data for far less"});
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(Form->TemplateModified());
+        } else {
+            EXPECT_TRUE(Messages.isEmpty());
+            ASSERT_EQ(after.size(), before.size() + 1);
+            const QByteArray row = Form->Design().FindRow(after[0] + "_Image")->Text();
+            EXPECT_EQ(QImage::fromData(row, "BMP").size(), QSize(6, 5));
+        }
+    }
 }
 
 TEST_F(PictureSourcesTest, DropOnATabGoesToThatPageAndTheActivePageComesBack)

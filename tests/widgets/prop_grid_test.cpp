@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -251,6 +252,18 @@ TEST_F(PropGridTest, PictureRowToolBar)
     EXPECT_EQ(back.size(), QSize(4, 3));
     Grid.PictureDelete();
     EXPECT_TRUE(Graphic->Text().isEmpty());
+
+    // Bytes another program offers are checked as a picture file's are: a bomb is refused and the
+    // row keeps what it held.
+    Grid.PicturePaste();
+    const QByteArray held = Graphic->Text();
+    auto *bomb = new QMimeData;
+    bomb->setData("image/bmp", RleBitmapBomb(8, 5600));
+    QApplication::clipboard()->setMimeData(bomb);
+    Log.clear();
+    Grid.PicturePaste();
+    EXPECT_EQ(Log, QStringList{"message The picture declares 5600 x 5600 but holds data for far less"});
+    EXPECT_EQ(Graphic->Text(), held);
 }
 
 TEST_F(PropGridTest, FollowsTheModel)
