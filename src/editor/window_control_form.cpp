@@ -325,15 +325,30 @@ TTrackEdit::TTrackEdit(QWidget *parent) : QWidget(parent)
     connect(FSlider, &QSlider::valueChanged, this, [this](int v) {
         if (FBox->value() != v)
             FBox->setValue(v);
-        else if (OnChange)
-            OnChange();
+        else
+            Changed();
     });
     connect(FBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (FSlider->value() != v)
             FSlider->setValue(v);
-        else if (OnChange)
-            OnChange();
+        else
+            Changed();
     });
+}
+
+void TTrackEdit::Changed()
+{
+    // Once the user leaves a size above the maximum for a smaller one, it cannot be gone back to.
+    FitRange();
+    if (OnChange)
+        OnChange();
+}
+
+void TTrackEdit::FitRange()
+{
+    const int top = std::max(FMaximum, FBox->value());
+    FSlider->setMaximum(top);
+    FBox->setMaximum(top);
 }
 
 int TTrackEdit::Value() const
@@ -346,15 +361,25 @@ void TTrackEdit::SetValue(int value)
     FBox->setValue(value);
 }
 
+void TTrackEdit::ShowValue(int value)
+{
+    if (value > FBox->maximum()) {
+        FSlider->setMaximum(value);
+        FBox->setMaximum(value);
+    }
+    FBox->setValue(value);
+    FitRange();
+}
+
 int TTrackEdit::Maximum() const
 {
-    return FBox->maximum();
+    return FMaximum;
 }
 
 void TTrackEdit::SetMaximum(int maximum)
 {
-    FSlider->setMaximum(maximum);
-    FBox->setMaximum(maximum);
+    FMaximum = maximum;
+    FitRange();
 }
 
 TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent)
@@ -433,7 +458,7 @@ TWindowControlForm::TWindowControlForm(TEditorServices &editor, QWidget *parent)
         button->setCheckable(true);
         button->setText(QString::fromLatin1(kind.Hint));
         button->setToolTip(QString::fromLatin1(kind.Hint));
-        button->setIcon(KindIcon(kind));
+button->setIcon(KindIcon(kind));
         button->setAutoRaise(true);
         FKindButtons->addButton(button);
         ToolBar1->addWidget(button);
@@ -591,8 +616,8 @@ void TWindowControlForm::FormShow()
 void TWindowControlForm::FormActivate()
 {
     const TManyShape &base = FEditor.ButtonBase();
-    // The design may have changed while another window was active; its base bounds the sizes. A
-    // maximum below the value cuts the value: that is no request to change the control.
+    // The design may have changed while another window was active; its base bounds the sizes the
+    // user chooses, while a control already larger keeps showing its own size.
     QuietTrackEdits([&] {
         HTrackEdit->SetMaximum(base.Height());
         WTrackEdit->SetMaximum(base.Width());
@@ -787,11 +812,11 @@ void TWindowControlForm::ShowSize()
     QWidget *control = Control();
     if (!control)
         return;
-    // Showing the size is no request to change it: a box whose maximum is below the control's
-    // size would otherwise cut the control down to it.
+    // Showing the size is no request to change it, and the size shown is the control's own even
+    // where it passes the base.
     QuietTrackEdits([&] {
-        HTrackEdit->SetValue(control->height());
-        WTrackEdit->SetValue(control->width());
+        HTrackEdit->ShowValue(control->height());
+        WTrackEdit->ShowValue(control->width());
     });
 }
 

@@ -29,14 +29,19 @@ class TImage;
 class TMove;
 struct TWindowControlKind;
 
-// A slider with a number box beside it, both on one value.
+// A slider with a number box beside it, both on one value. The maximum bounds what the user
+// chooses; a value shown from elsewhere may lie above it and then stays shown as it is, the range
+// reaching up to it until the user picks a smaller one.
 class TTrackEdit : public QWidget
 {
     Q_OBJECT
 public:
     explicit TTrackEdit(QWidget *parent = nullptr);
     int Value() const;
+    // As the user would choose it: within the range.
     void SetValue(int value);
+    // Shows value exactly, even above the maximum.
+    void ShowValue(int value);
     int Maximum() const;
     void SetMaximum(int maximum);
     QSlider *Slider() const { return FSlider; }
@@ -45,8 +50,13 @@ public:
     std::function<void()> OnChange;
 
 private:
+    // The range: up to the maximum, or to a larger value shown, whichever is more.
+    void FitRange();
+    void Changed();
+
     QSlider *FSlider;
     QSpinBox *FBox;
+    int FMaximum = 255;
 };
 
 // A group of radio buttons laid out in columns under a caption.

@@ -141,7 +141,9 @@ TEST_F(WindowControlTest, EachButtonMakesItsControlAtTheCornerAndShowsItsSize)
         for (QToolButton *b : Form->ToolBar1->findChildren<QToolButton *>(QRegularExpression("^ToolButton")))
             down += b->isChecked();
         EXPECT_EQ(down, 1);
-        EXPECT_EQ(Form->WTrackEdit->Value(), std::min(kind.Width, 200));
+        // The boxes show the control's own size, also where it passes the base (200 x 120).
+        EXPECT_EQ(Form->WTrackEdit->Value(), kind.Width);
+        EXPECT_EQ(Form->HTrackEdit->Value(), kind.Height);
     }
     // The password edit is never skinned; the texts go where each kind shows them.
     EXPECT_FALSE(Add(4)->property("SkinDataName").isValid());
@@ -185,7 +187,7 @@ TEST_F(WindowControlTest, VerticalRecreatesTheScrollBarUprightAndThePositionMove
     EXPECT_EQ(bar->orientation(), Qt::Vertical);
     EXPECT_EQ(bar->property("SkinDataName").toString(), "vscrollbar");
     EXPECT_EQ(bar->height(), std::min(75, Form->ControlPanel->height() - 5));
-    EXPECT_EQ(Form->HTrackEdit->Value(), std::min(bar->height(), 120));
+    EXPECT_EQ(Form->HTrackEdit->Value(), bar->height());
     Form->PositionSE->setValue(70);
     EXPECT_EQ(bar->value(), 70);
     // The gauge follows too; a memo is left alone.
@@ -235,7 +237,51 @@ TEST_F(WindowControlTest, TheControlIsDraggedAndSizedOnlyWithinThePanel)
     Form->ControlSizerEndSize();
     EXPECT_EQ(control->size(), panel);
     EXPECT_EQ(Form->ControlMover->MaxLeft, 0);
-    EXPECT_EQ(Form->WTrackEdit->Value(), std::min(panel.width(), 200));
+    EXPECT_EQ(Form->WTrackEdit->Value(), panel.width());
+    EXPECT_EQ(Form->HTrackEdit->Value(), panel.height());
+}
+
+TEST_F(WindowControlTest, SizesAboveTheBaseAreShownButTheUserChoosesWithinIt)
+{
+    // A common banner: every control taller than 60 used to read "Height: 60".
+    BaseShape.SetBounds(0, 0, 468, 60);
+    Form->hide();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    EXPECT_EQ(Form->HTrackEdit->Maximum(), 60);
+    QWidget *group = Add(2);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Form->HTrackEdit->Value(), 105);
+    SetVertical(true);
+    Add(13);
+    EXPECT_EQ(Form->HTrackEdit->Value(), Form->Control()->height());
+    EXPECT_GT(Form->HTrackEdit->Value(), 60);
+    // A size left by the handles, and the window coming back to the front, keep what is shown.
+    QWidget *control = Add(22);
+    ASSERT_NE(control, nullptr);
+    const int tall = Form->ControlPanel->height() - 4;
+    ASSERT_GT(tall, 105);
+    control->resize(control->width(), tall);
+    Form->ControlSizerEndSize();
+    EXPECT_EQ(Form->HTrackEdit->Value(), tall);
+    Form->hide();
+    Form->show();
+    EXPECT_EQ(Form->HTrackEdit->Value(), tall);
+    EXPECT_EQ(control->height(), tall);
+
+    // What the user types stays within the base, or within the size shown when that is larger;
+    // a smaller size chosen then bounds the next choice.
+    Form->HTrackEdit->Box()->setValue(tall + 50);
+    EXPECT_EQ(control->height(), tall);
+    Form->HTrackEdit->Box()->setValue(80);
+    EXPECT_EQ(control->height(), 80);
+    Form->HTrackEdit->Box()->setValue(100);
+    EXPECT_EQ(control->height(), 80);
+    Form->HTrackEdit->Slider()->setValue(30);
+    EXPECT_EQ(control->height(), 30);
+    Form->HTrackEdit->Box()->setValue(100);
+    EXPECT_EQ(control->height(), 60);
+    EXPECT_EQ(Form->HTrackEdit->Maximum(), 60);
 }
 
 TEST_F(WindowControlTest, InsertImageHandsOverExactlyTheControlsPixels)
