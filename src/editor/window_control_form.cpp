@@ -1,6 +1,7 @@
 #include "editor/window_control_form.h"
 
 #include "editor/move_control.h"
+#include "editor/window_control_pictures.h"
 #include "model/window_controls.h"
 #include "platform/image.h"
 #include "platform/paths.h"
@@ -297,19 +298,6 @@ QLabel *Caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-// The picture on a kind's tool button: a miniature of the control itself.
-QIcon KindIcon(const TWindowControlKind &kind)
-{
-    QWidget holder;
-    holder.setAttribute(Qt::WA_DontShowOnScreen);
-    holder.resize(kind.Width + 8, kind.Height + 8);
-    QWidget *control = NewControl(kind, false, 30, &holder);
-    ApplyTexts(*control, kind, {QStringLiteral("Ab"), QStringLiteral("one"), QStringLiteral("two")});
-    control->setGeometry(0, 0, kind.Width, kind.Height);
-    const QPixmap picture = control->grab();
-    return QIcon(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
 } // namespace
 
 TTrackEdit::TTrackEdit(QWidget *parent) : QWidget(parent)
@@ -458,7 +446,13 @@ TWindowControlForm::TWindowControlForm(TEditorServices &editor, QWidget *parent)
         button->setCheckable(true);
         button->setText(QString::fromLatin1(kind.Hint));
         button->setToolTip(QString::fromLatin1(kind.Hint));
-button->setIcon(KindIcon(kind));
+        {
+            // Drawn at each size it is shown in, never scaled.
+            QIcon icon;
+            for (int size : {20, 24, 40, 48})
+                icon.addPixmap(WindowControlPicture(kind, size));
+            button->setIcon(icon);
+        }
         button->setAutoRaise(true);
         FKindButtons->addButton(button);
         ToolBar1->addWidget(button);

@@ -119,6 +119,52 @@ TEST_F(WindowControlTest, OpensInTheBlueSkinWithOneButtonPerKindAndNoPictureToIn
     EXPECT_TRUE(Messages.isEmpty());
 }
 
+TEST_F(WindowControlTest, EachKindsButtonShowsAPictureThatTellsItFromTheOthers)
+{
+    // Drawn pixels: not fully transparent.
+    struct TPicture
+    {
+        QString Name;
+        QImage Image;
+    };
+    std::vector<TPicture> pictures;
+    for (const TWindowControlKind &kind : WindowControlKinds()) {
+        if (!kind.Hint)
+            continue;
+        SCOPED_TRACE(kind.Name);
+        const QImage image =
+            Form->ToolButton(kind.Tag)->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(24, 24));
+        QRect drawn;
+        int count = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (qAlpha(image.pixel(x, y)) > 64) {
+                    drawn |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        // Fills the button: no thin line in a square of empty space.
+        EXPECT_GE(std::max(drawn.width(), drawn.height()), 18);
+        EXPECT_GE(std::min(drawn.width(), drawn.height()), 10);
+        EXPECT_GE(count, 24 * 24 / 6);
+        pictures.push_back({QString::fromLatin1(kind.Name), image});
+    }
+    ASSERT_EQ(pictures.size(), 21u);
+    // Any two differ in a good part of their pixels.
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            int differ = 0;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const QRgb p = pictures[a].Image.pixel(x, y), q = pictures[b].Image.pixel(x, y);
+                    differ += std::abs(qAlpha(p) - qAlpha(q)) + std::abs(qRed(p) - qRed(q)) +
+                                  std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >
+                              96;
+                }
+            EXPECT_GE(differ, 40) << pictures[a].Name.toStdString() << " / " << pictures[b].Name.toStdString();
+        }
+}
+
 TEST_F(WindowControlTest, EachButtonMakesItsControlAtTheCornerAndShowsItsSize)
 {
     int down = 0;
