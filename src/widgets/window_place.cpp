@@ -1,6 +1,8 @@
 #include "widgets/window_place.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -80,4 +82,39 @@ void PlaceWindow(QWidget *window, QPoint place)
 {
     if (window)
         TWindowPlaceKeeper::Place(window, place);
+}
+
+namespace {
+
+// The frame a window manager puts around a window: from a window that has one.
+QSize FrameExtra(const QWidget *window)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        const QSize extra = w->frameGeometry().size() - w->geometry().size();
+        if (!extra.isEmpty())
+            return extra;
+    }
+    // Not framed yet, nor anything it belongs to: room for a usual title bar and border.
+    return QSize(8, 32);
+}
+
+} // namespace
+
+QSize AvailableClientSize(const QWidget *window)
+{
+    const QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return (screen->availableGeometry().size() - FrameExtra(window)).expandedTo(QSize(1, 1));
+}
+
+void FitOnScreen(QWidget *window, QSize wanted)
+{
+    if (!window)
+        return;
+    const QSize room = AvailableClientSize(window);
+    window->setMaximumSize(room);
+    window->resize(wanted.boundedTo(room).expandedTo(window->minimumSizeHint().boundedTo(room)));
 }

@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -161,6 +164,33 @@ TEST_F(FrameGeneratorsTest, FactoryControlsFollowTheOperation)
     EXPECT_EQ(form.AnimationFX->Interval(), 1000u);
     form.StepsEdit->setText(QStringLiteral("3"));
     EXPECT_EQ(form.AnimationFX->Steps(), 3);
+}
+
+TEST_F(FrameGeneratorsTest, TheFactoryStaysOnTheScreenAndScrollsALargePicture)
+{
+    struct Case
+    {
+        int Width, Height;
+        bool Scrolls;
+    };
+    for (const Case &c : {Case{1400, 1100, true}, Case{24, 16, false}}) {
+        SCOPED_TRACE(c.Width);
+        TAnimateObjectForm form(*Form, Form.get());
+        form.Prepare(true, 50, 50, 0, 0, Picture(c.Width, c.Height, 0x123456));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QRect available = form.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(form.frameGeometry()))
+            << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+        for (QPushButton *button : {form.ActivateButton, form.InsertAnimatedObjectsBtn, form.CloseButton}) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())))
+                << button->objectName().toStdString();
+        }
+        EXPECT_EQ(form.AnimationView->horizontalScrollBar()->maximum() > 0, c.Scrolls);
+        EXPECT_EQ(form.AnimationView->verticalScrollBar()->maximum() > 0, c.Scrolls);
+        form.close();
+    }
 }
 
 TEST_F(FrameGeneratorsTest, StopDropsTheCellsAndDisablesInsert)

@@ -6,6 +6,7 @@
 #include "platform/application_title.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/graphic_host.h"
+#include "widgets/window_place.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,6 +46,19 @@ QLineEdit *DigitEdit(QWidget *parent, const char *name)
     return edit;
 }
 
+// The generator's picture at its own size, scrolled where the window cannot show it whole; it asks
+// for the whole picture, the window then deciding how much of it fits on the screen.
+class TPictureView : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->minimumSize() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 } // namespace
 
 const std::array<TAnimateObjectForm::TOperationDefaults, 33> TAnimateObjectForm::OperationDefaults = {{
@@ -76,9 +90,14 @@ TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
     auto *top = new QHBoxLayout;
     layout->addLayout(top, 1);
 
-    AnimationHost = new TGraphicHost(this);
+    AnimationView = new TPictureView(this);
+    AnimationView->setObjectName(QStringLiteral("AnimationView"));
+    AnimationView->setWidgetResizable(true);
+    AnimationView->setAlignment(Qt::AlignCenter);
+    AnimationHost = new TGraphicHost;
     AnimationHost->setObjectName(QStringLiteral("AnimationHost"));
     AnimationHost->setMinimumSize(120, 120);
+    AnimationView->setWidget(AnimationHost);
     AnimationFX = AnimationHost->Surface().Add(std::make_unique<TAnimationFX>());
     AnimationFX->SetName(QStringLiteral("AnimationFX"));
     AnimationFX->SetColor(clFuchsia);
@@ -87,7 +106,7 @@ TAnimateObjectForm::TAnimateObjectForm(TEditorServices &editor, QWidget *parent)
     AnimationFX->SetTransparentColor(clWhite);
     AnimationFX->OnAfterFrame = [this](TAnimationFX &) { AnimationFXAfterFrame(); };
     AnimationFX->OnDone = [this](TAnimationFX &) { AnimationFXDone(); };
-    top->addWidget(AnimationHost, 1);
+    top->addWidget(AnimationView, 1);
 
     auto *controls = new QVBoxLayout;
     top->addLayout(controls);
@@ -235,7 +254,10 @@ void TAnimateObjectForm::Prepare(bool transparent, int maxTop, int maxLeft, int 
     if (!picture.Empty())
         AnimationFX->SetColor(TColor(picture.GetPixel(0, picture.Height() - 1)));
     AnimationFX->Invalidate();
-    AnimationHost->setMinimumSize(AnimationFX->Width(), AnimationFX->Height());
+    AnimationHost->setMinimumSize(std::max(AnimationFX->Width(), 120), std::max(AnimationFX->Height(), 120));
+    // A large picture scrolls in its view: the window, with Generate, Insert and Close, stays on the
+    // screen.
+    FitOnScreen(this, sizeHint().expandedTo(size()));
 }
 
 bool TAnimateObjectForm::DeltaEditableFor(int operation)

@@ -58,6 +58,8 @@ public:
     void Prepare(bool transparent, int maxTop, int maxLeft, int top, int left, const TBitmap &picture);
 
     TAnimationFX *AnimationFX = nullptr;
+    // The generator's picture, scrolled when it is larger than the window can show.
+    QScrollArea *AnimationView;
     TGraphicHost *AnimationHost;
     QComboBox *OperationCBx;
     QGroupBox *ModifierRadioGroup;
