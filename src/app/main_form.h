@@ -62,8 +62,10 @@ QString CaptionFromPastedText(const QString &text);
 // A quick image's thumbnail: a picture wider than size squeezed into the square, any other centred.
 QImage InstantThumbnail(const TBitmap &picture, int size);
 
-// The places the help commands lead to.
-enum class THelpLink { hlSupportForum, hlDemoList, hlDemoOverview, hlDemoLedEffect };
+// The places the help commands lead to: sections of the help page.
+enum class THelpLink { hlNone, hlSupportForum, hlDemoList, hlDemoOverview, hlDemoLedEffect };
+// The id of the link's heading in the help page; empty for none.
+QString HelpSection(THelpLink link);
 QString HelpAddress(THelpLink link);
 
 // The private message that defers the refresh after a drop-down choice: the main window posts it to
@@ -422,8 +424,10 @@ public:
     void RandomButtonFillMenuClick();
     void RandomButtonDesignMenuClick();
     void Contents1Click();
-    // Opens a help file of the program folder, or says why it cannot.
-    void OpenHelpFile(const QString &name);
+    // Opens a help file of the program folder, at a section of the page when one is given, or says
+    // why it cannot.
+    void OpenHelpFile(const QString &name, const QString &section = {});
+    void OpenHelpSection(THelpLink link);
     void QuickstartGuide1Click();
     void HelperWindow1Click();
     // The helper window's events: a page's action on a design row focuses the row in its grid; after

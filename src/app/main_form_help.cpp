@@ -15,27 +15,33 @@
 
 namespace {
 
-// Where the help commands lead. Our own pages, all in one place.
-struct THelpAddress
+// Where the help commands lead: sections of the help page beside the program, which work without a
+// network and say what the program really does.
+struct THelpSection
 {
     THelpLink Link;
-    const char *Address;
+    const char *Section;
 };
-const THelpAddress kHelpAddresses[] = {
-    {THelpLink::hlSupportForum, "https://quillora.example/forum/"},
-    {THelpLink::hlDemoList, "https://quillora.example/demos/"},
-    {THelpLink::hlDemoOverview, "https://quillora.example/demos/overview.html"},
-    {THelpLink::hlDemoLedEffect, "https://quillora.example/demos/led-effect.html"},
+const THelpSection kHelpSections[] = {
+    {THelpLink::hlSupportForum, "support"},
+    {THelpLink::hlDemoList, "demos"},
+    {THelpLink::hlDemoOverview, "demo-overview"},
+    {THelpLink::hlDemoLedEffect, "demo-led"},
 };
 
 } // namespace
 
+QString HelpSection(THelpLink link)
+{
+    for (const THelpSection &a : kHelpSections)
+        if (a.Link == link)
+            return QString::fromLatin1(a.Section);
+    return {};
+}
+
 QString HelpAddress(THelpLink link)
 {
-    for (const THelpAddress &a : kHelpAddresses)
-        if (a.Link == link)
-            return QString::fromLatin1(a.Address);
-    return {};
+    return HelpPageAddress(HelpSection(link));
 }
 
 void TForm1::LaunchURL(const QString &target)
@@ -49,15 +55,16 @@ void TForm1::DisplayHint(const QString &hint)
     FMyStatusBar1->SetPanelText(2, hint);
 }
 
-void TForm1::OpenHelpFile(const QString &name)
+void TForm1::OpenHelpFile(const QString &name, const QString &section)
 {
     // Both help files are ours and ship beside the program; a missing or unopenable one is said so,
     // since a help command that does nothing looks like a broken program.
     const QString path = ProgramFolder() + name;
+    const QString target = section.isEmpty() ? path : HelpPageAddress(section);
     QString problem;
     if (!QFileInfo(path).isFile())
         problem = QStringLiteral("The help file \"%1\" was not found beside the program.").arg(name);
-    else if (!(UrlOpener ? UrlOpener(path) : OpenUrlOrFile(path)))
+    else if (!(UrlOpener ? UrlOpener(target) : OpenUrlOrFile(target)))
         problem = QStringLiteral("The help file \"%1\" could not be opened: the desktop has no viewer for it.")
                       .arg(path);
     if (!problem.isEmpty())
@@ -67,7 +74,7 @@ void TForm1::OpenHelpFile(const QString &name)
 void TForm1::Contents1Click()
 {
     // The stand-in for the Windows help file: our own page, in the desktop's browser.
-    OpenHelpFile(QStringLiteral("quillora_help.html"));
+    OpenHelpFile(QString::fromLatin1(HelpPageName));
 }
 
 void TForm1::QuickstartGuide1Click()
@@ -106,33 +113,30 @@ void TForm1::OrvelHelper1DNShowClick(QObject *)
                                QMessageBox::Ok);
 }
 
+void TForm1::OpenHelpSection(THelpLink link)
+{
+    OpenHelpFile(QString::fromLatin1(HelpPageName), HelpSection(link));
+}
+
 void TForm1::OnlineSupportForums1Click()
 {
-    LaunchURL(HelpAddress(THelpLink::hlSupportForum));
+    OpenHelpSection(THelpLink::hlSupportForum);
 }
 
 void TForm1::InteractiveDemoClick(int tag)
 {
+    const THelpLink link = tag == 1   ? THelpLink::hlDemoOverview
+                           : tag == 2 ? THelpLink::hlDemoLedEffect
+                           : tag == 0 ? THelpLink::hlDemoList
+                                      : THelpLink::hlNone;
+    if (link == THelpLink::hlNone)
+        return;
     if (tag == 1 || tag == 2)
-        TDialogRunner::Message(
-            this, QMessageBox::Information, ApplicationTitle(),
-            QStringLiteral("The demo will pause when instructions are displayed, click the "
-                           "NEXT button in the lower right corner to go to the next screen "
-                           "when you are ready."),
-            QMessageBox::Ok);
-    switch (tag) {
-    case 1:
-        LaunchURL(HelpAddress(THelpLink::hlDemoOverview));
-        break;
-    case 2:
-        LaunchURL(HelpAddress(THelpLink::hlDemoLedEffect));
-        break;
-    case 0:
-        LaunchURL(HelpAddress(THelpLink::hlDemoList));
-        break;
-    default:
-        break;
-    }
+        TDialogRunner::Message(this, QMessageBox::Information, ApplicationTitle(),
+                               QStringLiteral("The demo opens in the help: keep the program beside it and "
+                                              "follow the numbered steps one at a time, at your own pace."),
+                               QMessageBox::Ok);
+    OpenHelpSection(link);
 }
 
 void TForm1::About1Click()

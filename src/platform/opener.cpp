@@ -1,5 +1,7 @@
 #include "platform/opener.h"
 
+#include "platform/paths.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -96,8 +98,12 @@ QUrl UrlToOpen(const QString &text)
         return url.host().isEmpty() ? QUrl() : url;
     if (scheme == QLatin1String("mailto"))
         return url.path().isEmpty() ? QUrl() : MessageOnly(url);
-    if (scheme == QLatin1String("file") && url.host().isEmpty())
-        return FileUrlIfSafe(url.toLocalFile());
+    if (scheme == QLatin1String("file") && url.host().isEmpty()) {
+        QUrl file = FileUrlIfSafe(url.toLocalFile());
+        if (file.isValid() && url.hasFragment())
+            file.setFragment(url.fragment(QUrl::FullyDecoded));
+        return file;
+    }
     return {};
 }
 
@@ -105,4 +111,12 @@ bool OpenUrlOrFile(const QString &text)
 {
     const QUrl url = UrlToOpen(text);
     return url.isValid() && !url.isEmpty() && QDesktopServices::openUrl(url);
+}
+
+QString HelpPageAddress(const QString &section)
+{
+    QUrl url = QUrl::fromLocalFile(ProgramFolder() + QString::fromLatin1(HelpPageName));
+    if (!section.isEmpty())
+        url.setFragment(section);
+    return url.toString(QUrl::FullyEncoded);
 }

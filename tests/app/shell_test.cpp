@@ -3,13 +3,18 @@
 #include "widgets/my_status.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
+#include "platform/opener.h"
+#include "platform/paths.h"
 #include "render/ez_label.h"
 #include "widgets/color_combo_box.h"
 #include "widgets/graphic_host.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -288,17 +293,40 @@ TEST_F(ShellTest, HelpCommands)
     };
     Messages.clear();
     Launched.clear();
-    Form->OnlineSupportForums1Click();
-    ASSERT_EQ(Launched.size(), 1);
-    EXPECT_TRUE(Launched[0].startsWith("https://"));
 
-    Launched.clear();
-    for (const char *name : {"DemoOverviewMenu", "DemoLEDMenu", "DemoListMenu"})
-        A(name)->trigger();
-    ASSERT_EQ(Launched.size(), 3);
-    EXPECT_EQ(QSet<QString>(Launched.begin(), Launched.end()).size(), 3);
-    ASSERT_EQ(Messages.size(), 2) << "the list opens without the message";
-    EXPECT_TRUE(Messages[0].startsWith("The demo will pause when instructions are displayed"));
+    // Support and the demos are sections of our help page, each a heading that is there, opened
+    // through the same safe opener; nothing leads to an address that never answers.
+    QFile page(ProgramFolder() + "quillora_help.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const struct
+    {
+        const char *Command;
+        const char *Section;
+    } places[] = {{"OnlineSupportForumsMenu", "support"},
+                  {"DemoOverviewMenu", "demo-overview"},
+                  {"DemoLEDMenu", "demo-led"},
+                  {"DemoListMenu", "demos"}};
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.Command);
+        Launched.clear();
+        A(p.Command)->trigger();
+        ASSERT_EQ(Launched.size(), 1);
+        const QUrl url(Launched[0]);
+        EXPECT_EQ(url.toLocalFile(), ProgramFolder() + "quillora_help.html");
+        EXPECT_EQ(url.fragment(), p.Section);
+        EXPECT_EQ(UrlToOpen(Launched[0]), url);
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(p.Section)));
+    }
+    ASSERT_EQ(Messages.size(), 2) << "support and the list open without the message";
+    EXPECT_TRUE(Messages[0].startsWith("The demo opens in the help"));
+    EXPECT_FALSE(Messages[0].contains("NEXT"));
+    // The page's own links lead to headings that are there.
+    const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(id))) << id.toStdString();
+    }
 
     A("AboutMenu")->trigger();
     EXPECT_TRUE(Dialogs.contains("TAboutBox"));

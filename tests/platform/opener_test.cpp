@@ -66,6 +66,11 @@ TEST(Opener, DecidesWhatMayBeOpened)
         EXPECT_EQ(!UrlToOpen(c.text).isEmpty(), c.accepted) << c.text.toStdString();
 
     EXPECT_EQ(UrlToOpen(document), QUrl::fromLocalFile(document));
+    // A place in a document is kept with it; whether to open is still judged by the file alone.
+    QUrl section = QUrl::fromLocalFile(document);
+    section.setFragment(QStringLiteral("support"));
+    EXPECT_EQ(UrlToOpen(section.toString(QUrl::FullyEncoded)), section);
+    EXPECT_TRUE(UrlToOpen(QStringLiteral("file:///bin/sh#support")).isEmpty());
     EXPECT_FALSE(OpenUrlOrFile("javascript:alert(1)"));
     EXPECT_FALSE(OpenUrlOrFile("/bin/sh"));
 }

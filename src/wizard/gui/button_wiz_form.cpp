@@ -59,7 +59,6 @@
 namespace {
 
 const char *const SaveQuestion = "Save current button before loading new button?";
-const char *const SupportForumUrl = "https://quillora.example.org/forums";
 // Tool-button images of the tab and base toggles.
 constexpr int ImageMouseOverOn = 15, ImageMouseOverOff = 17, ImageBaseOn = 15, ImageBaseOff = 16;
 
@@ -424,7 +423,7 @@ void TButtonWizForm::BuildMenus()
     connect(hints, &QAction::triggered, this, [this](bool on) { setToolTipDuration(on ? -1 : 1); });
     Act(help, "ShowWizard1", QStringLiteral("Show Wizard..."));
     connect(Act(help, "OnlineSupportForums1", QStringLiteral("Online Support Forums...")), &QAction::triggered, this,
-            [] { OpenUrlOrFile(QString::fromLatin1(SupportForumUrl)); });
+            [] { OpenUrlOrFile(HelpPageAddress(QStringLiteral("support"))); });
     connect(Act(help, "About1", QStringLiteral("About...")), &QAction::triggered, this,
             [this] { TAboutBox::Execute(this); });
 
