@@ -148,6 +148,7 @@ TForm1::TForm1(const QStringList &params, QWidget *parent)
     BuildAnimationPage();
     BuildAnimationCommands();
     BuildPictureSources();
+    OrderObjectPopup();
     // Hints of everything in this window follow the Show Hints command.
     qApp->installEventFilter(this);
     FormCreate(params);

@@ -528,6 +528,8 @@ private:
     // The selection: the sizer's and the mover's control.
     void SetSelection(TGraphicControl *sizer, TGraphicControl *mover);
     void CreateCanvasTools();
+    // The canvas pop-up's items are made where their commands are; this puts them in their order.
+    void OrderObjectPopup();
     // The canvas's commands follow the selection: Auto Adjust for text, centring for any object, and
     // the text colour box shows the colour of the text the mover holds.
     // Tells what could not be formatted, once: a damaged picture in a row fails every refresh

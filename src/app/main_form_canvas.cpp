@@ -10,6 +10,7 @@
 #include "widgets/graphic_host.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
@@ -48,6 +49,28 @@ void TForm1::CreateCanvasTools()
         }
         FObjectPopup->insertMenu(first, center);
     }
+}
+
+void TForm1::OrderObjectPopup()
+{
+    if (!FObjectPopup)
+        return;
+    // Fitting and placing first, then the picture commands, then deleting and stacking.
+    static const char *const order[] = {"AutoAdjustObjectPop", "CenterObjectPop",   "LoadPictureObjPop",
+                                        "EditImageObjPop",     "AnimateImageObjPop", "ConvertToImagePop",
+                                        "DeleteSelectedObjectObjPop", "BringtoFrontObjPop", "SendtoBackObjPop"};
+    const auto rank = [](const QAction *action) {
+        const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+        const auto at = std::find_if(std::begin(order), std::end(order),
+                                     [&](const char *n) { return name == QLatin1String(n); });
+        return int(at - std::begin(order));
+    };
+    QList<QAction *> items = FObjectPopup->actions();
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const QAction *a, const QAction *b) { return rank(a) < rank(b); });
+    for (QAction *item : items)
+        FObjectPopup->removeAction(item);
+    FObjectPopup->addActions(items);
 }
 
 // --- Handlers: the canvas's ---

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -419,6 +420,23 @@ TEST_F(CanvasTest, StackingActsOnAFocusedObjectRowOnly)
     EXPECT_EQ(order()[0], &Form->ButtonBase());
     EXPECT_EQ(order()[1], Label);
     EXPECT_EQ(Form->VisibleObjectOrdinal(Label), 1);
+}
+
+TEST_F(CanvasTest, ThePopupListsFittingPictureThenDeleteAndStackingCommands)
+{
+    QStringList captions;
+    for (const QAction *item : Form->findChild<QMenu *>("ObjectPopup")->actions())
+        if (!item->isSeparator())
+            captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"Auto Adjust Text Object Frame", "Center object", "Load Picture...",
+                                     "Edit Image...", "Animate Image...", "Convert To Image...",
+                                     "Delete Selected Object...", "Bring to front", "Send to back"}));
+    QMenu *center = Form->findChild<QMenu *>("CenterObjectPop");
+    ASSERT_TRUE(center);
+    QStringList centring;
+    for (const QAction *item : center->actions())
+        centring << item->text();
+    EXPECT_EQ(centring, (QStringList{"Center All", "Center Horizontally", "Center Vertically"}));
 }
 
 } // namespace
