@@ -82,6 +82,10 @@ TTubeForm::TTubeForm(QStringList &customColors, QWidget *parent) : QDialog(paren
     FPositionTB->setRange(0, 10);
     FPositionTB->setTickInterval(1);
     FPositionTB->setTickPosition(QSlider::TicksRight);
+    // 0 at the top, as the highlight's place is read down the vertical preview; the arrow keys and
+    // the wheel move the handle the way they point.
+    FPositionTB->setInvertedAppearance(true);
+    FPositionTB->setInvertedControls(true);
     FPositionTB->setValue(0);
     connect(FPositionTB, &QSlider::valueChanged, this, &TTubeForm::PositionTBChange);
     layout->addWidget(FPositionTB);

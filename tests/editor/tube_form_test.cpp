@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +77,39 @@ TEST(TubeFormTest, SwatchesFollowTheDialogAndThePositionReachesBothPreviews)
     EXPECT_EQ(form.HTubeShape()->GradientHighlightPosition(), 30);
     EXPECT_EQ(form.VTubeShape()->GradientHighlightPosition(), 30);
     EXPECT_EQ(form.PositionTB()->value() * 10, 30);
+}
+
+TEST(TubeFormTest, ThePositionSliderHasNoughtAtTheTop)
+{
+    QStringList custom;
+    TTubeForm form(custom);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QSlider *slider = form.PositionTB();
+    const auto handleY = [&] {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Vertical);
+        option.tickPosition = slider->tickPosition();
+        option.tickInterval = slider->tickInterval();
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+            .center()
+            .y();
+    };
+    slider->setValue(0);
+    const int top = handleY();
+    slider->setValue(10);
+    const int bottom = handleY();
+    EXPECT_LT(top, slider->height() / 2);
+    EXPECT_GT(bottom, slider->height() / 2);
+    // Down moves the handle down: towards 10.
+    slider->setValue(0);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Down);
+    EXPECT_EQ(slider->value(), 1);
 }
