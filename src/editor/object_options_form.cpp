@@ -166,6 +166,104 @@ void LoadBox(THSVBox *box, const TPropGridTextRow *row)
     if (row && TryStringToColor(row->TextString().trimmed(), color))
         box->SetColor(color);
 }
+// What each control does, shown as its hint while the main window shows hints.
+const struct
+{
+    const char *Name, *Hint;
+} kHints[] = {
+    // Base page.
+    {"Btn_Shape_CBx", "Shape of the base"},
+    {"Style_Cbx", "Fill of the base: a solid colour, a gradient or a picture"},
+    {"GradDirectionCBx", "Direction of the gradient"},
+    {"BackgroundColorCBx", "Colour of a solid fill"},
+    {"ShowOutlineCB", "Draws an outline around the base"},
+    {"OutlineColorCBx", "Colour of the outline"},
+    {"OutlineWidthSE", "Width of the outline in pixels"},
+    {"Btn_ShadowDirection_Cbx", "Where the shadow falls"},
+    {"Btn_Shadow_Style_CBX", "A solid shadow or a see-through one"},
+    {"Btn_Shadow_Color_CBx", "Colour of the shadow"},
+    {"Btn_ShadowDepth_SE", "Depth of the shadow in pixels"},
+    {"Btn_BevelDirection_Cbx", "Side the bevel is lit from"},
+    {"Btn_Bevel_Depth_SE", "Depth of the bevel in pixels"},
+    {"Btn_Bevel_Blend_CB", "Blends the bevel into the fill"},
+    {"Btn_GlassRefractionSE", "Strength of the glass effect"},
+    {"Btn_TubeHighlightPosSE", "Place of the tube's highlight, in percent of its width"},
+    {"ButtonColorsTC", "The colours shown normally, or under the mouse pointer"},
+    {"StartColorHSV", "Starting colour: click to choose; Ctrl+click takes it from the screen, Shift+click as a "
+                      "hexadecimal colour"},
+    {"EndColorHSV", "Ending colour: click to choose; Ctrl+click takes it from the screen, Shift+click as a "
+                    "hexadecimal colour"},
+    {"HighlightColorHSV", "Highlight colour: click to choose; Ctrl+click takes it from the screen, Shift+click "
+                          "as a hexadecimal colour"},
+    {"CopyBaseColorBtn", "Takes the starting colour of the other tab"},
+    {"CopyGradientColorBtn", "Takes the ending colour of the other tab"},
+    {"BtnCopyHighlightColorBtn", "Takes the highlight colour of the other tab"},
+    {"SwapBtnColorsBtn", "Swaps the starting and ending colours"},
+    {"CopyButtonRightColorBtn", "Gives the starting colour the ending colour"},
+    {"CopyButtonLeftColorBtn", "Gives the ending colour the starting colour"},
+    {"TubeWizardBtn", "Chooses the tube's colours and highlight in the Tube Wizard"},
+    {"CurrentButtonImage", "The picture of a picture fill"},
+    {"LoadImageBtn", "Loads a picture as the fill"},
+    {"PlasmaFillBtn", "Makes a plasma picture as the fill"},
+    // Text page.
+    {"CaptionMemo", "The text; each line is a line of the caption"},
+    {"BoldBtn", "Bold"},
+    {"ItalicsBtn", "Italic"},
+    {"UnderlineBtn", "Underline"},
+    {"LeftJustifySB", "Aligns the text to the left"},
+    {"CenterSB", "Centres the text"},
+    {"RightJustifySB", "Aligns the text to the right"},
+    {"FontCBx", "Font of the text"},
+    {"FontSizeSE", "Size of the text in points"},
+    {"TextDirectionCbx", "Direction the text runs"},
+    {"TextStylesCBx", "Effect of the text: recessed, raised or shadowed"},
+    {"FontColorCbx", "Colour of the text"},
+    {"MouseOverFontColorCbx", "Colour of the text under the mouse pointer"},
+    {"ShowBackgroundCB", "Fills the text's frame with its background colour"},
+    {"TextBackgroundColorCBx", "Background colour of the text's frame"},
+    {"BorderVisibleCB", "Draws a border around the text's frame"},
+    {"BorderColorCBx", "Colour of the border"},
+    {"ShadowColorCBx", "Colour of the effect: the shadow, or the first edge"},
+    {"SecondTextColorCBx", "Colour of the effect's second edge"},
+    {"AutoSizeTextBtn", "Fits the frame to the text"},
+    // Image page.
+    {"TransparentImageCB", "Lets the design show through the picture's transparent colour"},
+    {"ImageLoadBtn", "Loads another picture into the object"},
+    {"PixelEditorBtn", "Edits the picture in the pixel editor"},
+    // Line page.
+    {"LineDirectionCBx", "Direction of the line"},
+    {"ArrowLocationCBx", "The ends that carry an arrowhead"},
+    {"LineWidthSE", "Width of the line in pixels"},
+    {"LineColorCBx", "Colour of the line"},
+    // Shape page.
+    {"ShapeShapeCBx", "Shape of the object"},
+    {"ShapeGradientDirectionCBx", "Direction of the shape's gradient"},
+    {"ShapeColorsTC", "The colours shown normally, or under the mouse pointer"},
+    {"EnabledMOColorsCB", "Shows the mouse-over colours under the mouse pointer"},
+    {"HSVBox1", "Starting colour: click to choose; Ctrl+click takes it from the screen, Shift+click as a "
+                "hexadecimal colour"},
+    {"HSVBox2", "Ending colour: click to choose; Ctrl+click takes it from the screen, Shift+click as a "
+                "hexadecimal colour"},
+    {"ShapeGradientHighlightHSV", "Highlight colour: click to choose; Ctrl+click takes it from the screen, "
+                                  "Shift+click as a hexadecimal colour"},
+    {"ShapeSwapBtn", "Swaps the starting and ending colours"},
+    {"ShapeCopyRightBtn", "Gives the starting colour the ending colour"},
+    {"ShapeCopyLeftBtn", "Gives the ending colour the starting colour"},
+    {"ShapeTubeWizardBtn", "Chooses the tube's colours and highlight in the Tube Wizard"},
+    {"Shape_GlassSE", "Strength of the glass effect"},
+    {"TubeHighlightPosSE", "Place of the tube's highlight, in percent of its width"},
+    {"ShapeBorderVisibleCB", "Draws a border around the shape"},
+    {"ShapeBorderColorCBx", "Colour of the border"},
+    {"ShapeBorderWidthSE", "Width of the border in pixels"},
+    {"ShapeBevelDirectionCBx", "Side the bevel is lit from"},
+    {"ShapeBevelDepthSE", "Depth of the bevel in pixels"},
+    {"ShapeBevelBlendCB", "Blends the bevel into the fill"},
+    {"ShapeShadowDirectionCBx", "Where the shadow falls"},
+    {"ShapeShadowStyleCBx", "A solid shadow or a see-through one"},
+    {"ShapeShadowColorCBx", "Colour of the shadow"},
+    {"ShapeShadowDepthSE", "Depth of the shadow in pixels"},
+};
+
 } // namespace
 
 TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
@@ -187,12 +285,29 @@ TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
     resize(240, 420 - 25);
 }
 
+QString TObjectOptionsForm::Hint(const QString &controlName)
+{
+    for (const auto &h : kHints)
+        if (controlName == QLatin1String(h.Name))
+            return QString::fromLatin1(h.Hint);
+    return {};
+}
+
+void TObjectOptionsForm::ShowHints(bool show)
+{
+    // The window is a tool window, seldom the active one while the pointer rests on it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_AlwaysShowToolTips, show);
+    for (const auto &h : kHints)
+        if (auto *control = findChild<QWidget *>(QLatin1String(h.Name)))
+            control->setToolTip(show ? QString::fromLatin1(h.Hint) : QString());
+}
+
 void TObjectOptionsForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const bool hints = FEditor.ShowHints();
-    for (QWidget *child : findChildren<QWidget *>())
-        child->setAttribute(Qt::WA_AlwaysShowToolTips, hints);
+    // Each showing takes up the main window's hint setting as it is then.
+    ShowHints(FEditor.ShowHints());
     if (const TPropGridModel *base = FEditor.Design().BaseGrid())
         LoadPickLists(*base);
 }

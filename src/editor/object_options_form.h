@@ -50,6 +50,11 @@ public:
     // The rows of the selected object: its category row name and "_".
     QString ObjectRowPrefix() const;
 
+    // The hint of a control of the window, by its name; empty for none.
+    static QString Hint(const QString &controlName);
+    // Gives the controls their hints, or takes them away.
+    void ShowHints(bool show);
+
     // Base page.
     QTabWidget *ObjectPC;
     QWidget *ButtonSheet, *TextSheet, *ImageSheet, *ArrowSheet, *ShapeSheet;

@@ -47,9 +47,11 @@ public:
         Base->SetImage(&picture);
         return true;
     }
+    bool ShowHints() const override { return Hints; }
     QString Selected;
     QString PictureFile;
     int Refreshes = 0;
+    bool Hints = true;
 };
 
 class ObjectOptionsTest : public ::testing::Test
@@ -418,3 +420,38 @@ TEST_F(ObjectOptionsTest, FontListKeepsAnUnlistedNameAndWritesAChosenOne)
 }
 
 } // namespace
+
+TEST_F(ObjectOptionsTest, EveryControlCarriesAHintThatFollowsTheMainWindowsSetting)
+{
+    // Each control that takes a choice, on every page, has a hint while hints are shown.
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    const QList<QWidget *> controls = Form->findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *w : controls) {
+        const bool choice = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
+                            qobject_cast<TSpinEdit *>(w) || qobject_cast<THSVBox *>(w) ||
+                            qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTabBar *>(w);
+        // The parts of a compound control and the hidden page tabs are not the user's to point at.
+        if (!choice || w->objectName().isEmpty() || w == Form->ObjectPC->tabBar() ||
+            qobject_cast<QTabBar *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()) ||
+            qobject_cast<TSpinEdit *>(w->parentWidget()))
+            continue;
+        ++checked;
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_EQ(Form->TransparentImageCB->toolTip(), TObjectOptionsForm::Hint("TransparentImageCB"));
+
+    // Turned off in the main window: the next showing has none; on again, they are back.
+    Editor.Hints = false;
+    Form->hide();
+    Form->show();
+    for (QWidget *w : {static_cast<QWidget *>(Form->TransparentImageCB), static_cast<QWidget *>(Form->FontSizeSE),
+                       static_cast<QWidget *>(Form->StartColorHSV)})
+        EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+    Editor.Hints = true;
+    Form->hide();
+    Form->show();
+    EXPECT_FALSE(Form->FontSizeSE->toolTip().isEmpty());
+}
