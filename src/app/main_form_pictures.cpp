@@ -142,9 +142,11 @@ void TForm1::PasteMenuClick()
         // Text becomes a text object of a frame; the base page holds no objects.
         AddCaptionToCurrentFrame(page, CaptionFromPastedText(clip->text()), name);
     }
+    RefreshFrameMenuClick();
+    // After the refresh: it gives a new text object its caption "Banner Text (...)", which the tree
+    // lists as a text with its icon.
     if (!name.isEmpty())
         UpdateFrameTreeNode(ActiveGrid(), page);
-    RefreshFrameMenuClick();
 }
 
 void TForm1::DropBMPTarget2Drop(const QMimeData *data, QPoint point)

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -277,6 +278,23 @@ TEST_F(PictureSourcesTest, PastedTextBecomesACaptionOfTheFrameAndNothingOnTheBas
     EXPECT_EQ(Form->Design().BaseGrid()->TopCount(), rows);
     EXPECT_EQ(refreshes, 3);
     EXPECT_EQ(CaptionFromPastedText("a\r\nb\nc\rd"), "a|b|c\rd");
+}
+
+TEST_F(PictureSourcesTest, PastedTextIsListedInTheFrameTreeAsATextWithItsIcon)
+{
+    Form->PageControl1()->setCurrentIndex(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Shortcut"));
+    Form->PasteMenuClick();
+    QTreeWidgetItem *frame = Form->FrameTV()->topLevelItem(0);
+    ASSERT_TRUE(frame);
+    QTreeWidgetItem *pasted = nullptr;
+    for (int i = 0; i < frame->childCount(); ++i)
+        if (frame->child(i)->text(0).contains("Shortcut"))
+            pasted = frame->child(i);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->text(0), "Text (Shortcut)");
+    EXPECT_EQ(pasted->data(0, Qt::UserRole).toInt(), 70);
+    EXPECT_FALSE(pasted->icon(0).isNull());
 }
 
 TEST_F(PictureSourcesTest, PastedPictureBecomesAnImageObjectOfExactlyItsPixels)
