@@ -495,14 +495,33 @@ void TPixelEditorForm::CropClick()
 
 void TPixelEditorForm::ResizeClick(QAction *item)
 {
+    const bool canvas = TagOf(item) != 0;
+    const TBitmap &picture = FPixelEditorEn->Bitmap();
+    if (picture.Empty() && !canvas) {
+        TDialogRunner::Message(this, QMessageBox::Information, ApplicationTitle(),
+                               QStringLiteral("The picture is empty: there is nothing to resize. "
+                                              "Resize Canvas gives it a size."),
+                               QMessageBox::Ok);
+        return;
+    }
     TResizeForm resize(this);
     resize.setWindowTitle(item->statusTip());
-    const TBitmap &picture = FPixelEditorEn->Bitmap();
     resize.SetImageSize(picture.Width(), picture.Height());
-    if (TDialogRunner::Run(resize) == QDialog::Accepted) {
+    if (TDialogRunner::Run(resize) != QDialog::Accepted) {
+        SizeViewToPicture();
+        return;
+    }
+    if (FPixelEditorEn->Bitmap().Empty()) {
+        // A new image object has no picture yet: the canvas becomes one, all background.
+        TBitmap blank(resize.ImageWidth(), resize.ImageHeight());
+        blank.Canvas().Brush().SetColor(FPixelEditorEn->Background());
+        blank.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+        blank.Canvas().FillRect(Rect(0, 0, blank.Width(), blank.Height()));
+        FPixelEditorEn->Assign(blank);
+    } else {
         TPictorProc &proc = FPixelEditorEn->Proc();
         try {
-            if (TagOf(item) == 0)
+            if (!canvas)
                 proc.Resample(resize.ImageWidth(), resize.ImageHeight(), TResampleFilter::rfNone);
             else
                 proc.ImageResize(resize.ImageWidth(), resize.ImageHeight(), 0, 0);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -235,6 +236,48 @@ TEST_F(PixelEditorTest, ResizeAsksForTheSizeUnderTheItemsHint)
     OnDialog = [](QDialog &) { return int(QDialog::Rejected); };
     Form->ResizeClick(Form->PopupItem("ResizeImagePop"));
     EXPECT_EQ(View().Proc().UndoCount(), 2);
+}
+
+// A new image object has no picture: its canvas can be given a size, its picture cannot be scaled.
+TEST_F(PixelEditorTest, AnEmptyPictureGetsACanvasOfTheSizeAskedAndNoScaling)
+{
+    Form->BeginEdit(TBitmap());
+    View().SetBackground(clYellow);
+    QStringList shown;
+    OnDialog = [&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            shown << box->text();
+            return int(QMessageBox::Ok);
+        }
+        auto *resize = qobject_cast<TResizeForm *>(&dialog);
+        if (!resize)
+            return 0;
+        shown << resize->windowTitle();
+        resize->ImageWidthEdit()->setText("20");
+        resize->ImageHeightEdit()->setText("12");
+        resize->OkBtnClick();
+        return resize->result();
+    };
+    Form->ResizeClick(Form->PopupItem("ResizeImagePop"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("empty")) << shown[0].toStdString();
+    EXPECT_TRUE(View().Bitmap().Empty());
+
+    Form->ResizeClick(Form->PopupItem("ResizeCanvasPop"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], "Resize canvas");
+    const TBitmap &canvas = View().Bitmap();
+    ASSERT_EQ(canvas.Width(), 20);
+    ASSERT_EQ(canvas.Height(), 12);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{19, 11}, std::pair{7, 5}})
+        EXPECT_EQ(canvas.GetPixel(x, y), int32_t(clYellow)) << x << "," << y;
+    // Now it is a picture like any other, handed to the editor at that size.
+    Form->Button("RefreshPixelImageBtn")->click();
+    ASSERT_EQ(Editor.WrittenBack.size(), 1u);
+    EXPECT_EQ(Editor.WrittenBack[0].Width(), 20);
+    Form->ResizeClick(Form->PopupItem("ResizeImagePop"));
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(View().Bitmap().Width(), 20);
 }
 
 TEST_F(PixelEditorTest, PopupHasThePartsItemsAndHintsFollowTheSetting)
