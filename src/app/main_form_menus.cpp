@@ -448,6 +448,8 @@ void TForm1::BuildMenus()
 
     connect(menus.value("File1"), &QMenu::aboutToShow, this, &TForm1::File1Click);
     connect(menus.value("Edit1"), &QMenu::aboutToShow, this, &TForm1::SetEnabledStatus);
+    // Ctrl+V works only while Paste is enabled: a copy made after the menu last opened enables it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TForm1::SetEnabledStatus);
     connect(menus.value("Properties1"), &QMenu::aboutToShow, this, &TForm1::Frames1Click);
     BuildFrameCommands();
     BuildExportCommands();

@@ -288,6 +288,9 @@ void TForm1::AdvancedModeMenuClick()
         FormatFrameObjects(false);
     }
     ApplyAdvancedMode();
+    // The commands and the preview follow the page now shown, not the one that was.
+    SetEnabledStatus();
+    DrawFinalImageWhenShown();
 }
 
 void TForm1::ApplyAdvancedMode()

@@ -10,6 +10,8 @@
 #include "widgets/graphic_host.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +227,41 @@ TEST_F(ShellTest, SimpleModeOnTheBasePageMovesToTheFirstFrame)
     A("AdvancedModeMenu")->trigger();
     ASSERT_TRUE(Form->close());
     EXPECT_EQ(TIniFile(IniPath()).ReadString("Defaults", "AdvancedMode", ""), "0");
+}
+
+TEST_F(ShellTest, SimpleModeFromTheBasePageEnablesTheFramesCommandsAndShowsTheFrameInThePreview)
+{
+    if (!A("AdvancedModeMenu")->isChecked())
+        A("AdvancedModeMenu")->trigger();
+    Form->PageControl1()->setCurrentIndex(0);
+    ASSERT_FALSE(A("InsertImageBtn")->isEnabled());
+    QList<int> previewPages;
+    Form->PreviewShown = [] { return true; };
+    Form->OnDrawFinalImage = [&] { previewPages << Form->ActivePageIndex(); };
+    A("AdvancedModeMenu")->trigger();
+    ASSERT_EQ(Form->ActivePageIndex(), 1);
+    for (const char *name : {"InsertTextBtn", "InsertImageBtn", "InsertShapeBtn", "InsertLineBtn",
+                             "InsertCaptionMenu", "DuplicateFrameMenu"})
+        EXPECT_TRUE(A(name)->isEnabled()) << name;
+    EXPECT_EQ(previewPages, QList<int>{1});
+
+    // Back to advanced mode on a frame: the frame's commands stay.
+    A("AdvancedModeMenu")->trigger();
+    EXPECT_TRUE(A("InsertImageBtn")->isEnabled());
+    Form->OnDrawFinalImage = nullptr;
+}
+
+// Ctrl+V acts only while Paste is enabled: a copy enables it without the Edit menu being opened.
+TEST_F(ShellTest, PasteIsEnabledByACopyMadeAfterTheEditMenuClosed)
+{
+    Form->SetActivePageIndex(1);
+    QGuiApplication::clipboard()->clear();
+    Form->SetEnabledStatus();
+    ASSERT_FALSE(A("PasteMenu")->isEnabled());
+    QGuiApplication::clipboard()->setText("Sale");
+    EXPECT_TRUE(A("PasteMenu")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(A("PasteMenu")->isEnabled());
 }
 
 TEST_F(ShellTest, QuickFormatButtonsChangeTheBaseRows)
