@@ -409,8 +409,13 @@ void TEditCanvas::ApplyBaseResize()
 
 bool TEditCanvas::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &FHost && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+    if (watched != &FHost)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         return CanvasKeyEvent(static_cast<QKeyEvent *>(event));
+    // A key held while the focus went elsewhere (a modal window opened from the canvas) ends there.
+    if (event->type() == QEvent::FocusOut)
+        FKeysPressed.clear();
     return QObject::eventFilter(watched, event);
 }
 
@@ -419,11 +424,18 @@ bool TEditCanvas::CanvasKeyEvent(QKeyEvent *event)
     const int key = event->key();
     const bool arrow =
         key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress) {
+        FKeysPressed.insert(key);
         return arrow; // arrows move objects, never the scroll area
+    }
+    // The release of a key pressed in another window, such as the Esc that closed a dialog
+    // opened from the canvas, is no key stroke of the canvas.
+    if (!FKeysPressed.contains(key))
+        return arrow;
     // One step per press: a held key repeats its release on some systems.
     if (event->isAutoRepeat())
         return arrow;
+    FKeysPressed.remove(key);
     FormKeyUp(key, event->modifiers());
     return arrow || key == Qt::Key_Escape || key == Qt::Key_Delete;
 }

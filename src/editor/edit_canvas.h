@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -116,4 +117,6 @@ private:
     TGraphicControl *FTextMoverControl = nullptr;
     TRect FSizeAtPress{};
     QPointer<TObjectPositionForm> FPositionForm;
+    // Keys pressed on the canvas whose release is still to come.
+    QSet<int> FKeysPressed;
 };

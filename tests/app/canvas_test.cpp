@@ -165,6 +165,59 @@ TEST_F(CanvasTest, AfterAnEmptyClickDeleteDoesNothing)
     EXPECT_FALSE(Form->TemplateModified());
 }
 
+TEST_F(CanvasTest, AKeyPressedInAnotherWindowDoesNothingOnTheCanvasAtItsRelease)
+{
+    // An image object over the text: Esc on it would select the text, Delete delete it.
+    Form->PreloadedImage() = TBitmap(8, 8);
+    QString name;
+    Form->AddImageToCurrentFrame(1, true, name);
+    auto *image = Canvas().FindComponentAs<TImage>(name);
+    ASSERT_TRUE(image);
+    const struct
+    {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                {Qt::Key_Escape, Qt::ShiftModifier},
+                {Qt::Key_Delete, Qt::NoModifier},
+                {Qt::Key_Right, Qt::ControlModifier}};
+    QWidget *host = Form->BackgroundScrollBox();
+    for (const auto &k : keys) {
+        Form->SelectObject(image);
+        Form->SetTemplateModified(false);
+        const TRect bounds = image->BoundsRect();
+        // The pixel editor, opened from the canvas, closes on the key's press.
+        int opened = 0;
+        OnDialog = [&](QDialog &dialog) {
+            ++opened;
+            QKeyEvent press(QEvent::KeyPress, k.Key, k.Mods);
+            QApplication::sendEvent(&dialog, &press);
+            return int(QDialog::Rejected);
+        };
+        Form->BeginEditSelectedImage();
+        OnDialog = nullptr;
+        ASSERT_EQ(opened, 1);
+        QKeyEvent release(QEvent::KeyRelease, k.Key, k.Mods);
+        QApplication::sendEvent(host, &release);
+        EXPECT_EQ(Form->TextSizerControl(), image) << k.Key;
+        EXPECT_EQ(Canvas().FindComponent(name), image) << k.Key;
+        EXPECT_EQ(image->BoundsRect(), bounds) << k.Key;
+        EXPECT_FALSE(Form->TemplateModified()) << k.Key;
+    }
+
+    // A press the canvas saw before the focus went to another window ends there too.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host, &press);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(host, &away);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host, &release);
+    EXPECT_EQ(Form->TextSizerControl(), image);
+    // The canvas's own key strokes still act.
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Form->TextSizerControl(), Label);
+}
+
 TEST_F(CanvasTest, HandleResizeWritesRowsAndMarksTheChange)
 {
     Form->SelectObject(Label);
