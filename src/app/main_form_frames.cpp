@@ -167,6 +167,14 @@ void TForm1::BuildFrameCommands()
         if (event->type() != QEvent::MouseButtonPress)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            // A click on the node already selected changes no selection, yet it asks for its page
+            // and object as much as a click on another node does.
+            if (QTreeWidgetItem *node = FFrameTV->itemAt(mouse->position().toPoint());
+                node && node == FFrameTV->currentItem())
+                FrameTVChange(node);
+            return false;
+        }
         if (mouse->button() != Qt::RightButton)
             return false;
         FrameTVMouseDown(mouse->button(), mouse->position().toPoint());

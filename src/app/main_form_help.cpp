@@ -87,15 +87,41 @@ void TForm1::HelperWindow1Click()
     FOrvelHelper1->ShowHelper();
 }
 
-void TForm1::OrvelHelper1ActionClick(QObject *, const QString &, const QString &className,
+void TForm1::OrvelHelper1ActionClick(QObject *sender, const QString &, const QString &className,
                                      const QString &controlName, const QString &modify, const QString &)
 {
+    // Simple mode never shows the base page, whose objects are none and whose commands are few: a
+    // link that turned the notebook to it shows the first frame, as the switch to simple mode does.
+    if (sender == FPageControl1 && !AdvancedMode() && ActivePageIndex() == 0 && FPageControl1->count() > 1)
+        SetActivePageIndex(1);
     if (modify.compare(QLatin1String("ActiveRow"), Qt::CaseInsensitive) != 0 ||
         !className.toLower().startsWith(QLatin1String("tpropgridtext")))
         return;
-    if (TPropGridTextRow *row = FDesign->FindRow(controlName))
+    TPropGridTextRow *row = FDesign->FindRow(controlName);
+    if (!row)
+        return;
+    const int page = FDesign->IndexOfGrid(row->Grid());
+    if (page == 0 && !AdvancedMode()) {
+        // The base's rows are the Banner Options window's controls here: the base is selected, which
+        // shows that window and the base's size, and the row's control takes the focus.
         if (TPropGrid *grid = GridWidgetOf(row->Grid()))
             grid->SetFocusedNode(row);
+        ButtonBaseMouseUp();
+        if (TObjectOptionsForm *options = Forms.ObjectOptionsForm) {
+            options->show();
+            options->raise();
+            if (QWidget *control = options->BannerControlOf(row->Name())) {
+                options->activateWindow();
+                control->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return;
+    }
+    // The row is shown on its own page, whichever page was up.
+    if (page >= 0 && page != ActivePageIndex())
+        SetActivePageIndex(page);
+    if (TPropGrid *grid = GridWidgetOf(row->Grid()))
+        grid->SetFocusedNode(row);
 }
 
 void TForm1::OrvelHelper1ActionComplete(QObject *)

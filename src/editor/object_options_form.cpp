@@ -704,6 +704,36 @@ void TObjectOptionsForm::ShowBannerOptions()
     UpdatingControls = false;
 }
 
+QWidget *TObjectOptionsForm::BannerControlOf(const QString &rowName) const
+{
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"Btn_BackgroundColor", BackgroundColorCBx},
+        {"Btn_Outline_Color", OutlineColorCBx},
+        {"Btn_Outline_Draw", ShowOutlineCB},
+        {"Btn_Outline_Width", OutlineWidthSE},
+        {"Btn_Fill_Style", Style_Cbx},
+        {"Btn_Shape", Btn_Shape_CBx},
+        {"Btn_Shadow_Direction", Btn_ShadowDirection_Cbx},
+        {"Btn_Shadow_Color", Btn_Shadow_Color_CBx},
+        {"Btn_Shadow_Style", Btn_Shadow_Style_CBX},
+        {"Btn_Shadow_Depth", Btn_ShadowDepth_SE},
+        {"Btn_Bevel_LightingDirection", Btn_BevelDirection_Cbx},
+        {"Btn_Bevel_Blur", Btn_Bevel_Blend_CB},
+        {"Btn_Bevel_Height", Btn_Bevel_Depth_SE},
+        {"Btn_Glass_Depth", Btn_GlassRefractionSE},
+        {"Btn_Highlight_Position", Btn_TubeHighlightPosSE},
+        {"Btn_Fill_StartingColor", StartColorHSV},
+        {"Btn_Fill_EndingColor", EndColorHSV},
+        {"Btn_Fill_HighlightColor", HighlightColorHSV},
+        {"Btn_Gradient_Direction", GradDirectionCBx},
+        {"Btn_Fill_Image", LoadImageBtn},
+    };
+    for (const auto &[row, control] : controls)
+        if (rowName.compare(QLatin1String(row), Qt::CaseInsensitive) == 0)
+            return control;
+    return nullptr;
+}
+
 void TObjectOptionsForm::LoadButtonColorsTab()
 {
     const bool wasUpdating = UpdatingControls;

@@ -42,6 +42,8 @@ public:
     QStringList GradientItems() const;
 
     void ShowBannerOptions();
+    // The control of the banner page that shows base row `rowName`; nullptr for a row it lacks.
+    QWidget *BannerControlOf(const QString &rowName) const;
     void ShowTextOptions();
     void ShowImageOptions();
     void ShowLineOptions();

@@ -1,13 +1,18 @@
 #include "app/main_form.h"
+#include "editor/object_options_form.h"
 #include "helper/gui/format_label.h"
 #include "helper/gui/orvel_helper.h"
 #include "helper/helper_pages.h"
 #include "main_form_fixture.h"
 #include "model/design.h"
 #include "platform/paths.h"
+#include "render/many_shape.h"
 #include "widgets/prop_grid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,6 +93,9 @@ TEST_F(MainFormTest, HelperAnchorsFocusRowsAndBringTheMainWindowBack)
     TOrvelHelper *helper = form.OrvelHelper1();
     ASSERT_TRUE(helper->HelperLoaded());
     EXPECT_TRUE(helper->IsShowing());
+    // The base page is a page of the advanced mode; a first start is in simple mode.
+    form.Action("AdvancedModeMenu")->trigger();
+    ASSERT_TRUE(form.AdvancedMode());
     helper->AnchorClick(nullptr, "\"TPageControl:PageControl1:PageIndex:0#TPropGridTextRow:Btn_Height:ActiveRow\"");
     EXPECT_EQ(form.PageControl1()->currentIndex(), 0);
     ASSERT_NE(form.ButtonBaseInspector()->FocusedNode(), nullptr);
@@ -102,6 +110,75 @@ TEST_F(MainFormTest, HelperAnchorsFocusRowsAndBringTheMainWindowBack)
     helper->AnchorClick(nullptr, "TToolButton:RefreshBtn:click");
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(Messages.size() == 1) << "only the offer";
+}
+
+// The links of the shipped pages, in both modes: a base row is shown where that mode shows the
+// base's settings, and the work area stays on a frame whose commands are available.
+TEST_F(MainFormTest, HelperLinksToBaseRowsKeepTheFrameInSimpleModeAndShowTheRowInAdvancedMode)
+{
+    TForm1 &form = StartAnsweringYes();
+    TOrvelHelper *helper = form.OrvelHelper1();
+    QAction *advanced = form.Action("AdvancedModeMenu");
+    QAction *addImage = form.Action("InsertImageBtn");
+    TObjectOptionsForm *options = form.Forms.ObjectOptionsForm;
+    ASSERT_TRUE(options);
+    const struct
+    {
+        const char *Link, *Row;
+    } links[] = {
+        {"TPropGridTextRow:Btn_Shape:ActiveRow", "Btn_Shape"},
+        {"TPropGridTextRow:Btn_Width:ActiveRow", "Btn_Width"},
+        // The form older page files use: the notebook is turned to the base page first.
+        {"TPageControl:PageControl1:PageIndex:0#TPropGridTextRow:Btn_Shadow_Depth:ActiveRow", "Btn_Shadow_Depth"},
+    };
+    for (bool simple : {true, false}) {
+        if (advanced->isChecked() == simple)
+            advanced->trigger();
+        for (const auto &l : links) {
+            form.SetActivePageIndex(1);
+            helper->AnchorClick(nullptr, QString::fromLatin1(l.Link));
+            EXPECT_EQ(form.ButtonBaseInspector()->FocusedNode()->Name(), l.Row);
+            if (simple) {
+                EXPECT_EQ(form.ActivePageIndex(), 1) << l.Link;
+                EXPECT_TRUE(addImage->isEnabled()) << l.Link;
+                EXPECT_EQ(form.TextSizerControl(), &form.ButtonBase()) << l.Link;
+                EXPECT_TRUE(options->isVisible()) << l.Link;
+                EXPECT_EQ(options->ObjectPC->currentWidget(), options->ButtonSheet) << l.Link;
+            } else {
+                EXPECT_EQ(form.ActivePageIndex(), 0) << l.Link;
+                EXPECT_EQ(form.PageControl1()->currentIndex(), 0) << l.Link;
+            }
+        }
+    }
+    EXPECT_EQ(options->BannerControlOf("Btn_Shape"), options->Btn_Shape_CBx);
+    EXPECT_EQ(options->BannerControlOf("Btn_Width"), nullptr);
+}
+
+// A click on the frame tree's node that is already the current one shows its frame again, also
+// when the work area went to the base page meanwhile.
+TEST_F(MainFormTest, AClickOnTheCurrentFrameNodeShowsItsFrameAgain)
+{
+    TForm1 &form = StartAnsweringYes();
+    if (form.Action("AdvancedModeMenu")->isChecked())
+        form.Action("AdvancedModeMenu")->trigger();
+    QTreeWidget *tree = form.FrameTV();
+    QTreeWidgetItem *frame = tree->topLevelItem(0);
+    ASSERT_TRUE(frame);
+    tree->setCurrentItem(frame);
+    ASSERT_EQ(form.ActivePageIndex(), 1);
+    form.SetActivePageIndex(0);
+    ASSERT_EQ(tree->currentItem(), frame);
+    ASSERT_FALSE(form.Action("InsertImageBtn")->isEnabled());
+    const QPoint at = tree->visualItemRect(frame).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &release);
+    EXPECT_EQ(form.ActivePageIndex(), 1);
+    EXPECT_TRUE(form.Action("InsertImageBtn")->isEnabled());
+    EXPECT_EQ(form.TextSizerControl(), &form.ButtonBase());
 }
 
 } // namespace
