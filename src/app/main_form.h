@@ -309,6 +309,10 @@ public:
     QString SelectedControlName() const override;
     void RepositionHandles() override;
     void AutoAdjustSelectedObject() override;
+    void ShowChangeInPreview() override;
+    // The readouts of the selection (status bar, Size & Location) and the page the options window
+    // shows, loaded again from rows that changed under them.
+    void ReloadReadouts();
     TPropGridTextRow *FocusedRow() override;
     void ShowRowAtTop(TPropGridTextRow &row) override;
     void UpdateActiveFrameTreeNode() override;

@@ -238,6 +238,24 @@ void TForm1::AutoAdjustSelectedObject()
     AutoAdjustObjectPopClick();
 }
 
+void TForm1::ShowChangeInPreview()
+{
+    // The composition writes the last image's size where the selection's geometry shows; after a
+    // change on the canvas the geometry of what was changed is what the user looks for there.
+    const QString geometry = FMyStatusBar1->PanelText(1);
+    DrawFinalImageWhenShown();
+    FMyStatusBar1->SetPanelText(1, geometry);
+}
+
+void TForm1::ReloadReadouts()
+{
+    if (TGraphicControl *selected = TextSizerControl())
+        FEditCanvas->UpdateSizeStatus(*selected);
+    FEditCanvas->UpdatePositionDialog();
+    if (TObjectOptionsForm *options = Forms.ObjectOptionsForm; options && options->isVisible())
+        options->ReloadShownPage();
+}
+
 TPropGridTextRow *TForm1::FocusedRow()
 {
     TPropGrid *grid = GetActiveObjectInspector();

@@ -85,6 +85,8 @@ void TForm1::GeneralInspectorEdited(TPropGrid &)
     FTemplateModified = true;
     FormatButtonBase(false);
     FormatFrameObjects(false);
+    // A size or place typed into a row is the selection's new geometry.
+    ReloadReadouts();
     // The preview follows every change the canvas shows, whichever row's handler made it: several
     // base rows apply their value themselves and run no refresh of their own.
     DrawFinalImageWhenShown();

@@ -199,6 +199,7 @@ void TForm1::TakePicture(TGraphicControl &control, const TBitmap &picture)
     CopyImageFromTImageToInspectorRow(control);
     if (!image && !FLoadingPlasmaFill)
         BasePictureLoaded(*FDesign->BaseGrid());
+    ReloadReadouts();
 }
 
 void TForm1::LoadImageFromPreloadedImage(TGraphicControl &control)
@@ -213,6 +214,7 @@ void TForm1::LoadImageFromPreloadedImage(TGraphicControl &control)
         FTemplateModified = true;
         if (TControlSizer *sizer = TextSizer())
             sizer->RepositionHandles();
+        ReloadReadouts();
         return;
     }
     if (&control != FButtonBase)
@@ -221,14 +223,17 @@ void TForm1::LoadImageFromPreloadedImage(TGraphicControl &control)
     CopyImageFromTImageToInspectorRow(*FButtonBase);
     FTemplateModified = true;
     TPropGridModel &base = *FDesign->BaseGrid();
-    if (BaseFillIsGraphic(base))
-        return;
-    if (TDialogRunner::Message(this, QMessageBox::Question, ApplicationTitle(),
+    if (!BaseFillIsGraphic(base) &&
+        TDialogRunner::Message(this, QMessageBox::Question, ApplicationTitle(),
                                QStringLiteral("Flatten button features so that image is now the button?"),
-                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    FButtonBase->SetBounds(FButtonBase->Left(), FButtonBase->Top(), picture.Width(), picture.Height());
-    FlattenBaseToPicture(base, picture.Width(), picture.Height());
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        FButtonBase->SetBounds(FButtonBase->Left(), FButtonBase->Top(), picture.Width(), picture.Height());
+        FlattenBaseToPicture(base, picture.Width(), picture.Height());
+        if (TControlSizer *sizer = TextSizer())
+            sizer->RepositionHandles();
+    }
+    // Whatever was answered, the base's picture is new.
+    ReloadReadouts();
 }
 
 void TForm1::CopyImageFromTImageToInspectorRow(TGraphicControl &control)

@@ -21,6 +21,8 @@ void TForm1::BeginEditSelectedImage()
     TPixelEditorForm editor(*this, this);
     editor.BeginEdit(*picture);
     TDialogRunner::Run(editor);
+    // The editor's write-backs compose nothing while it is open; the preview shows them once it closed.
+    ShowChangeInPreview();
 }
 
 void TForm1::CopyPictureToSelectedImage(const TBitmap &picture)
@@ -38,4 +40,5 @@ void TForm1::CopyPictureToSelectedImage(const TBitmap &picture)
         sizer->RepositionHandles();
     CopyImageFromTImageToInspectorRow(*selected);
     FTemplateModified = true;
+    ReloadReadouts();
 }

@@ -151,4 +151,7 @@ public:
     virtual void RepositionHandles() {}
     // The editor's Auto Adjust command on the selected object.
     virtual void AutoAdjustSelectedObject() {}
+    // The preview, when it is shown, composed again after a change made on the canvas: the canvas
+    // writes its changes into the rows without a refresh.
+    virtual void ShowChangeInPreview() {}
 };

@@ -355,6 +355,7 @@ void TEditCanvas::TextMoverMouseAction(int action)
         UpdateInspectorFromObjectAdjustment(*control);
         ShowSelectionOnRulers(control);
         FEditor.SetTemplateModified(true);
+        FEditor.ShowChangeInPreview();
     }
 }
 
@@ -384,8 +385,10 @@ void TEditCanvas::TextSizerEndSize()
     ApplyBaseResize();
     UpdateInspectorFromObjectAdjustment(*control);
     // A resize changes rows: without the flag the change would be lost at exit unasked.
-    if (control->BoundsRect() != FSizeAtPress)
+    if (control->BoundsRect() != FSizeAtPress) {
         FEditor.SetTemplateModified(true);
+        FEditor.ShowChangeInPreview();
+    }
 }
 
 void TEditCanvas::ApplyBaseResize()
@@ -482,6 +485,7 @@ void TEditCanvas::FormKeyUp(int key, Qt::KeyboardModifiers shift)
     UpdateInspectorFromObjectAdjustment(*c);
     ShowSelectionOnRulers(c);
     FEditor.SetTemplateModified(true);
+    FEditor.ShowChangeInPreview();
     FStatus.SetPanelText(kGeometryPanel, PlaceStatusText(c->BoundsRect()));
 }
 

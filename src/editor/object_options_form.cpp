@@ -734,6 +734,23 @@ QWidget *TObjectOptionsForm::BannerControlOf(const QString &rowName) const
     return nullptr;
 }
 
+void TObjectOptionsForm::ReloadShownPage()
+{
+    const QString caption = windowTitle();
+    QWidget *page = ObjectPC->currentWidget();
+    if (page == ButtonSheet)
+        ShowBannerOptions();
+    else if (page == TextSheet)
+        ShowTextOptions();
+    else if (page == ImageSheet)
+        ShowImageOptions();
+    else if (page == ArrowSheet)
+        ShowLineOptions();
+    else if (page == ShapeSheet)
+        ShowShapeOptions();
+    setWindowTitle(caption);
+}
+
 void TObjectOptionsForm::LoadButtonColorsTab()
 {
     const bool wasUpdating = UpdatingControls;

@@ -44,6 +44,8 @@ public:
     void ShowBannerOptions();
     // The control of the banner page that shows base row `rowName`; nullptr for a row it lacks.
     QWidget *BannerControlOf(const QString &rowName) const;
+    // The page shown loaded again from its rows, which changed under it; its caption stays.
+    void ReloadShownPage();
     void ShowTextOptions();
     void ShowImageOptions();
     void ShowLineOptions();

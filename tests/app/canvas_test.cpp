@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 class CanvasTest : public MainFormTest
@@ -216,6 +218,48 @@ TEST_F(CanvasTest, AKeyPressedInAnotherWindowDoesNothingOnTheCanvasAtItsRelease)
     // The canvas's own key strokes still act.
     Key(Qt::Key_Escape);
     EXPECT_EQ(Form->TextSizerControl(), Label);
+}
+
+// The preview window shows every change made on the canvas, as it does for a row typed in, and the
+// status bar keeps the changed object's geometry.
+TEST_F(CanvasTest, ThePreviewFollowsDragsKeysAndAutoSize)
+{
+    Form->BackgroundScrollBox()->resize(800, 400);
+    QList<int> drawnAtLeft;
+    Form->PreviewShown = [] { return true; };
+    Form->OnDrawFinalImage = [&] { drawnAtLeft << Label->Left(); };
+    const TRect b = Label->BoundsRect();
+    const struct
+    {
+        const char *What;
+        std::function<void()> Change;
+    } changes[] = {
+        {"drag",
+         [&] {
+             const QPoint grab(b.Left + 2, b.Top + 2);
+             Mouse(QEvent::MouseButtonPress, grab);
+             Mouse(QEvent::MouseMove, grab + QPoint(7, 3));
+             Mouse(QEvent::MouseButtonRelease, grab + QPoint(7, 3));
+         }},
+        {"arrow key", [&] { Key(Qt::Key_Left); }},
+        {"auto size",
+         [&] {
+             Label->SetBounds(Label->Left(), Label->Top(), 300, 50);
+             Form->AutoAdjustObjectPopClick();
+         }},
+    };
+    for (const auto &c : changes) {
+        Form->SelectObject(Label);
+        drawnAtLeft.clear();
+        c.Change();
+        ASSERT_FALSE(drawnAtLeft.isEmpty()) << c.What;
+        EXPECT_EQ(drawnAtLeft.last(), Label->Left()) << c.What;
+        EXPECT_TRUE(Form->myStatusBar1()->PanelText(1).startsWith(
+            QStringLiteral("%1:%2").arg(Label->Left()).arg(Label->Top())))
+            << c.What;
+    }
+    EXPECT_EQ(Label->Left(), b.Left + 6);
+    Form->OnDrawFinalImage = nullptr;
 }
 
 TEST_F(CanvasTest, HandleResizeWritesRowsAndMarksTheChange)

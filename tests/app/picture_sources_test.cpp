@@ -1,6 +1,7 @@
 #include "main_form_fixture.h"
 
 #include "editor/object_options_form.h"
+#include "editor/object_position_form.h"
 #include "platform/control_surface.h"
 #include "platform/image.h"
 #include "platform/paths.h"
@@ -8,6 +9,7 @@
 #include "support/bitmap_bomb.h"
 #include "support/png_bytes.h"
 #include "widgets/graphic_host.h"
+#include "widgets/my_status.h"
 #include "widgets/pictor.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -610,4 +614,64 @@ TEST_F(PictureSourcesTest, OptionsWindowLoadImageFillsTheBase)
     EXPECT_EQ(options->CurrentButtonImage->Bitmap().Width(), 9);
     EXPECT_EQ(image->Width(), 3) << "the selected image keeps its picture";
     EXPECT_TRUE(Form->TemplateModified());
+}
+
+// A picture loaded into the base sets its shape and bevel rows: the Banner Options page shows them,
+// and its next change writes them, not what the page showed before.
+TEST_F(PictureSourcesTest, BannerOptionsShowTheRowsALoadedPictureSetAndWriteThemBack)
+{
+    if (Form->Action("AdvancedModeMenu")->isChecked())
+        Form->Action("AdvancedModeMenu")->trigger();
+    TObjectOptionsForm *options = Form->Forms.ObjectOptionsForm;
+    ASSERT_TRUE(options);
+    Form->ButtonBaseMouseUp();
+    ASSERT_TRUE(options->isVisible());
+    ASSERT_EQ(options->ObjectPC->currentWidget(), options->ButtonSheet);
+    options->Btn_Shape_CBx->setCurrentText("Dog Ears");
+    options->Btn_BevelDirection_Cbx->setCurrentText("Upper Left");
+    ASSERT_EQ(Base("Btn_Shape")->TextString(), "Dog Ears");
+    ASSERT_EQ(Base("Btn_Bevel_LightingDirection")->TextString(), "Upper Left");
+
+    const QString file = PictureFile("fill.png", 9, 7, Qt::green, QImage::Format_RGB888);
+    OnDialog = [&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    options->LoadImageBtn->click();
+    EXPECT_EQ(options->Btn_Shape_CBx->currentText(), "Rectangle");
+    EXPECT_EQ(options->Btn_BevelDirection_Cbx->currentText(), "None");
+    EXPECT_EQ(options->windowTitle(), "Banner Options");
+
+    options->Btn_ShadowDirection_Cbx->setCurrentText("Upper Left");
+    EXPECT_EQ(Base("Btn_Shadow_Direction")->TextString(), "Upper Left");
+    EXPECT_EQ(Base("Btn_Shape")->TextString(), "Rectangle");
+    EXPECT_EQ(Base("Btn_Bevel_LightingDirection")->TextString(), "None");
+}
+
+// The status bar and the Size & Location window show the size a picture gave the selection.
+TEST_F(PictureSourcesTest, SizeReadoutsFollowAPictureTakenByTheSelection)
+{
+    TObjectPositionForm *position = Form->Forms.ObjectPositionForm;
+    ASSERT_TRUE(position);
+    auto shows = [&](int w, int h) {
+        EXPECT_EQ(position->WidthSE()->value(), w);
+        EXPECT_EQ(position->HeightSE()->value(), h);
+        EXPECT_TRUE(Form->myStatusBar1()->PanelText(1).endsWith(QStringLiteral(" / %1x%2").arg(w).arg(h)))
+            << Form->myStatusBar1()->PanelText(1).toStdString();
+    };
+    // The base, flattened to a pasted picture.
+    Form->ButtonBaseMouseUp();
+    Answer = [](const QString &) { return int(QMessageBox::Yes); };
+    Form->PreloadedImage() = TBitmap(30, 20);
+    Form->LoadImageFromPreloadedImage(Form->ButtonBase());
+    ASSERT_EQ(Form->ButtonBase().Width(), 30);
+    shows(30, 20);
+
+    // An image object, given a file.
+    TImage *image = AddImage(3, 3);
+    ASSERT_TRUE(image);
+    Form->SelectObject(image);
+    shows(3, 3);
+    ASSERT_TRUE(Form->LoadImageFromDrive(*image, PictureFile("new.png", 9, 7, Qt::red, QImage::Format_RGB888)));
+    shows(9, 7);
 }
