@@ -7,6 +7,7 @@
 #include "widgets/my_status.h"
 #include "model/frame_objects.h"
 #include "render/ez_label.h"
+#include "render/many_shape.h"
 #include "widgets/graphic_host.h"
 
 #include <QAction>
@@ -249,8 +250,9 @@ void TForm1::ShowChangeInPreview()
 
 void TForm1::ReloadReadouts()
 {
-    if (TGraphicControl *selected = TextSizerControl())
-        FEditCanvas->UpdateSizeStatus(*selected);
+    // Without a selection the status bar's geometry is the base's, the one control always there.
+    TGraphicControl *selected = TextSizerControl();
+    FEditCanvas->UpdateSizeStatus(selected ? *selected : static_cast<TGraphicControl &>(*FButtonBase));
     FEditCanvas->UpdatePositionDialog();
     if (TObjectOptionsForm *options = Forms.ObjectOptionsForm; options && options->isVisible())
         options->ReloadShownPage();

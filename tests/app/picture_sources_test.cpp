@@ -666,6 +666,14 @@ TEST_F(PictureSourcesTest, SizeReadoutsFollowAPictureTakenByTheSelection)
     Form->LoadImageFromPreloadedImage(Form->ButtonBase());
     ASSERT_EQ(Form->ButtonBase().Width(), 30);
     shows(30, 20);
+    // With nothing selected the status bar shows the base's new size, not an older geometry.
+    Form->BackgroundScrollBoxClick();
+    ASSERT_EQ(Form->TextSizerControl(), nullptr);
+    SetBase("Btn_Fill_Style", "Solid");
+    Form->PreloadedImage() = TBitmap(24, 16);
+    Form->LoadImageFromPreloadedImage(Form->ButtonBase());
+    ASSERT_EQ(Form->ButtonBase().Width(), 24);
+    EXPECT_EQ(Form->myStatusBar1()->PanelText(1), "0:0 / 24x16");
 
     // An image object, given a file.
     TImage *image = AddImage(3, 3);
