@@ -364,7 +364,12 @@ void TManyShape::PaintTo(TCanvas &canvas, int x, int y)
 
 TShapeRects TManyShape::ShapeRects() const
 {
-    return CalcShapeRects(FShape, FShadowOrient, Width(), Height(), FOutlineWidth, FShadowDepth);
+    // A clear pen draws no outline, and an inside-frame one keeps a box kind's outline within its
+    // rectangle on every side; neither reaches further out on one side than on the other.
+    const TFamily family = FamilyOf(FShape);
+    const bool boxKind = family == TFamily::Rect || family == TFamily::RoundRect || family == TFamily::Ellipse;
+    const bool centred = FOutlineStyle != TPenStyle::psClear && !(FOutlineStyle == TPenStyle::psInsideFrame && boxKind);
+    return CalcShapeRects(FShape, FShadowOrient, Width(), Height(), FOutlineWidth, FShadowDepth, centred);
 }
 
 TManyShape::TKindOutlines TManyShape::BuildOutlines() const

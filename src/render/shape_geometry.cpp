@@ -46,7 +46,7 @@ int HeldCoord(int64_t v)
 } // namespace
 
 TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, int height, int outlineWidth,
-                           int shadowDepth)
+                           int shadowDepth, bool centredOutline)
 {
     const int64_t h = outlineWidth / 2;
     const int64_t R = int64_t(width) - outlineWidth + 1;
@@ -100,6 +100,17 @@ TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, i
         }
     } else if (IsDogEarKind(kind)) {
         --r.Shape.Right, --r.Shape.Bottom, --r.Shadow.Right, --r.Shadow.Bottom;
+    }
+
+    // The shadow is stroked with a one-pixel pen, the outline with a centred wide one, and a pen of
+    // even width reaches one pixel further beyond the outline on the left and top than on the
+    // right and bottom. Laid by the formulas, an upper-left shadow would start a pixel in from the
+    // control's edge and lose its last pixel under the outline; moved out by that pixel it shows
+    // as deep as a lower-right one does. The diamond's shadow only moves sideways.
+    if (orient == soUpperLeft && centredOutline && outlineWidth >= 2 && outlineWidth % 2 == 0) {
+        const int64_t dy = kind == TGPShapeType::gstDiamond ? 0 : 1;
+        const TRect &s = r.Shadow;
+        r.Shadow = Rect(int64_t(s.Left) - 1, s.Top - dy, int64_t(s.Right) - 1, s.Bottom - dy);
     }
     return r;
 }

@@ -67,6 +67,35 @@ TEST(ShapeRects, PerKindAdjustments)
     }
 }
 
+TEST(ShapeRects, UpperLeftShadowMovesOutByThePixelAnEvenOutlineReachesFurther)
+{
+    // 30 x 20, depth 3. Outline 2: h = 1, R = 29, B = 19; the shadow starts at the control's edge
+    // instead of the formulas' (1, 1). Odd outlines, undrawn ones and the other directions keep
+    // the formulas; the diamond's shadow moves sideways only.
+    struct Case
+    {
+        TGPShapeType kind;
+        TShadowOrient orient;
+        int outline;
+        bool drawn;
+        TRect shadow;
+    };
+    const Case cases[] = {
+        {gstRectangle, soUpperLeft, 2, true, Rect(0, 0, 25, 15)},
+        {gstRectangle, soUpperLeft, 4, true, Rect(1, 1, 23, 13)},
+        {gstDiamond, soUpperLeft, 2, true, Rect(0, 1, 25, 19)},
+        {gstRectangle, soUpperLeft, 2, false, Rect(1, 1, 26, 16)},
+        {gstRectangle, soUpperLeft, 3, true, Rect(1, 1, 25, 15)},
+        {gstRectangle, soLowerRight, 2, true, Rect(4, 4, 29, 19)},
+        {gstRectangle, soUpperRight, 2, true, Rect(4, 1, 29, 16)},
+        {gstRectangle, soLowerLeft, 2, true, Rect(1, 4, 26, 19)},
+    };
+    for (const Case &c : cases) {
+        const TShapeRects r = CalcShapeRects(c.kind, c.orient, 30, 20, c.outline, 3, c.drawn);
+        EXPECT_EQ(r.Shadow, c.shadow) << int(c.kind) << "/" << int(c.orient) << "/" << c.outline << "/" << c.drawn;
+    }
+}
+
 TEST(ShapeGeometry, StarPointsRunClockwiseFromStartingAngle)
 {
     // Box 0,0,100,100 gives centre (50, 50) and r = 46.

@@ -677,3 +677,78 @@ TEST(ManyShapePaint, DithersCoverABackToFrontShapeRectLikeTheOtherSurfaces)
     EXPECT_EQ(halfSet, 450);
     EXPECT_EQ(quarterSet, 225);
 }
+
+namespace {
+
+// How deep the shadow shows beyond the shape along one line of the painted control: the run of
+// shadow pixels next to the shape's outer edge on the side the shadow lies, and whether every
+// shadow pixel of that side belongs to the run (no blank gap between shadow and shape).
+struct TShadowRun
+{
+    int Depth = 0;
+    bool Unbroken = false;
+};
+
+TShadowRun ShadowRunBeyondShape(const TBitmap &c, bool vertical, int line, bool fromStart, TColor ground,
+                                TColor shadow)
+{
+    const int n = vertical ? c.Height() : c.Width();
+    auto at = [&](int i) {
+        const int k = fromStart ? i : n - 1 - i;
+        return vertical ? c.GetPixel(line, k) : c.GetPixel(k, line);
+    };
+    int edge = 0; // the first shape pixel seen from the shadow's side
+    while (edge < n && (at(edge) == ground || at(edge) == shadow))
+        ++edge;
+    TShadowRun r;
+    while (r.Depth < edge && at(edge - 1 - r.Depth) == shadow)
+        ++r.Depth;
+    int all = 0;
+    for (int i = 0; i < edge; ++i)
+        all += at(i) == shadow;
+    r.Unbroken = all == r.Depth;
+    return r;
+}
+
+} // namespace
+
+TEST(ManyShapePaint, UpperLeftShadowShowsAsDeepAsLowerRight)
+{
+    // The base's defaults are a 2-pixel outline and a 3-pixel solid shadow. The outline's pen
+    // reaches further out on the left and top than on the right and bottom when its width is even;
+    // an upper-left shadow must still show as many pixels beyond the outline, on both axes, as a
+    // lower-right one, with nothing blank between them.
+    const TColor ground = clWhite, shadow = clBlue;
+    auto paint = [&](TGPShapeType kind, int width, TPenStyle style, TShadowOrient orient) {
+        TManyShape s;
+        s.SetBounds(0, 0, 60, 40);
+        s.SetShape(kind);
+        s.SetOutlineWidth(width);
+        s.SetOutlineStyle(style);
+        s.SetShadowDepth(3);
+        s.SetShadowOrient(orient);
+        s.SetShadowColor(shadow);
+        s.SetShadowOutlineColor(shadow);
+        s.SetBackColor(clRed);
+        TBitmap c = Surface(60, 40, ground);
+        s.PaintTo(c.Canvas(), 0, 0);
+        return c;
+    };
+    for (TGPShapeType kind : {gstRectangle, gstRoundRect, gstDogEars})
+        for (int width : {1, 2, 3, 4})
+            for (TPenStyle style : {TPenStyle::psSolid, TPenStyle::psClear}) {
+                SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", outline " << width
+                                                << (style == TPenStyle::psClear ? " clear" : " solid"));
+                const TBitmap upperLeft = paint(kind, width, style, TShadowOrient::soUpperLeft);
+                const TBitmap lowerRight = paint(kind, width, style, TShadowOrient::soLowerRight);
+                for (bool vertical : {false, true}) {
+                    const TShadowRun ul = ShadowRunBeyondShape(upperLeft, vertical, 20, true, ground, shadow);
+                    const TShadowRun lr = ShadowRunBeyondShape(lowerRight, vertical, 20, false, ground, shadow);
+                    EXPECT_EQ(ul.Depth, lr.Depth) << (vertical ? "column" : "row");
+                    EXPECT_TRUE(ul.Unbroken) << (vertical ? "column" : "row");
+                    EXPECT_TRUE(lr.Unbroken) << (vertical ? "column" : "row");
+                    if (width <= 2 || style == TPenStyle::psClear)
+                        EXPECT_EQ(ul.Depth, 3) << (vertical ? "column" : "row");
+                }
+            }
+}
