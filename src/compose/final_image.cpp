@@ -219,11 +219,15 @@ bool DrawfinalImage(TComposition &c, uint8_t mode, TFinalImage &result)
                           control->Hint());
         if (c.PaintObject)
             c.PaintObject(*control, work, k, mode);
-        else if (auto *image = dynamic_cast<TImage *>(control))
-            lastImageSize =
+        else if (auto *image = dynamic_cast<TImage *>(control)) {
+            // The readout gives the object's own size: the working size read as a picture twice
+            // as large as the one pasted or loaded whenever font smoothing was on.
+            const QSize drawn =
                 DrawImageObject(image->Picture(), image->Left(), image->Top(), image->Width(),
                                 image->Height(), k, Translucency(c, *image), image->Transparent(), work);
-        else
+            if (!drawn.isEmpty())
+                lastImageSize = QSize(image->Width(), image->Height());
+        } else
             PaintScaledObject(*control, work, k, mode);
     }
     map.Finish(base.Width(), base.Height());

@@ -55,7 +55,7 @@ struct TFinalImage
 {
     TBitmap Picture; // 24 bits per pixel, the base's real size
     QStringList MapLines;
-    QSize LastImageSize; // the last image object as drawn (for the status bar); empty when none
+    QSize LastImageSize; // the last image object drawn, at its own size (status bar); empty when none
 };
 
 // The row holding an image control's opacity: "Button_Image_3" -> "Button_Graphic_3_Translucent".

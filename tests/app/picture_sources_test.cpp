@@ -256,6 +256,17 @@ QStringList TextObjects(TForm1 &form, int page)
     return Objects(form, page, "Button_Text_");
 }
 
+// The image objects a paste adds to the page.
+QStringList PastedImageObjects(TForm1 &form, int page)
+{
+    const QStringList before = ImageObjects(form, page);
+    form.PasteMenuClick();
+    QStringList added = ImageObjects(form, page);
+    for (const QString &name : before)
+        added.removeOne(name);
+    return added;
+}
+
 } // namespace
 
 TEST_F(PictureSourcesTest, PastedTextBecomesACaptionOfTheFrameAndNothingOnTheBase)
@@ -310,11 +321,7 @@ TEST_F(PictureSourcesTest, PastedPictureBecomesAnImageObjectOfExactlyItsPixels)
             image.setPixel(x, y, (x + y) % 2);
     QGuiApplication::clipboard()->setImage(image);
     Form->PageControl1()->setCurrentIndex(1);
-    const QStringList before = ImageObjects(*Form, 1);
-    Form->PasteMenuClick();
-    QStringList added = ImageObjects(*Form, 1);
-    for (const QString &name : before)
-        added.removeOne(name);
+    const QStringList added = PastedImageObjects(*Form, 1);
     ASSERT_EQ(added.size(), 1);
     const QByteArray row = Form->Design().FindRow(added[0] + "_Image")->Text();
     EXPECT_EQ(BmpBits(row), 24);
@@ -329,6 +336,22 @@ TEST_F(PictureSourcesTest, PastedPictureBecomesAnImageObjectOfExactlyItsPixels)
     Form->PasteMenuClick();
     EXPECT_EQ(Messages, QStringList{"Flatten button features so that image is now the button?"});
     EXPECT_EQ(Form->ButtonBase().Image().Width(), 4);
+}
+
+TEST_F(PictureSourcesTest, CopiedFramePastesBackAtTheDesignsSizeAndReadsSo)
+{
+    // Font smoothing composes at twice the size; neither the copy, nor its paste, nor the status
+    // bar after the paste may show that working size.
+    ASSERT_TRUE(Form->Action("AntiAliasingMenu")->isChecked());
+    Form->PageControl1()->setCurrentIndex(1);
+    Form->Action("Copytoclipboard1")->trigger();
+    ASSERT_EQ(QGuiApplication::clipboard()->image().size(), QSize(468, 60));
+    const QStringList added = PastedImageObjects(*Form, 1);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(QImage::fromData(Form->Design().FindRow(added[0] + "_Image")->Text(), "BMP").size(),
+              QSize(468, 60));
+    EXPECT_EQ(Form->StatusPanelText(0), "468:60");
+    EXPECT_EQ(Form->StatusPanelText(1), "468:60");
 }
 
 namespace {

@@ -324,14 +324,14 @@ TEST_F(ProjectTest, CompositionShowsItsProgressAndRestoresTheCursor)
     EXPECT_EQ(preview->PreviewImage->Bitmap().Width(), 468);
     EXPECT_EQ(preview->size(), QSize(478, 70));
 
-    // An image object shows its size as prepared: twice its own while smoothing.
+    // An image object shows its own size, also while smoothing composes at twice the size.
     Form->PreloadedImage().SetSize(12, 7);
     QString name;
     Form->AddImageToCurrentFrame(1, true, name);
     ASSERT_TRUE(Form->Action("AntiAliasingMenu")->isChecked());
     ASSERT_TRUE(Form->DrawfinalImage(0));
-    EXPECT_EQ(Form->StatusPanelText(0), "24:14");
-    EXPECT_EQ(Form->StatusPanelText(1), "24:14");
+    EXPECT_EQ(Form->StatusPanelText(0), "12:7");
+    EXPECT_EQ(Form->StatusPanelText(1), "12:7");
     Form->AntiAliasingMenuClick();
     ASSERT_TRUE(Form->DrawfinalImage(0));
     EXPECT_EQ(Form->StatusPanelText(0), "12:7");

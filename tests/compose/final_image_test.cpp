@@ -439,6 +439,11 @@ TEST_F(FinalImageTest, ImageControlsTakeTheirTranslucentRow)
     ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
     EXPECT_EQ(Pixel(out.Picture, 7, 5), clRed) << "invisible at 0";
     EXPECT_EQ(out.LastImageSize, QSize(10, 6));
+    // At the working size of font smoothing the readout is still the object's own size.
+    C.FontSmoothing = true;
+    ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
+    EXPECT_EQ(out.LastImageSize, QSize(10, 6));
+    C.FontSmoothing = false;
     translucent->SetTextString("255");
     ASSERT_TRUE(DrawfinalImage(C, cmNormal, out));
     EXPECT_EQ(Pixel(out.Picture, 7, 5), clBlue);
