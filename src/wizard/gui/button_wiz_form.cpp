@@ -1013,6 +1013,7 @@ void TButtonWizForm::LoadControls()
     FUseTransparency->setChecked(d.UseTransparency);
     FUseLongestCaption->setChecked(d.UseLongestCaption);
     SetToolImage(FToggleBaseBtn, d.UseBase ? ImageBaseOn : ImageBaseOff);
+    LoadColorControls();
     FLoadingControls = was;
 }
 
@@ -1234,12 +1235,11 @@ void TButtonWizForm::RenderBtnClick()
     FButtonWizImage->Assign(FWizard->Renderer.Preview());
 }
 
-void TButtonWizForm::ColorControlNotebookChange()
+void TButtonWizForm::LoadColorControls()
 {
     TWizardDesign &d = FWizard->Design;
-    const int tab = FColorControlNotebook->currentIndex();
-    d.ColorSet = static_cast<TColorSet>(std::clamp(tab, 0, 2));
-    TManyShape &layer = d.SetReadLayer(d.ColorSet);
+    const TManyShape &layer = d.SetReadLayer(d.ColorSet);
+    const bool was = FLoadingControls;
     FLoadingControls = true;
     FHSVBox1->SetColor(layer.BackColor());
     FHSVBox2->SetColor(layer.GradientToColor());
@@ -1248,16 +1248,25 @@ void TButtonWizForm::ColorControlNotebookChange()
     FTubeInfoPanel->setVisible(TWizardDesign::TubeControlsVisible(layer));
     FHighlightAdjustmentUD->setValue(layer.Tag());
     FTubePosUD->setValue(layer.InVectorPercent());
-    FLoadingControls = false;
-    // A changed name goes through the edit's own handler, which writes it back and refreshes.
-    if (FImageFilenameEdit->text() != layer.ImageFilename())
+    {
+        const QSignalBlocker quiet(FImageFilenameEdit);
         FImageFilenameEdit->setText(layer.ImageFilename());
-    FImageFilenamePanel->setVisible(layer.CustomFill());
-    if (layer.CustomFill()) {
-        FLoadingControls = true;
-        FBtnGradientDirection->setCurrentIndex(TWizardDesign::DirectionImageItem);
-        FLoadingControls = false;
     }
+    FImageFilenamePanel->setVisible(layer.CustomFill());
+    FLoadingControls = was;
+}
+
+void TButtonWizForm::ColorControlNotebookChange()
+{
+    TWizardDesign &d = FWizard->Design;
+    const int tab = FColorControlNotebook->currentIndex();
+    d.ColorSet = static_cast<TColorSet>(std::clamp(tab, 0, 2));
+    // A name that differs from the edit's counts as typed into it: written back, the design marked
+    // modified.
+    const QString imageName = d.SetReadLayer(d.ColorSet).ImageFilename();
+    if (FImageFilenameEdit->text() != imageName)
+        d.SetImageFilename(imageName);
+    LoadColorControls();
     FCreateJAVA->setVisible(tab == 2);
     SetToolImage(FToggleMouseOver, tab < 2 ? ImageMouseOverOff : ImageMouseOverOn);
     QCoreApplication::processEvents();

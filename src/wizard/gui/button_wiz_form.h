@@ -120,6 +120,8 @@ private:
     void LoadTemplateGuarded(const QString &fileName);
     void SearchTemplates(const QString &folder);
     QString BrowserFolder() const;
+    // The pickers, the direction list and the tube and picture-fill controls of the current set.
+    void LoadColorControls();
     void PlaceSizerLabel();
     void ControlSizer1EndSize();
     void SetCaptionsFromMemo();

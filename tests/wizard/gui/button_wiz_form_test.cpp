@@ -7,12 +7,14 @@
 #include "widgets/color_dialog.h"
 #include "widgets/control_sizer.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/hsv_box.h"
 #include "widgets/my_status.h"
 #include "widgets/pictor.h"
 
 #include "editor/fake_editor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -334,4 +336,56 @@ TEST_F(WizardWindowTest, PreviewHandlesResizeTheButton)
     doubleClick();
     EXPECT_FALSE(sizer->Visible());
     EXPECT_FALSE(sizer->Handle(4).isVisible());
+}
+
+// The pickers, the direction list and the tube controls show the design that the start-up load
+// gave: "new.3db" without a command line, else the template the command line names. A stale picker
+// would be written back by the next click on it: Shift-click with the hexadecimal dialog cancelled
+// or "<>".
+TEST_F(WizardWindowTest, StartUpLoadReachesTheColourControls)
+{
+    const QString dir = SamplesFolder("startup");
+    WriteAll(dir + "red tube.3db", "[Defaults]\nButtonVersion=1\nCapFromColor=255\nCapToColor=128\nCapGradient=6\n"
+                                   "CapTubeHighlightVar=3\nCapTubePercentagePos=40\n");
+    const struct
+    {
+        QStringList Params;
+        TColor From, To;
+        int Direction;
+        bool Tube;
+        int TubePos, Highlight;
+    } cases[] = {
+        {{}, 12615680, 4194304, 1, false, 0, 0},
+        {{"/profile=" + dir + "red tube.3db", "/widthoverride=0"}, clRed, 128, 6, true, 40, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Params.join(' ').toStdString());
+        TButtonWizForm form(Editor, c.Params);
+        auto *from = form.findChild<THSVBox *>("HSVBox1");
+        auto *to = form.findChild<THSVBox *>("HSVBox2");
+        auto *direction = form.findChild<QComboBox *>("Btn_Gradient_Direction");
+        auto *tube = form.findChild<QWidget *>("tubeinfopanel");
+        auto *swap = form.findChild<QPushButton *>("SwapColorsBtn");
+        ASSERT_TRUE(from && to && direction && tube && swap);
+        const TManyShape &cap = form.Wizard().Design.ButtonTopShape;
+        ASSERT_EQ(cap.BackColor(), c.From);
+        EXPECT_EQ(from->Color(), c.From);
+        EXPECT_EQ(to->Color(), c.To);
+        EXPECT_EQ(direction->currentIndex(), c.Direction);
+        EXPECT_EQ(!tube->isHidden(), c.Tube);
+        EXPECT_EQ(form.findChild<QSpinBox *>("TubePosUD")->value(), c.TubePos);
+        EXPECT_EQ(form.findChild<QSpinBox *>("HighlightAdjustmentUD")->value(), c.Highlight);
+        EXPECT_FALSE(form.Wizard().Design.Modified);
+
+        // The editor's hexadecimal dialog, cancelled, gives back the colour it was given.
+        form.KeyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
+        form.HSVBox1Click();
+        EXPECT_EQ(cap.BackColor(), c.From);
+        EXPECT_EQ(cap.GradientToColor(), c.To);
+        form.KeyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+        swap->click();
+        EXPECT_EQ(cap.BackColor(), c.To);
+        EXPECT_EQ(cap.GradientToColor(), c.From);
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }
