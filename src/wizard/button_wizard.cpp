@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -46,4 +47,18 @@ bool TButtonWizard::New1Click()
         return false;
     Templates.LoadFormatFile(name);
     return true;
+}
+
+QString WizardSettingsFile()
+{
+    return SettingsFile(QStringLiteral("calvento.ini"));
+}
+
+bool AdoptOldWizardSettings()
+{
+    const QString current = WizardSettingsFile();
+    if (QFileInfo::exists(current))
+        return false;
+    const QString old = FindFileIgnoringCase(SettingsFolder(), QStringLiteral("WIZARD3D.INI"));
+    return !old.isEmpty() && QFile::rename(old, current);
 }

@@ -29,3 +29,11 @@ private:
     void LoadPicture(const QString &fileName, TBitmap &into);
     void SavePreview(const QString &fileName, TBitmap &picture);
 };
+
+// The wizard's settings file in the settings folder: it keeps the recent templates.
+QString WizardSettingsFile();
+
+// The wizard's settings were once kept in "WIZARD3D.INI": when the settings folder holds such a
+// file (in any letter case) and no "calvento.ini", it is renamed to that, so that its recent
+// templates carry over. Returns whether a file was renamed.
+bool AdoptOldWizardSettings();

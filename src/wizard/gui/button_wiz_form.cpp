@@ -1024,7 +1024,8 @@ void TButtonWizForm::FormCreate(const QStringList &params)
     FActivated = false;
     FFMHandler = new TFileMenuHandler(this);
     FFMHandler->setObjectName(QStringLiteral("FMHandler"));
-    FFMHandler->SetIniFileName(QStringLiteral("calvento.ini"));
+    AdoptOldWizardSettings();
+    FFMHandler->SetIniFileName(WizardSettingsFile());
     FFMHandler->SetMaxList(10);
     FFMHandler->SetFileMenu(FMainMenu1->findChild<QMenu *>(QStringLiteral("File1")));
     FFMHandler->SaveDialog.Name = QStringLiteral("SaveDialog1");

@@ -7,6 +7,7 @@
 #include "widgets/color_dialog.h"
 #include "widgets/control_sizer.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/file_menu_handler.h"
 #include "widgets/hsv_box.h"
 #include "widgets/my_status.h"
 #include "widgets/pictor.h"
@@ -388,4 +389,46 @@ TEST_F(WizardWindowTest, StartUpLoadReachesTheColourControls)
         EXPECT_EQ(cap.GradientToColor(), c.From);
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+}
+
+// A "WIZARD3D.INI" of the settings folder becomes its "calvento.ini" when there is none, before
+// the window reads its recent templates from it; an existing "calvento.ini" is kept and the old
+// file left alone.
+TEST_F(WizardWindowTest, OldSettingsFileIsRenamedWhenThereIsNoNewOne)
+{
+    const QString dir = SamplesFolder("old_settings");
+    WriteAll(dir + "old.3db", "[Defaults]\n");
+    WriteAll(dir + "current.3db", "[Defaults]\n");
+    const QByteArray old = "[RecentFiles]\nFile0=" + (dir + "old.3db").toUtf8() + "\n";
+    const QByteArray current = "[RecentFiles]\nFile0=" + (dir + "current.3db").toUtf8() + "\n";
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const struct
+    {
+        const char *OldName;
+        bool WithCurrent;
+        QString Recent;
+    } cases[] = {
+        {"WIZARD3D.INI", false, dir + "old.3db"},
+        {"wizard3d.ini", false, dir + "old.3db"},
+        {"WIZARD3D.INI", true, dir + "current.3db"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.OldName) + (c.WithCurrent ? " with calvento.ini" : ""));
+        const QString config = SamplesFolder(QStringLiteral("old_settings_config_%1_%2")
+                                                 .arg(QString::fromLatin1(c.OldName))
+                                                 .arg(c.WithCurrent));
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        const QString settings = SettingsFolder();
+        WriteAll(settings + c.OldName, old);
+        if (c.WithCurrent)
+            WriteAll(settings + "calvento.ini", current);
+        {
+            TButtonWizForm form(Editor, {});
+            form.show();
+            EXPECT_EQ(form.FMHandler()->RecentList().Items(), QStringList{c.Recent});
+        }
+        EXPECT_EQ(QFile::exists(settings + c.OldName), c.WithCurrent);
+        EXPECT_TRUE(ReadAll(settings + "calvento.ini").contains(c.Recent.toUtf8()));
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
