@@ -49,6 +49,7 @@ TWizardCommandLine TWizardCommandLine::Parse(const QStringList &params)
         auto is = [&](const char *sw) { return lower.startsWith(QLatin1String(sw)); };
         if (is("/profile=")) {
             const QString name = ValueOf(param);
+            c.GivenTemplate = name;
             if (!name.isEmpty() && QFileInfo(name).isFile())
                 c.TemplateName = name;
         }
@@ -58,6 +59,7 @@ TWizardCommandLine TWizardCommandLine::Parse(const QStringList &params)
             c.HeightOverride = StrToInt(ValueOf(param));
         if (is("/captions=")) {
             const QString name = ValueOf(param);
+            c.GivenCaptions = name;
             if (!name.isEmpty() && QFileInfo(name).isFile())
                 c.CaptionsFile = name;
         }
@@ -69,6 +71,15 @@ TWizardCommandLine TWizardCommandLine::Parse(const QStringList &params)
     return c;
 }
 
+QStringList TWizardCommandLine::MissingFiles() const
+{
+    QStringList missing;
+    for (const QString &name : {GivenTemplate, GivenCaptions})
+        if (!name.isEmpty() && !QFileInfo(name).isFile())
+            missing << name;
+    return missing;
+}
+
 bool InitializeLoad(TButtonWizard &wizard, TWizardExport &exporter, const QStringList &params)
 {
     TWizardDesign &d = wizard.Design;
@@ -78,6 +89,14 @@ bool InitializeLoad(TButtonWizard &wizard, TWizardExport &exporter, const QStrin
         return false;
     }
     const TWizardCommandLine c = TWizardCommandLine::Parse(params);
+    if (c.Auto) {
+        QStringList errors;
+        for (const QString &name : c.MissingFiles())
+            errors << (QFileInfo::exists(name) ? QStringLiteral("%1 is not a file") : QStringLiteral("%1 does not exist"))
+                          .arg(name);
+        if (!errors.isEmpty())
+            throw std::runtime_error(errors.join(u'\n').toStdString());
+    }
     wizard.Templates.LoadFormatFile(c.TemplateName);
     d.Busy = true;
     if (c.HeightOverride > 0) {

@@ -21,6 +21,12 @@ struct TWizardCommandLine
     QString CaptionsFile; // only a file that exists
     QString OutputName;
     bool Auto = false;
+    // The last "/profile=" and "/captions=" values, as typed.
+    QString GivenTemplate;
+    QString GivenCaptions;
+
+    // The given template and captions names that are no file.
+    QStringList MissingFiles() const;
 
     // params: the arguments without the program itself. A single parameter is no command line.
     // An override that is no whole number throws the conversion error.
@@ -31,5 +37,7 @@ struct TWizardCommandLine
 // design as created, rendered); otherwise the template named (an empty name gives the reader's
 // defaults), the size overrides, the captions file and, with "/auto", the export of every caption
 // under the output name. Returns whether the automatic export ran (the window is then asked to
-// close). An error throws its message; what was done before it stays.
+// close). An error throws its message; what was done before it stays. An automatic run whose
+// template or captions file is missing does nothing and throws "<name> does not exist" (or "is not
+// a file"): it would otherwise export a design nobody asked for and report success.
 bool InitializeLoad(TButtonWizard &wizard, TWizardExport &exporter, const QStringList &params);

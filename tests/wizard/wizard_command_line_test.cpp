@@ -133,4 +133,40 @@ TEST(WizardCommandLine, AutomaticExport)
     EXPECT_THROW(InitializeLoad(other, otherExport, {"/widthoverride=x", "/output=" + dir + "y.png", "/auto"}),
                  std::exception);
     EXPECT_FALSE(QFile::exists(dir + "y.png"));
+
+    // A template or captions file that is missing stops an automatic run before anything is
+    // loaded or written, naming every file missing; a later value replaces an earlier one.
+    const QString caps = "/captions=" + dir + "caps.txt", out = "/output=" + dir + "z.png";
+    const QString newTemplate = "/profile=" + ProgramFolder() + "new.3db";
+    const struct
+    {
+        QStringList Params;
+        QString Error;
+    } missing[] = {
+        {{"/profile=" + dir + "none.3db", caps, out, "/auto"}, dir + "none.3db does not exist"},
+        {{newTemplate, "/captions=" + dir + "none.txt", out, "/auto"}, dir + "none.txt does not exist"},
+        {{"/profile=" + dir, caps, out, "/auto"}, dir + " is not a file"},
+        {{"/profile=" + dir + "a.3db", "/captions=" + dir + "b.txt", out, "/auto"},
+         dir + "a.3db does not exist\n" + dir + "b.txt does not exist"},
+        {{newTemplate, "/profile=" + dir + "none.3db", out, "/auto"}, dir + "none.3db does not exist"},
+    };
+    for (const auto &c : missing) {
+        SCOPED_TRACE(c.Params.join(' ').toStdString());
+        TButtonWizard w;
+        w.Design.ButtonWidth.Set(77);
+        TWizardExport x(w);
+        try {
+            InitializeLoad(w, x, c.Params);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.Error);
+        }
+        EXPECT_EQ(w.Design.ButtonWidth.Value(), 77);
+        EXPECT_EQ(QDir(dir).entryList({"z*"}, QDir::Files), QStringList{});
+    }
+    // The last of them names a file again: the design it asks for is exported.
+    TButtonWizard last;
+    TWizardExport lastExport(last);
+    ASSERT_TRUE(InitializeLoad(last, lastExport, {"/profile=" + dir + "none.3db", newTemplate, caps, out, "/auto"}));
+    EXPECT_FALSE(QDir(dir).entryList({"z*"}, QDir::Files).isEmpty());
 }

@@ -432,3 +432,35 @@ TEST_F(WizardWindowTest, OldSettingsFileIsRenamedWhenThereIsNoNewOne)
     }
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
+
+// Without "/auto" a template or captions file that is missing is passed by as before; in an
+// automatic run it is an error that writes nothing.
+TEST(WizardCommandLineDriver, MissingTemplateOrCaptionsFailsAnAutomaticRunOnly)
+{
+    const QString dir = SamplesFolder("driver_missing");
+    WriteAll(dir + "caps.txt", "Home\n");
+    const QString program = QCoreApplication::applicationDirPath() + "/wizard_command_line";
+    const QString output = "/output=" + dir + "out.gif";
+    const struct
+    {
+        QStringList Params;
+        int ExitCode;
+        QString Error;
+    } cases[] = {
+        {{"/profile=" + dir + "none.3db", output, "/auto"}, 1, dir + "none.3db does not exist"},
+        {{"/profile=" + ProgramFolder() + "new.3db", "/captions=" + dir + "none.txt", output, "/auto"}, 1,
+         dir + "none.txt does not exist"},
+        {{"/profile=" + dir + "none.3db", output}, 0, ""},
+        {{"/profile=" + dir + "none.3db", "/captions=" + dir + "caps.txt", output}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Params.join(' ').toStdString());
+        const TToolRun run = RunTool(program, c.Params);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err.toStdString();
+        if (c.Error.isEmpty())
+            EXPECT_FALSE(run.Err.contains("does not exist")) << run.Err.toStdString();
+        else
+            EXPECT_TRUE(run.Err.contains(c.Error)) << run.Err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList({"*.gif", "*.htm"}, QDir::Files), QStringList{});
+    }
+}
