@@ -16,7 +16,8 @@ public:
     using TRunFn = std::function<int(QDialog &dialog)>;
 
     // Runs the dialog modally and returns what QDialog::exec() would (for a message box with
-    // standard buttons: the button pressed).
+    // standard buttons: the button pressed). While a tool window or a window that stays on top is
+    // shown, the dialog stays on top until it closes, and nothing comes over it.
     static int Run(QDialog &dialog);
 
     // Replaces the runner; an empty function restores the real modal loop.

@@ -1,5 +1,7 @@
 #include "main_form_fixture.h"
 
+#include "app/long_lived_forms.h"
+#include "helper/gui/orvel_helper.h"
 #include "platform/image.h"
 #include "render/many_shape.h"
 #include "widgets/pictor.h"
@@ -7,6 +9,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QWindow>
 
 namespace {
 
@@ -90,4 +93,47 @@ TEST_F(ButtonWizardCommandTest, CancelTakesNothing)
     EXPECT_EQ(Base("Btn_Glass_Depth")->TextString(), "4");
     EXPECT_EQ(Form->ButtonBase().Width(), 100);
     EXPECT_FALSE(Form->TemplateModified());
+}
+
+// The editor's tool windows stay above the editor; the wizard, modal over all of them, must not
+// come up under them, where they would cover its preview and its buttons; nor must the message
+// boxes it raises.
+TEST_F(ButtonWizardCommandTest, WizardComesUpAboveTheToolWindows)
+{
+    TLongLivedForms &forms = Form->Forms;
+    const QList<QWidget *> tools = {forms.ObjectOptionsForm, forms.ObjectPositionForm, forms.PreviewImageForm};
+    for (QWidget *tool : tools)
+        ASSERT_TRUE(tool);
+    const auto onTop = [](const QWidget *window) {
+        return window->windowHandle() && window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    QStringList runs;
+    TDialogRunner::SetRunner([&](QDialog &dialog) {
+        runs << QStringLiteral("%1 %2")
+                    .arg(QString::fromLatin1(dialog.metaObject()->className()))
+                    .arg(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? "on top" : "plain");
+        if (qobject_cast<TButtonWizForm *>(&dialog)) {
+            // The tool windows that stay on top come down while the wizard is up, so that a click
+            // on one cannot bring it over the wizard.
+            for (QWidget *tool : tools)
+                if (tool->isVisible() && onTop(tool))
+                    runs << tool->objectName() + " on top";
+            TDialogRunner::Message(&dialog, QMessageBox::Warning, QString(), "Note", QMessageBox::Ok);
+        }
+        return int(QDialog::Rejected);
+    });
+    // No tool window, the preview alone (a tool window that does not stay on top), all of them.
+    for (const QList<QWidget *> &shown : {QList<QWidget *>{}, QList<QWidget *>{forms.PreviewImageForm}, tools}) {
+        SCOPED_TRACE(shown.size());
+        Form->OrvelHelper1()->HideHelper();
+        for (QWidget *tool : tools)
+            tool->setVisible(shown.contains(tool));
+        runs.clear();
+        Form->Action("BtnMakerBtn")->trigger();
+        const QString how = shown.isEmpty() ? "plain" : "on top";
+        EXPECT_EQ(runs, (QStringList{"TButtonWizForm " + how, "QMessageBox " + how}));
+    }
+    // They go up again after it.
+    EXPECT_TRUE(onTop(forms.ObjectOptionsForm));
+    EXPECT_TRUE(onTop(forms.ObjectPositionForm));
 }

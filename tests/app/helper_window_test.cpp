@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QDir>
@@ -179,6 +180,25 @@ TEST_F(MainFormTest, AClickOnTheCurrentFrameNodeShowsItsFrameAgain)
     EXPECT_EQ(form.ActivePageIndex(), 1);
     EXPECT_TRUE(form.Action("InsertImageBtn")->isEnabled());
     EXPECT_EQ(form.TextSizerControl(), &form.ButtonBase());
+}
+
+// The helper stays on top: the note that ticking "Do not show" raises must open above it, not
+// under it with its OK button covered.
+TEST_F(MainFormTest, DoNotShowNoteOpensAboveTheHelper)
+{
+    TForm1 &form = StartAnsweringYes();
+    TOrvelHelper *helper = form.OrvelHelper1();
+    ASSERT_TRUE(helper->IsShowing());
+    QStringList notes;
+    TDialogRunner::SetRunner([&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+            notes << box->text().section('\r', 0, 0) + (box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? " (on top)" : "");
+        return int(QMessageBox::Ok);
+    });
+    auto *check = helper->HelperWindow()->findChild<QCheckBox *>("DNShowCB");
+    ASSERT_TRUE(check);
+    check->click();
+    EXPECT_EQ(notes, QStringList{"If you would like to bring up the helper dialog in (on top)"});
 }
 
 } // namespace
