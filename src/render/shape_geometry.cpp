@@ -104,13 +104,16 @@ TShapeRects CalcShapeRects(TGPShapeType kind, TShadowOrient orient, int width, i
 
     // The shadow is stroked with a one-pixel pen, the outline with a centred wide one, and a pen of
     // even width reaches one pixel further beyond the outline on the left and top than on the
-    // right and bottom. Laid by the formulas, an upper-left shadow would start a pixel in from the
-    // control's edge and lose its last pixel under the outline; moved out by that pixel it shows
-    // as deep as a lower-right one does. The diamond's shadow only moves sideways.
-    if (orient == soUpperLeft && centredOutline && outlineWidth >= 2 && outlineWidth % 2 == 0) {
-        const int64_t dy = kind == TGPShapeType::gstDiamond ? 0 : 1;
+    // right and bottom. Laid by the formulas, a shadow that lies up or left would start a pixel in
+    // from the control's edge on that side and lose its last pixel there under the outline; moved
+    // out by that pixel, up where it lies up and left where it lies left, it shows as deep as a
+    // lower-right one does. The diamond's shadow lies sideways only, so it never moves up.
+    if (centredOutline && outlineWidth >= 2 && outlineWidth % 2 == 0) {
+        const bool left = orient == soUpperLeft || orient == soLowerLeft;
+        const bool up = (orient == soUpperLeft || orient == soUpperRight) && kind != TGPShapeType::gstDiamond;
+        const int64_t dx = left ? 1 : 0, dy = up ? 1 : 0;
         const TRect &s = r.Shadow;
-        r.Shadow = Rect(int64_t(s.Left) - 1, s.Top - dy, int64_t(s.Right) - 1, s.Bottom - dy);
+        r.Shadow = Rect(s.Left - dx, s.Top - dy, s.Right - dx, s.Bottom - dy);
     }
     return r;
 }

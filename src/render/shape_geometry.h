@@ -76,9 +76,10 @@ bool IsTriangleKind(TGPShapeType kind);
 
 // The rectangles of the shape and its shadow for a control of the given size, including the
 // per-kind adjustments (the diamond's sideways shadow, the pixel that bullet, top tab and
-// dog-ear kinds lose, the pixel an upper-left shadow moves out when the outline is drawn with a
-// centred pen of even width). Damaged values may put them far outside the control; they are kept
-// as computed, held only within +-2^28 so that the outlines built from them stay inside int.
+// dog-ear kinds lose, the pixel a shadow that lies up or left moves out on that side when the
+// outline is drawn with a centred pen of even width). Damaged values may put them far outside the
+// control; they are kept as computed, held only within +-2^28 so that the outlines built from
+// them stay inside int.
 struct TShapeRects
 {
     TRect Shape;

@@ -67,11 +67,12 @@ TEST(ShapeRects, PerKindAdjustments)
     }
 }
 
-TEST(ShapeRects, UpperLeftShadowMovesOutByThePixelAnEvenOutlineReachesFurther)
+TEST(ShapeRects, ShadowMovesUpAndLeftByThePixelAnEvenOutlineReachesFurther)
 {
-    // 30 x 20, depth 3. Outline 2: h = 1, R = 29, B = 19; the shadow starts at the control's edge
-    // instead of the formulas' (1, 1). Odd outlines, undrawn ones and the other directions keep
-    // the formulas; the diamond's shadow moves sideways only.
+    // 30 x 20, depth 3. Outline 2: h = 1, R = 29, B = 19; a shadow that lies up starts at the
+    // control's top edge, one that lies left at its left edge, instead of the formulas' row and
+    // column 1. Odd outlines, undrawn ones, a lower-right shadow and none keep the formulas; the
+    // diamond's shadow lies sideways only, so it moves only when it lies left.
     struct Case
     {
         TGPShapeType kind;
@@ -82,13 +83,29 @@ TEST(ShapeRects, UpperLeftShadowMovesOutByThePixelAnEvenOutlineReachesFurther)
     };
     const Case cases[] = {
         {gstRectangle, soUpperLeft, 2, true, Rect(0, 0, 25, 15)},
-        {gstRectangle, soUpperLeft, 4, true, Rect(1, 1, 23, 13)},
-        {gstDiamond, soUpperLeft, 2, true, Rect(0, 1, 25, 19)},
-        {gstRectangle, soUpperLeft, 2, false, Rect(1, 1, 26, 16)},
-        {gstRectangle, soUpperLeft, 3, true, Rect(1, 1, 25, 15)},
+        {gstRectangle, soUpperRight, 2, true, Rect(4, 0, 29, 15)},
+        {gstRectangle, soLowerLeft, 2, true, Rect(0, 4, 25, 19)},
         {gstRectangle, soLowerRight, 2, true, Rect(4, 4, 29, 19)},
-        {gstRectangle, soUpperRight, 2, true, Rect(4, 1, 29, 16)},
-        {gstRectangle, soLowerLeft, 2, true, Rect(1, 4, 26, 19)},
+        {gstRectangle, soNone, 2, true, Rect(0, 0, 0, 0)},
+        // Outline 4: h = 2, R = 27, B = 17.
+        {gstRectangle, soUpperLeft, 4, true, Rect(1, 1, 23, 13)},
+        {gstRectangle, soUpperRight, 4, true, Rect(5, 1, 27, 13)},
+        {gstRectangle, soLowerLeft, 4, true, Rect(1, 5, 23, 17)},
+        {gstRectangle, soLowerRight, 4, true, Rect(5, 5, 27, 17)},
+        {gstDiamond, soUpperLeft, 2, true, Rect(0, 1, 25, 19)},
+        {gstDiamond, soLowerLeft, 2, true, Rect(0, 1, 25, 19)},
+        {gstDiamond, soUpperRight, 2, true, Rect(4, 1, 29, 19)},
+        {gstDiamond, soLowerRight, 2, true, Rect(4, 1, 29, 19)},
+        // The bullet and the dog ears keep the pixels they lose and move like the others.
+        {gstBullet, soUpperRight, 2, true, Rect(4, 0, 28, 15)},
+        {gstDogEars, soLowerLeft, 2, true, Rect(0, 4, 24, 18)},
+        {gstRectangle, soUpperLeft, 2, false, Rect(1, 1, 26, 16)},
+        {gstRectangle, soUpperRight, 2, false, Rect(4, 1, 29, 16)},
+        {gstRectangle, soLowerLeft, 2, false, Rect(1, 4, 26, 19)},
+        // Outline 3: h = 1, R = 28, B = 18.
+        {gstRectangle, soUpperLeft, 3, true, Rect(1, 1, 25, 15)},
+        {gstRectangle, soUpperRight, 3, true, Rect(4, 1, 28, 15)},
+        {gstRectangle, soLowerLeft, 3, true, Rect(1, 4, 25, 18)},
     };
     for (const Case &c : cases) {
         const TShapeRects r = CalcShapeRects(c.kind, c.orient, 30, 20, c.outline, 3, c.drawn);

@@ -712,12 +712,12 @@ TShadowRun ShadowRunBeyondShape(const TBitmap &c, bool vertical, int line, bool 
 
 } // namespace
 
-TEST(ManyShapePaint, UpperLeftShadowShowsAsDeepAsLowerRight)
+TEST(ManyShapePaint, ShadowShowsAsDeepInEveryDirectionAsLowerRight)
 {
     // The base's defaults are a 2-pixel outline and a 3-pixel solid shadow. The outline's pen
     // reaches further out on the left and top than on the right and bottom when its width is even;
-    // an upper-left shadow must still show as many pixels beyond the outline, on both axes, as a
-    // lower-right one, with nothing blank between them.
+    // a shadow that lies up or left must still show as many pixels beyond the outline on that side
+    // as a lower-right one does on its own, with nothing blank between them.
     const TColor ground = clWhite, shadow = clBlue;
     auto paint = [&](TGPShapeType kind, int width, TPenStyle style, TShadowOrient orient) {
         TManyShape s;
@@ -734,21 +734,42 @@ TEST(ManyShapePaint, UpperLeftShadowShowsAsDeepAsLowerRight)
         s.PaintTo(c.Canvas(), 0, 0);
         return c;
     };
-    for (TGPShapeType kind : {gstRectangle, gstRoundRect, gstDogEars})
+    // Where each direction's shadow lies: from the start of a row (left) and of a column (top).
+    struct Direction
+    {
+        TShadowOrient orient;
+        const char *name;
+        bool left, up;
+    };
+    const Direction directions[] = {
+        {TShadowOrient::soUpperLeft, "upper left", true, true},
+        {TShadowOrient::soUpperRight, "upper right", false, true},
+        {TShadowOrient::soLowerLeft, "lower left", true, false},
+    };
+    for (TGPShapeType kind : {gstRectangle, gstRoundRect, gstDogEars, gstDiamond})
         for (int width : {1, 2, 3, 4})
             for (TPenStyle style : {TPenStyle::psSolid, TPenStyle::psClear}) {
-                SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", outline " << width
-                                                << (style == TPenStyle::psClear ? " clear" : " solid"));
-                const TBitmap upperLeft = paint(kind, width, style, TShadowOrient::soUpperLeft);
                 const TBitmap lowerRight = paint(kind, width, style, TShadowOrient::soLowerRight);
-                for (bool vertical : {false, true}) {
-                    const TShadowRun ul = ShadowRunBeyondShape(upperLeft, vertical, 20, true, ground, shadow);
-                    const TShadowRun lr = ShadowRunBeyondShape(lowerRight, vertical, 20, false, ground, shadow);
-                    EXPECT_EQ(ul.Depth, lr.Depth) << (vertical ? "column" : "row");
-                    EXPECT_TRUE(ul.Unbroken) << (vertical ? "column" : "row");
-                    EXPECT_TRUE(lr.Unbroken) << (vertical ? "column" : "row");
-                    if (width <= 2 || style == TPenStyle::psClear)
-                        EXPECT_EQ(ul.Depth, 3) << (vertical ? "column" : "row");
+                for (const Direction &d : directions) {
+                    SCOPED_TRACE(testing::Message() << d.name << ", kind " << int(kind) << ", outline " << width
+                                                    << (style == TPenStyle::psClear ? " clear" : " solid"));
+                    const TBitmap painted = paint(kind, width, style, d.orient);
+                    for (bool vertical : {false, true}) {
+                        // The diamond's shadow lies sideways only and shows its depth on the row
+                        // through the side corners, which a pen wider than 2 cuts unevenly.
+                        if (kind == gstDiamond && (vertical || width > 2))
+                            continue;
+                        const bool fromStart = vertical ? d.up : d.left;
+                        const TShadowRun run = ShadowRunBeyondShape(painted, vertical, 20, fromStart, ground, shadow);
+                        const TShadowRun lr = ShadowRunBeyondShape(lowerRight, vertical, 20, false, ground, shadow);
+                        const char *side = vertical ? (d.up ? "top" : "bottom") : (d.left ? "left" : "right");
+                        EXPECT_EQ(run.Depth, lr.Depth) << side;
+                        EXPECT_TRUE(run.Unbroken) << side;
+                        EXPECT_TRUE(lr.Unbroken) << side;
+                        if (width <= 2 || style == TPenStyle::psClear) {
+                            EXPECT_EQ(run.Depth, 3) << side;
+                        }
+                    }
                 }
             }
 }
