@@ -1,8 +1,8 @@
 // Settings files: any bytes must read without harm, and a write into a damaged file must land, keep
 // everything else that could be read before it, and leave the lines it does not update as they were.
 // The text is held in memory, under the same rules as a file (the settings file's tests hold the two
-// to that): on disk every read opened the file again and every write saved and synced it, some 1,500
-// file calls an input, and the run tried a few inputs a second.
+// to that): on disk every read opened the file again and every write saved and synced it, some 5,000
+// calls into the file system an input, and the run tried a few inputs a second.
 
 #include "fuzz_check.h"
 
