@@ -383,7 +383,7 @@ void TForm1::FormShow()
     if (TPropGridTextRow *start = base.RowByName("Btn_Fill_StartingColor"))
         ShowStartingColor(start->Text());
     ReadINI();
-    AddInstantImagesToScrollView(FindFileIgnoringCase(ProgramFolder(), QStringLiteral("BitmapImages")));
+    AddInstantImagesToScrollView(FindFolderIgnoringCase(ProgramFolder(), QStringLiteral("BitmapImages")));
     if (FPageControl1->count() > 1)
         FPageControl1->setCurrentIndex(1);
     RefreshFrameMenuClick();

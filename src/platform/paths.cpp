@@ -68,7 +68,9 @@ QString ShippedOrSettingsFile(const QString &name)
     return settingsCopy;
 }
 
-QString FindFileIgnoringCase(const QString &folder, const QString &name)
+namespace {
+
+QString FindIgnoringCase(const QString &folder, const QString &name, bool wantDirectory)
 {
     const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty() || folder.isEmpty())
@@ -77,9 +79,21 @@ QString FindFileIgnoringCase(const QString &folder, const QString &name)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i] == QLatin1String(".."))
             return {}; // a look-up stays inside the folder it was given
-        current = MatchEntry(current, parts[i], i + 1 < parts.size());
+        current = MatchEntry(current, parts[i], wantDirectory || i + 1 < parts.size());
         if (current.isEmpty())
             return {};
     }
     return current;
+}
+
+} // namespace
+
+QString FindFileIgnoringCase(const QString &folder, const QString &name)
+{
+    return FindIgnoringCase(folder, name, false);
+}
+
+QString FindFolderIgnoringCase(const QString &folder, const QString &name)
+{
+    return FindIgnoringCase(folder, name, true);
 }

@@ -18,3 +18,5 @@ QString ShippedOrSettingsFile(const QString &name);
 // The existing file in folder whose name equals name ignoring case (an exact match wins); name may
 // hold sub-folders separated by "/", each matched the same way. Empty when there is none.
 QString FindFileIgnoringCase(const QString &folder, const QString &name);
+// The same for an existing folder (without a trailing "/"); empty when there is none.
+QString FindFolderIgnoringCase(const QString &folder, const QString &name);

@@ -288,10 +288,10 @@ TEST_F(FramesTest, InsertingAndDeletingObjects)
     EXPECT_TRUE(Form->TemplateModified());
     // The new text has its measured size in its rows.
     EXPECT_NE(Form->Design().FindRow("Button_Text_1_Position_Width")->TextString(), "0");
-    Form->InsertImagePopClick(); // no dialog (AutoOpenFD off) and no default.bmp: an empty picture
+    Form->InsertImagePopClick(); // no dialog (AutoOpenFD off): the shipped stand-in picture
     auto *image = Canvas().FindComponentAs<TImage>("Button_Image_0");
     ASSERT_TRUE(image);
-    EXPECT_TRUE(image->Picture().Empty());
+    EXPECT_FALSE(image->Picture().Empty());
     EXPECT_EQ(Form->TextMoverControl(), image);
     // A text object is relabelled when it is first formatted.
     EXPECT_EQ(TreeChildren(1), QStringList({"Graphic", "Text(Banner Text)", "Text (Banner Text)"}));

@@ -3,6 +3,7 @@
 #include "editor/object_options_form.h"
 #include "editor/object_position_form.h"
 #include "platform/control_surface.h"
+#include "imageio/picture_file.h"
 #include "platform/image.h"
 #include "platform/paths.h"
 #include "render/many_shape.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
@@ -582,6 +585,94 @@ TEST_F(PictureSourcesTest, QuickImagesShowThumbnailsAndInsertOnDoubleClick)
     EXPECT_EQ(Messages, QStringList{"Select a frame to insert this image into."});
     EXPECT_EQ(ImageObjects(*Form, 1).size(), before.size() + 1);
     EXPECT_EQ(Form->ActivePageIndex(), 0);
+}
+
+// The pictures shipped beside the program: the quick-image strip's, in their sub-folders, and the
+// stand-in for an image not chosen yet.
+QStringList ShippedPictures()
+{
+    QStringList files;
+    QDirIterator it(ProgramFolder() + "BitmapImages", {"*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort(Qt::CaseInsensitive);
+    return files;
+}
+
+TEST(ShippedPictures, ImageMagickAndOurReaderOpenThemAlike)
+{
+    QStringList files = ShippedPictures();
+    ASSERT_GE(files.size(), 12);
+    files << ProgramFolder() + "default.bmp";
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess identify;
+        identify.start("/usr/bin/identify", {"-format", "%m %w %h", file});
+        ASSERT_TRUE(identify.waitForFinished());
+        ASSERT_EQ(identify.exitCode(), 0) << identify.readAllStandardError().toStdString();
+        TBitmap picture;
+        ASSERT_EQ(LoadPictureFile(file, picture), QString());
+        EXPECT_EQ(QString::fromLatin1(identify.readAllStandardOutput()),
+                  QStringLiteral("BMP3 %1 %2").arg(picture.Width()).arg(picture.Height()));
+        // Small pictures, and never one of a single colour.
+        EXPECT_LE(std::max(picture.Width(), picture.Height()), 96);
+        const TColor corner = picture.GetPixel(0, 0);
+        bool drawn = false;
+        for (int y = 0; y < picture.Height() && !drawn; ++y)
+            for (int x = 0; x < picture.Width() && !drawn; ++x)
+                drawn = picture.GetPixel(x, y) != corner;
+        EXPECT_TRUE(drawn);
+    }
+}
+
+TEST_F(PictureSourcesTest, FreshStartShowsTheShippedQuickImages)
+{
+    // The folder beside the program is found at the first showing, its sub-folders included.
+    const QStringList shipped = ShippedPictures();
+    const QList<QLabel *> thumbs = Form->ImageScrollBox()->findChildren<QLabel *>(QRegularExpression("^InstantImage"));
+    ASSERT_EQ(thumbs.size(), shipped.size());
+    TBitmap first;
+    ASSERT_EQ(LoadPictureFile(shipped.first(), first), QString());
+    QLabel *thumb = Form->ImageScrollBox()->findChild<QLabel *>("InstantImage0");
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->toolTip(),
+              QStringLiteral("%1 x %2:\nDouble click to insert image.").arg(first.Width()).arg(first.Height()));
+
+    // A double-click puts the picture into the frame as a new image object of its size.
+    Form->PageControl1()->setCurrentIndex(1);
+    const QStringList before = ImageObjects(*Form, 1);
+    QTest::mouseDClick(thumb, Qt::LeftButton);
+    const QStringList after = ImageObjects(*Form, 1);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto *image = dynamic_cast<const TImage *>(Form->TextMoverControl());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(QSize(image->Width(), image->Height()), QSize(first.Width(), first.Height()));
+}
+
+TEST_F(PictureSourcesTest, AddImageWithoutAChosenFileShowsTheDefaultPicture)
+{
+    TBitmap standIn;
+    ASSERT_EQ(LoadPictureFile(ProgramFolder() + "default.bmp", standIn), QString());
+    // No dialog, and a dialog that is cancelled: the same visible stand-in.
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog);
+        Form->G.AutoOpenFD = dialog;
+        int asked = 0;
+        Form->OpenPictorDialog1 = [&asked] {
+            ++asked;
+            return QString();
+        };
+        Form->PageControl1()->setCurrentIndex(1);
+        const QStringList before = ImageObjects(*Form, 1);
+        Form->InsertImagePopClick();
+        EXPECT_EQ(asked, dialog ? 1 : 0);
+        const QStringList after = ImageObjects(*Form, 1);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const auto *image = dynamic_cast<const TImage *>(Form->TextMoverControl());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(QSize(image->Width(), image->Height()), QSize(standIn.Width(), standIn.Height()));
+        EXPECT_EQ(image->Picture().GetPixel(48, 20), standIn.GetPixel(48, 20));
+    }
 }
 
 TEST_F(PictureSourcesTest, PlasmaBecomesTheBaseFillInMemoryOnOkOnly)

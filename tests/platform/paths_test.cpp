@@ -18,7 +18,7 @@ void Touch(const QString &path, const QByteArray &content = "x")
     f.write(content);
 }
 
-TEST(Paths, FindFileIgnoringCase)
+TEST(Paths, FindFileOrFolderIgnoringCase)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("BitmapImages/Arrows"));
@@ -27,26 +27,37 @@ TEST(Paths, FindFileIgnoringCase)
     Touch(dir.filePath("exact.txt"));
     Touch(dir.filePath("EXACT.txt"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Both"));
+    Touch(dir.filePath("both"));
 
+    // What each name finds as a file and as a folder (null: nothing).
     const struct
     {
         const char *name;
-        const char *found;
+        const char *file;
+        const char *folder;
     } cases[] = {
-        {"helper.hp", "Helper.HP"},
-        {"HELPER.HP", "Helper.HP"},
-        {"bitmapimages/ARROWS/left.BMP", "BitmapImages/Arrows/Left.bmp"},
-        {"exact.txt", "exact.txt"},
-        {"EXACT.txt", "EXACT.txt"},
-        {"missing.txt", nullptr},
-        {"folder.bmp", nullptr}, // a folder is no file
-        {"bitmapimages", nullptr},
-        {"../x", nullptr},
-        {"", nullptr},
+        {"helper.hp", "Helper.HP", nullptr},
+        {"HELPER.HP", "Helper.HP", nullptr},
+        {"bitmapimages/ARROWS/left.BMP", "BitmapImages/Arrows/Left.bmp", nullptr},
+        {"exact.txt", "exact.txt", nullptr},
+        {"EXACT.txt", "EXACT.txt", nullptr},
+        {"missing.txt", nullptr, nullptr},
+        {"folder.bmp", nullptr, "folder.bmp"},
+        {"bitmapimages", nullptr, "BitmapImages"},
+        {"BITMAPIMAGES/arrows", nullptr, "BitmapImages/Arrows"},
+        {"bitmapimages/arrows/", nullptr, "BitmapImages/Arrows"},
+        {"BitmapImages/Arrows/Left.bmp", "BitmapImages/Arrows/Left.bmp", nullptr},
+        {"both", "both", "Both"}, // a file and a folder whose names differ in case only
+        {"BOTH", "both", "Both"},
+        {"../x", nullptr, nullptr},
+        {"..", nullptr, nullptr},
+        {"", nullptr, nullptr},
     };
     for (const auto &c : cases) {
-        const QString found = FindFileIgnoringCase(dir.path(), c.name);
-        EXPECT_EQ(found, c.found ? dir.filePath(c.found) : QString()) << c.name;
+        EXPECT_EQ(FindFileIgnoringCase(dir.path(), c.name), c.file ? dir.filePath(c.file) : QString()) << c.name;
+        EXPECT_EQ(FindFolderIgnoringCase(dir.path(), c.name), c.folder ? dir.filePath(c.folder) : QString())
+            << c.name;
     }
 }
 
