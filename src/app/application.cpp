@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QThread>
 #include <QTime>
 
 #include <memory>
@@ -52,20 +51,18 @@ int RunApplication(int argc, char **argv)
     UseInstalledIconTheme();
 
     auto splash = std::make_unique<TSplashForm>();
-    splash->show();
-    splash->repaint();
-    // Let the window system put the splash on screen; no input is taken yet.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShowSplash(*splash);
     const int shownAt = SecondsOfDay(QTime::currentTime());
 
     QStringList params = QCoreApplication::arguments();
     if (!params.isEmpty())
         params.removeFirst();
     auto mainForm = std::make_unique<TForm1>(params);
+    // Painted again if the window system asked for it while the main form was made.
+    WaitShowingSplash([] { return true; });
     CreateLongLivedForms(mainForm.get());
 
-    while (!SplashWaitOver(shownAt, SecondsOfDay(QTime::currentTime())))
-        QThread::msleep(50);
+    WaitShowingSplash([shownAt] { return SplashWaitOver(shownAt, SecondsOfDay(QTime::currentTime())); });
     splash->hide();
     splash.reset();
 

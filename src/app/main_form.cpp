@@ -350,6 +350,7 @@ void TForm1::showEvent(QShowEvent *event)
     if (!FShown) {
         FShown = true;
         FFileMenuHandler->HookedShow();
+        ApplyFirstWidth();
         // Activation may not be reported on every platform; the first one runs once either way.
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
@@ -394,6 +395,19 @@ void TForm1::FormShow()
     FOrvelHelper1->SetBaseForm(this);
     FOrvelHelper1->SetHelperFilename(ProgramFolder() + QStringLiteral("helper.hp"));
     FOrvelHelper1->SetINIFilename(SettingsFile(QString::fromLatin1(TessarineIniName)));
+}
+
+void TForm1::ApplyFirstWidth()
+{
+    // The width the first activation gives, and the least width of the bars that activation shows,
+    // are given before the window system maps the window. Changed once the window manager has the
+    // window, the size raced with the window manager's answer to the size the window was mapped
+    // with; on a busy machine that answer came last and the window kept the size read before.
+    ApplyModeToToolBars();
+    TTessarineIni first = Ini;
+    ReadTessarineIniAtActivation(TIniFile(SettingsFile(QString::fromLatin1(TessarineIniName))), first);
+    if (!isMaximized())
+        resize(first.MainWidthAtActivate, height());
 }
 
 void TForm1::FormActivate()

@@ -299,6 +299,10 @@ public:
     void PreviewWindowMenuClick();
     void PositionWindowMenuClick();
     void ApplyAdvancedMode();
+    // The tool bars and their menu items as the mode has them, and the window's least width.
+    void ApplyModeToToolBars();
+    // At the first showing: the width the first activation gives, before the window is mapped.
+    void ApplyFirstWidth();
     // Gives the page control of the grids the width the settings keep ("Splitter").
     void ApplySplitter();
     void SetEnabledStatus() override;

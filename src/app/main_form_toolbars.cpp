@@ -306,6 +306,12 @@ void TForm1::ApplyAdvancedMode()
     FPageControl1->setVisible(advanced);
     FFrameTV->setVisible(!advanced);
     ApplySplitter();
+    ApplyModeToToolBars();
+}
+
+void TForm1::ApplyModeToToolBars()
+{
+    const bool advanced = Action("AdvancedModeMenu")->isChecked();
     for (const char *name : {"ObjectOptionsToolbarMenu", "ButtonOptionsToolbarMenu"})
         Action(QString::fromLatin1(name))->setVisible(advanced);
     ToolBar("ObjectOptionsToolbar")->setVisible(advanced && Action("ObjectOptionsToolbarMenu")->isChecked());

@@ -1,17 +1,25 @@
 #include "app/splash_form.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 constexpr int SplashWidth = 300;
 constexpr int SplashHeight = 192;
 constexpr int PictureHeight = 178;
 constexpr int NoticeHeight = SplashHeight - PictureHeight;
+
+constexpr QEventLoop::ProcessEventsFlags SplashEvents =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+constexpr int SplashPollMs = 20;
 } // namespace
 
 QPixmap SplashPicture(int width, int height)
@@ -91,4 +99,28 @@ void TSplashForm::FormKeyUp(QKeyEvent *)
 void TSplashForm::keyReleaseEvent(QKeyEvent *event)
 {
     FormKeyUp(event);
+}
+
+void ShowSplash(TSplashForm &splash)
+{
+    splash.show();
+    // A second at most: a window system that never reports the window shown must not stop the start.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(SplashEvents);
+        QThread::msleep(5);
+    }
+    splash.repaint();
+    QCoreApplication::processEvents(SplashEvents);
+}
+
+void WaitShowingSplash(const std::function<bool()> &over)
+{
+    for (;;) {
+        QCoreApplication::processEvents(SplashEvents);
+        if (over())
+            return;
+        QThread::msleep(SplashPollMs);
+    }
 }

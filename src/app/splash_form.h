@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 // The start-up window: borderless, 300 x 192 client area, centred on the screen; releasing any key
@@ -30,3 +32,10 @@ private:
 
 // The splash picture, drawn rather than shipped: a banner-like gradient with the program's name.
 QPixmap SplashPicture(int width, int height);
+
+// Shows the splash and sees it painted before the forms are made: the window system maps a window
+// a while after it is asked to, and a picture painted before that is lost.
+void ShowSplash(TSplashForm &splash);
+// Keeps the splash painted until over() is true, checking every few milliseconds: paint and window
+// events are handled, the user's input waits for the main window, and no timer runs yet.
+void WaitShowingSplash(const std::function<bool()> &over);

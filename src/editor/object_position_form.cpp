@@ -4,6 +4,7 @@
 #include "editor/edit_canvas.h"
 #include "platform/graphic_control.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -22,6 +24,10 @@ QSpinBox *SpinEdit(QWidget *parent, const char *name, int min, int max)
     spin->setRange(min, max);
     return spin;
 }
+
+// What a window manager's title bar takes beside the title: the window's icon, its buttons and the
+// margins between them.
+constexpr int TitleButtonsRoom = 120;
 
 } // namespace
 
@@ -57,6 +63,12 @@ TObjectPositionForm::TObjectPositionForm(TEditCanvas &canvas, std::function<void
     FOkBtn->setAutoDefault(false);
     layout->addWidget(FOkBtn, row, 0, 1, 2);
     connect(FOkBtn, &QPushButton::clicked, this, &TObjectPositionForm::OkBtnClick);
+    // The window manager cuts a title that does not fit beside its buttons ("Size &...ation"): the
+    // window is wide enough for the title in bold and room for the frame's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleButtonsRoom;
+    setMinimumWidth(std::max(layout->totalMinimumSize().width(), titleWidth));
 }
 
 void TObjectPositionForm::ShowBounds(const TRect &bounds, bool placeEnabled)

@@ -12,18 +12,43 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
 namespace {
+
+// Lets a test see the events that reach an object.
+class TEventWatch : public QObject
+{
+public:
+    TEventWatch(QObject *watched, std::function<void(QEvent *)> seen) : FSeen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        FSeen(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> FSeen;
+};
 
 // Every key the program writes at exit, by section.
 const std::vector<std::pair<QString, QStringList>> &WrittenKeys()
@@ -107,6 +132,41 @@ TEST_F(MainFormTest, FirstStartPlacesWindowShowsTipsOffersHelperAndWritesEveryKe
             EXPECT_TRUE(ini.ValueExists(section, key)) << section.toStdString() << "/" << key.toStdString();
     EXPECT_EQ(ini.ReadInteger("MainWindow", "width", 0), width);
     EXPECT_TRUE(QFileInfo(SettingsFile("quillora.prm")).isFile()) << "the export parameters are kept";
+}
+
+TEST_F(MainFormTest, FirstWidthIsGivenBeforeTheWindowIsMapped)
+{
+    // Without settings and with a stored width: the window is mapped at the width the first
+    // activation gives, so that no answer of a window manager to an earlier size can undo it.
+    for (const int stored : {0, 640}) {
+        SCOPED_TRACE(stored);
+        if (stored) {
+            TIniFile ini(IniPath());
+            ini.WriteInteger("MainWindow", "width", stored);
+        }
+        Form = std::make_unique<TForm1>(QStringList());
+        CreateLongLivedForms(Form.get());
+        // The first activation waits for the event loop: what show() leaves is what was mapped.
+        Form->show();
+        const int expected = stored ? stored : std::max(480, Form->minimumWidth());
+        EXPECT_EQ(Form->width(), expected);
+        Form->FormActivate();
+        EXPECT_EQ(Form->width(), expected);
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormTest, SizeAndLocationWindowIsWideEnoughForItsTitle)
+{
+    // Its title in bold beside a frame's icon and buttons, which took a window manager more than
+    // a hundred pixels.
+    TForm1 &form = Start();
+    QWidget *window = form.Forms.ObjectPositionForm;
+    ASSERT_TRUE(window && window->isVisible());
+    QFont bold = window->font();
+    bold.setBold(true);
+    EXPECT_EQ(window->windowTitle(), "Size & Location");
+    EXPECT_GE(window->width(), QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100);
 }
 
 TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
@@ -324,6 +384,37 @@ TEST(SplashFormTest, SizeAndKeyClose)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(&splash, &release);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(SplashFormTest, PaintedAtOnceAndKeptPaintedDuringTheWait)
+{
+    TSplashForm splash;
+    int paints = 0;
+    TEventWatch counter(splash.Tessarine_ImageFull(), [&paints](QEvent *event) {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+    });
+    ShowSplash(splash);
+    EXPECT_GT(paints, 0);
+    // What the window shows is the splash picture (a corner of its gradient, no lettering).
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(splash.winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(300, 192));
+    const QImage picture = SplashPicture(300, 178).toImage();
+    EXPECT_EQ(shown.pixel(3, 3), picture.pixel(3, 3));
+    EXPECT_EQ(shown.pixel(296, 170), picture.pixel(296, 170));
+
+    // While the forms are made and the wait runs, a picture that needs painting again is painted;
+    // the wait asks whether it is over between rounds, and no timer runs in it.
+    paints = 0;
+    splash.Tessarine_ImageFull()->update();
+    bool timerRan = false;
+    QTimer::singleShot(1, [&timerRan] { timerRan = true; });
+    int rounds = 0;
+    WaitShowingSplash([&rounds] { return ++rounds == 3; });
+    EXPECT_EQ(rounds, 3);
+    EXPECT_GT(paints, 0);
+    EXPECT_FALSE(timerRan);
+    EXPECT_TRUE(splash.isVisible());
 }
 
 TEST_F(MainFormTest, CaptionsFileIsLoadedUnlessItIsFarTooLarge)
