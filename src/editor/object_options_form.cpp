@@ -283,6 +283,7 @@ TObjectOptionsForm::TObjectOptionsForm(TEditorServices &editor, QWidget *parent)
     BuildShapePage();
     // The page tabs are hidden, and the window is the lower by their height.
     resize(240, 420 - 25);
+    SetPage(ButtonSheet, windowTitle());
 }
 
 QString TObjectOptionsForm::Hint(const QString &controlName)
@@ -391,7 +392,34 @@ void TObjectOptionsForm::PickComboColor(TColorComboBox *combo)
 void TObjectOptionsForm::SetPage(QWidget *page, const QString &caption)
 {
     setWindowTitle(caption);
+    // The window is as high as the page shown needs: a page of three controls does not keep the
+    // height of the page of thirty. The other pages are left out of the window's least size.
+    for (int i = 0; i < ObjectPC->count(); ++i) {
+        QWidget *sheet = ObjectPC->widget(i);
+        sheet->setSizePolicy(QSizePolicy::Preferred, sheet == page ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+    }
     ObjectPC->setCurrentWidget(page);
+    // A hidden page's new policy reaches no layout, and the tab control's sizes are kept by the
+    // window's layout: both are told.
+    ObjectPC->updateGeometry();
+    layout()->activate();
+    FitToPage();
+}
+
+void TObjectOptionsForm::FitToPage()
+{
+    const int needed = minimumSizeHint().height();
+    if (height() != needed)
+        resize(width(), needed);
+}
+
+bool TObjectOptionsForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Controls of the page shown come and go with its rows (a solid fill has no gradient boxes).
+    if (event->type() == QEvent::LayoutRequest)
+        FitToPage();
+    return handled;
 }
 
 void TObjectOptionsForm::SetBannerLists(const QStringList &shapes, const QStringList &gradients)

@@ -122,6 +122,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void BuildBannerPage();
@@ -130,6 +131,8 @@ private:
     void BuildLinePage();
     void BuildShapePage();
     void SetPage(QWidget *page, const QString &caption);
+    // The window as high as the page shown needs.
+    void FitToPage();
     TPropGridTextRow *BaseRow(const QString &name) const;
     TPropGridTextRow *ObjectRow(const QString &suffix) const;
 

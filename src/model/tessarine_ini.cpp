@@ -184,21 +184,24 @@ TTessarineIni ReadTessarineIni(const TIniFile &ini, const TTessarineIniContext &
     s.GroupHeight = r.Size(kGroup, QStringLiteral("height"), 366);
     r.OnScreen(kGroup, s.GroupTop, s.GroupLeft, QSize(s.GroupWidth, s.GroupHeight), 0, 0);
 
-    // Each default follows the windows placed before it.
+    // Each default follows the windows placed before it, beside or below it with room for the
+    // frames, so that on a first start none covers another: the options window right of the main
+    // window, the size window under the main window and the preview under the size window. The
+    // options window's height changes with its page and the rows shown, so nothing is put under it.
     const int objectTop = s.MainTop + 55;
-    const int objectLeft = s.MainLeft + s.MainWidth - 10;
+    const int objectLeft = s.MainLeft + s.MainWidth + WindowFrameAllowance.width();
     s.ObjectWindowTop = r.Coordinate(kObject, QStringLiteral("Top"), objectTop);
     s.ObjectWindowLeft = r.Coordinate(kObject, QStringLiteral("left"), objectLeft);
     r.OnScreen(kObject, s.ObjectWindowTop, s.ObjectWindowLeft,
                QSize(context.ObjectWindowWidth, context.ObjectWindowHeight), objectTop, objectLeft);
-    const int positionTop = s.MainTop + s.MainHeight - context.PositionWindowHeight;
+    const int positionTop = s.MainTop + s.MainHeight + WindowFrameAllowance.height();
     const int positionLeft = s.MainLeft + 10;
     s.PositionWindowTop = r.Coordinate(kPosition, QStringLiteral("Top"), positionTop);
     s.PositionWindowLeft = r.Coordinate(kPosition, QStringLiteral("left"), positionLeft);
     r.OnScreen(kPosition, s.PositionWindowTop, s.PositionWindowLeft,
                QSize(context.PositionWindowWidth, context.PositionWindowHeight), positionTop, positionLeft);
-    const int previewTop = s.ObjectWindowTop + context.ObjectWindowHeight;
-    const int previewLeft = s.ObjectWindowLeft;
+    const int previewTop = s.PositionWindowTop + context.PositionWindowHeight + WindowFrameAllowance.height();
+    const int previewLeft = s.PositionWindowLeft;
     s.PreviewWindowTop = r.Coordinate(kPreview, QStringLiteral("Top"), previewTop);
     s.PreviewWindowLeft = r.Coordinate(kPreview, QStringLiteral("left"), previewLeft);
     r.OnScreen(kPreview, s.PreviewWindowTop, s.PreviewWindowLeft,

@@ -115,6 +115,10 @@ inline constexpr int MaxBitmapSize = 1024;
 inline constexpr int ImageTypeCount = 4;
 } // namespace TessarineIniLimits
 
+// What a window manager's frame adds to a window (borders and title bar), allowed for where default
+// places put windows side by side: a window's place is its frame's corner, its size the inside's.
+inline constexpr QSize WindowFrameAllowance(10, 32);
+
 inline constexpr const char *TessarineIniName = "tessarine.ini";
 QString TessarineIniCustomColorKey(int index); // 0 -> "ColorA" ... 15 -> "ColorP"
 

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,6 +164,39 @@ TEST_F(ObjectOptionsTest, BannerPageLoadsWithoutWritingAndWritesWholeGroups)
     Form->Btn_Bevel_Blend_CB->setChecked(!Form->Btn_Bevel_Blend_CB->isChecked());
     EXPECT_EQ(BaseRow("Btn_Shape"), shape);
     EXPECT_EQ(BaseRow("Btn_Bevel_Blur"), Form->Btn_Bevel_Blend_CB->isChecked() ? "True" : "False");
+}
+
+TEST_F(ObjectOptionsTest, WindowIsAsHighAsThePageShownNeeds)
+{
+    Form->show();
+    const struct
+    {
+        void (TObjectOptionsForm::*Show)();
+        QWidget *TObjectOptionsForm::*Page;
+    } pages[] = {
+        {&TObjectOptionsForm::ShowBannerOptions, &TObjectOptionsForm::ButtonSheet},
+        {&TObjectOptionsForm::ShowImageOptions, &TObjectOptionsForm::ImageSheet},
+        {&TObjectOptionsForm::ShowTextOptions, &TObjectOptionsForm::TextSheet},
+        {&TObjectOptionsForm::ShowLineOptions, &TObjectOptionsForm::ArrowSheet},
+        {&TObjectOptionsForm::ShowShapeOptions, &TObjectOptionsForm::ShapeSheet},
+        {&TObjectOptionsForm::ShowBannerOptions, &TObjectOptionsForm::ButtonSheet},
+    };
+    QList<int> heights;
+    for (const auto &p : pages) {
+        (Form.get()->*p.Show)();
+        // The page's layout tells the window's through a few posted requests.
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        QWidget *page = Form.get()->*p.Page;
+        SCOPED_TRACE(Form->windowTitle().toStdString());
+        ASSERT_EQ(Form->ObjectPC->currentWidget(), page);
+        // The page gets what it asks for, and the window little more.
+        EXPECT_GE(page->height(), page->sizeHint().height());
+        EXPECT_LE(Form->height(), page->sizeHint().height() + 40);
+        heights << Form->height();
+    }
+    EXPECT_LT(heights[1] * 3, heights[0]); // three controls against the base's thirty
+    EXPECT_EQ(heights.last(), heights.first());
 }
 
 TEST_F(ObjectOptionsTest, SpinEditsClampAboveAndRefuseBelow)

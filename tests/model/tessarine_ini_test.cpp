@@ -55,11 +55,12 @@ TEST_F(TessarineIniTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(s.GroupHeight, 366);
     // The dependent windows follow the main window.
     EXPECT_EQ(s.ObjectWindowTop, 55);
-    EXPECT_EQ(s.ObjectWindowLeft, 560);
-    EXPECT_EQ(s.PositionWindowTop, 402 - 120);
+    // Beside and below each other, with room for the frames.
+    EXPECT_EQ(s.ObjectWindowLeft, 570 + 10);
+    EXPECT_EQ(s.PositionWindowTop, 402 + 32);
     EXPECT_EQ(s.PositionWindowLeft, 10);
-    EXPECT_EQ(s.PreviewWindowTop, 55 + 300);
-    EXPECT_EQ(s.PreviewWindowLeft, 560);
+    EXPECT_EQ(s.PreviewWindowTop, 402 + 32 + 120 + 32);
+    EXPECT_EQ(s.PreviewWindowLeft, 10);
     EXPECT_TRUE(s.PositionWindowVisible);
     EXPECT_TRUE(s.PreviewWindowVisible);
     EXPECT_EQ(s.CaptionsFile, "/opt/quillora/captions.txt");
@@ -207,7 +208,7 @@ TEST_F(TessarineIniTest, AbsurdOrDamagedValuesFallBackOneByOne)
     EXPECT_EQ(s.GroupWidth, 277);
     EXPECT_EQ(s.GroupHeight, 500);
     EXPECT_EQ(s.ObjectWindowTop, 55); // non-numeric counts as missing
-    EXPECT_EQ(s.ObjectWindowLeft, 40 + 570 - 10);
+    EXPECT_EQ(s.ObjectWindowLeft, 40 + 570 + 10);
     EXPECT_EQ(s.ImageExportFilter, 2);
     EXPECT_EQ(s.ReplaceMode, 1);
     EXPECT_EQ(s.AnimationSpeed, 25);
@@ -320,18 +321,18 @@ TEST_F(TessarineIniTest, WindowsNoScreenShowsGoToTheirDefaultPlaceOnAScreen)
     };
     const Case cases[] = {
         // On a screen, if only in part: kept.
-        {"[MainWindow]\nTop=100\nleft=2000\n[GroupWindow]\nTop=-300\nleft=-200\n", 100, 2000, 155, 2560, 455,
-         2560, -300, -200},
+        {"[MainWindow]\nTop=100\nleft=2000\n[GroupWindow]\nTop=-300\nleft=-200\n", 100, 2000, 155, 2580, 686,
+         2010, -300, -200},
         // Beyond every screen: the default place; the windows that follow the main window follow
         // it there.
-        {"[MainWindow]\nTop=16000\nleft=16000\n[GroupWindow]\nTop=9000\nleft=0\n", 0, 0, 55, 560, 355, 560, 0,
+        {"[MainWindow]\nTop=16000\nleft=16000\n[GroupWindow]\nTop=9000\nleft=0\n", 0, 0, 55, 580, 586, 10, 0,
          0},
         // Stored places of the tool windows are checked on their own.
-        {"[ObjectWindow]\nTop=-5000\nleft=200\n[PreviewWindow]\nTop=900\nleft=3300\n", 0, 0, 55, 560, 355,
-         560, 0, 0},
+        {"[ObjectWindow]\nTop=-5000\nleft=200\n[PreviewWindow]\nTop=900\nleft=3300\n", 0, 0, 55, 580, 586,
+         10, 0, 0},
         // A default place that no screen shows either (right of a main window at the screen's
         // edge): the primary screen's corner.
-        {"[MainWindow]\nTop=100\nleft=3000\n", 100, 3000, 0, 1920, 300, 1920, 0, 0},
+        {"[MainWindow]\nTop=100\nleft=3000\n", 100, 3000, 0, 1920, 686, 3010, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Content);
@@ -341,6 +342,40 @@ TEST_F(TessarineIniTest, WindowsNoScreenShowsGoToTheirDefaultPlaceOnAScreen)
         EXPECT_EQ(std::tie(s.ObjectWindowTop, s.ObjectWindowLeft), std::tie(c.ObjectTop, c.ObjectLeft));
         EXPECT_EQ(std::tie(s.PreviewWindowTop, s.PreviewWindowLeft), std::tie(c.PreviewTop, c.PreviewLeft));
         EXPECT_EQ(std::tie(s.GroupTop, s.GroupLeft), std::tie(c.GroupTop, c.GroupLeft));
+    }
+}
+
+TEST_F(TessarineIniTest, FirstStartPlacesNoWindowOverAnotherOnA1280By1024Screen)
+{
+    // The windows' sizes as the program has them on a first start (the options window showing the
+    // base's page, the preview at the size of a new banner), and a lower options window.
+    Context.ScreenAreas = {QRect(0, 0, 1280, 1024)};
+    Context.PositionWindowWidth = 230, Context.PositionWindowHeight = 160;
+    Context.PreviewWindowWidth = 478, Context.PreviewWindowHeight = 70;
+    for (const int objectHeight : {682, 300}) {
+        SCOPED_TRACE(objectHeight);
+        Context.ObjectWindowWidth = 240, Context.ObjectWindowHeight = objectHeight;
+        const TTessarineIni s = Read();
+        EXPECT_TRUE(s.Mended.isEmpty());
+        // The main window as read and as narrowed at its first activation.
+        for (const int mainWidth : {s.MainWidth, s.MainWidthAtActivate}) {
+            const auto framed = [](int left, int top, int width, int height) {
+                return QRect(left, top, width + WindowFrameAllowance.width(), height + WindowFrameAllowance.height());
+            };
+            const QRect windows[] = {
+                framed(s.MainLeft, s.MainTop, mainWidth, s.MainHeight),
+                framed(s.ObjectWindowLeft, s.ObjectWindowTop, Context.ObjectWindowWidth, objectHeight),
+                framed(s.PositionWindowLeft, s.PositionWindowTop, Context.PositionWindowWidth,
+                       Context.PositionWindowHeight),
+                framed(s.PreviewWindowLeft, s.PreviewWindowTop, Context.PreviewWindowWidth,
+                       Context.PreviewWindowHeight),
+            };
+            for (size_t i = 0; i < std::size(windows); ++i) {
+                EXPECT_TRUE(Context.ScreenAreas.first().contains(windows[i])) << i;
+                for (size_t j = i + 1; j < std::size(windows); ++j)
+                    EXPECT_FALSE(windows[i].intersects(windows[j])) << i << " and " << j;
+            }
+        }
     }
 }
 
