@@ -437,10 +437,17 @@ void TPropGrid::FitDivider()
 {
     if (FDividerDragged || FDraggingDivider || FRebuilding)
         return;
-    const int half = FTree->viewport()->width() / 2;
-    const int wanted = std::max(FDesignedDivider, std::min(CaptionsWidth(), half));
+    const int wanted = std::max(FDesignedDivider, std::min(CaptionsWidth(), MaxFitDivider()));
     if (wanted != FDivider)
         PlaceDivider(wanted);
+}
+
+int TPropGrid::MaxFitDivider() const
+{
+    // The values keep room for a short one ("clWhite", "Center"); in a narrow grid, half of it.
+    const int width = FTree->viewport()->width();
+    const int valueRoom = std::max(MinColumnWidth, QFontMetrics(FTree->font()).averageCharWidth() * 8);
+    return std::max(width / 2, width - valueRoom);
 }
 
 int TPropGrid::MinDragDivider() const

@@ -80,13 +80,16 @@ public:
     QRect CaptionRect(TPropGridTextRow *row) const;
 
     // The name column. The program sets its designed width; the column starts wide enough for the
-    // captions of the rows shown (as far as half the grid), follows them as rows are shown, hidden
+    // captions of the rows shown (as far as MaxFitDivider), follows them as rows are shown, hidden
     // or the grid resized, and once the user drags it, stays where it was left.
     int Divider() const { return FDivider; }
     void SetDivider(int value);
     bool DividerDragged() const { return FDividerDragged; }
     // The width the captions of the rows shown need: indentation, text and margins.
     int CaptionsWidth() const;
+    // The widest the column grows to fit its captions: all but the room of a short value, and at
+    // least half the grid.
+    int MaxFitDivider() const;
     // The range the user may drag the divider over in the grid's current width.
     int MinDragDivider() const;
     int MaxDragDivider() const;

@@ -760,7 +760,7 @@ TEST_F(PropGridTest, DividerIsDraggedWithTheMouseWithinTheGrid)
     EXPECT_EQ(Grid.FocusedNode(), Spin);
 }
 
-TEST_F(PropGridTest, NameColumnFitsTheCaptionsShownWithinHalfTheGridAndKeepsADraggedWidth)
+TEST_F(PropGridTest, NameColumnFitsTheCaptionsShownLeavingRoomForAValueAndKeepsADraggedWidth)
 {
     Grid.show();
     QTreeWidget *tree = Grid.Tree();
@@ -796,17 +796,32 @@ TEST_F(PropGridTest, NameColumnFitsTheCaptionsShownWithinHalfTheGridAndKeepsADra
     Grid.SetDivider(200);
     EXPECT_EQ(Grid.Divider(), 200);
 
-    // A caption wider than half the grid gets half the grid, and more when the grid widens.
+    // A caption wider than half the grid is whole while the values keep the room of a short one.
     Grid.SetDivider(30);
+    TPropGridTextRow *wide = addChild("Background Color of it");
+    ASSERT_GT(Grid.CaptionsWidth(), tree->viewport()->width() / 2);
+    ASSERT_LE(Grid.CaptionsWidth(), Grid.MaxFitDivider());
+    EXPECT_TRUE(whole(wide));
+    EXPECT_GE(tree->viewport()->width() - Grid.Divider(), metrics.averageCharWidth() * 8);
+
+    // A caption wider than that gets as far as the values' room, and more when the grid widens.
     TPropGridTextRow *longest = addChild("A caption far longer than half of this grid is wide");
-    EXPECT_EQ(Grid.Divider(), tree->viewport()->width() / 2);
+    EXPECT_EQ(Grid.Divider(), Grid.MaxFitDivider());
+    EXPECT_GT(Grid.Divider(), tree->viewport()->width() / 2);
     EXPECT_FALSE(whole(longest));
     Grid.resize(1200, 400);
     QCoreApplication::processEvents();
     EXPECT_TRUE(whole(longest));
     Grid.resize(300, 400);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Grid.Divider(), tree->viewport()->width() / 2);
+    EXPECT_EQ(Grid.Divider(), Grid.MaxFitDivider());
+    // In a narrow grid, at least half of it.
+    Grid.resize(80, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid.MaxFitDivider(), tree->viewport()->width() / 2);
+    EXPECT_EQ(Grid.Divider(), std::max(30, Grid.MaxFitDivider()));
+    Grid.resize(300, 400);
+    QCoreApplication::processEvents();
 
     // Dragged by the user, it stays through new rows, hidden rows and a new width.
     QWidget *viewport = tree->viewport();
