@@ -48,14 +48,19 @@ TTessarineIniContext TForm1::IniContext() const
     TTessarineIniContext context;
     context.ProgramFolder = ProgramFolder();
     context.HomeFolder = QDir::homePath() + QLatin1Char('/');
-    const auto sizeOf = [](const QWidget *window) { return window ? window->size() : QSize(); };
+    // A window not yet given a size takes the size it asks for when it is first shown.
+    const auto sizeOf = [](const QWidget *window) {
+        if (!window)
+            return QSize();
+        return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    };
     const QSize object = sizeOf(Forms.ObjectOptionsForm);
     const QSize position = sizeOf(Forms.ObjectPositionForm);
     const QSize preview = sizeOf(Forms.PreviewImageForm);
     context.ObjectWindowWidth = object.width();
     context.ObjectWindowHeight = Forms.ObjectOptionsForm ? Forms.ObjectOptionsForm->height() : 0;
     context.PositionWindowWidth = position.width();
-    context.PositionWindowHeight = Forms.ObjectPositionForm ? Forms.ObjectPositionForm->height() : 0;
+    context.PositionWindowHeight = position.height();
     context.PreviewWindowWidth = preview.width();
     context.PreviewWindowHeight = preview.height();
     if (const QScreen *primary = QGuiApplication::primaryScreen())
