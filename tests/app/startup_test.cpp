@@ -408,7 +408,9 @@ TEST(SplashFormTest, PaintedAtOnceAndKeptPaintedDuringTheWait)
     paints = 0;
     splash.Tessarine_ImageFull()->update();
     bool timerRan = false;
-    QTimer::singleShot(1, [&timerRan] { timerRan = true; });
+    // The timer belongs to an object of this test, so that it cannot fire into a finished test.
+    QObject timerOwner;
+    QTimer::singleShot(1, &timerOwner, [&timerRan] { timerRan = true; });
     int rounds = 0;
     WaitShowingSplash([&rounds] { return ++rounds == 3; });
     EXPECT_EQ(rounds, 3);
