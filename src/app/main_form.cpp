@@ -7,6 +7,7 @@
 #include "editor/edit_canvas.h"
 #include "editor/move_control.h"
 #include "widgets/my_status.h"
+#include "widgets/page_control.h"
 
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
@@ -198,7 +199,7 @@ void TForm1::BuildLayout()
     splitter->setObjectName("Splitter1");
     splitter->OnResized = [this] { ApplySplitter(); };
 
-    FPageControl1 = new QTabWidget(splitter);
+    FPageControl1 = new TPageControl(splitter);
     FPageControl1->setObjectName("PageControl1");
     FPageControl1->setMinimumWidth(175);
     // Hidden as designed; FormCreate shows it.
