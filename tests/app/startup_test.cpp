@@ -3,6 +3,7 @@
 #include "app/long_lived_forms.h"
 #include "app/options_form.h"
 #include "helper/gui/orvel_helper.h"
+#include "model/tessarine_ini.h"
 #include "app/splash_form.h"
 #include "platform/application_title.h"
 #include "widgets/tips_dialog.h"
@@ -167,6 +168,21 @@ TEST_F(MainFormTest, SizeAndLocationWindowIsWideEnoughForItsTitle)
     bold.setBold(true);
     EXPECT_EQ(window->windowTitle(), "Size & Location");
     EXPECT_GE(window->width(), QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100);
+}
+
+TEST_F(MainFormTest, FirstStartPutsThePreviewUnderSizeAndLocation)
+{
+    // The preview's default place is under Size & Location with room for a frame, counted with
+    // the height that window takes when it is shown: the height it had before put the preview
+    // over its lower part.
+    TForm1 &form = Start();
+    const QWidget *position = form.Forms.ObjectPositionForm;
+    const QWidget *preview = form.Forms.PreviewImageForm;
+    ASSERT_TRUE(position && position->isVisible() && preview && preview->isVisible());
+    const QPoint under(position->x(), position->y() + position->height() + WindowFrameAllowance.height());
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(under))
+        << "the screen is too small for the default places";
+    EXPECT_EQ(std::pair(preview->x(), preview->y()), std::pair(under.x(), under.y()));
 }
 
 TEST_F(MainFormTest, SecondStartReadsBackWhatTheFirstWrote)
