@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -155,13 +156,20 @@ TParsed Parse(const QByteArray &bytes, const TLine &line)
 // Files we write are UTF-8; older files written on Windows hold Windows-1252 text.
 QString Decoded(const QByteArray &bytes, TSpan span)
 {
-    QByteArray raw = bytes.mid(span.Begin, span.End - span.Begin);
-    raw.replace('\0', ' ');
+    const QByteArrayView view = QByteArrayView(bytes).sliced(span.Begin, span.End - span.Begin);
+    // Copied only to blank out NULs: a read is one allocation, where the settings file's thousands
+    // of reads at start-up and shut-down are spent.
+    QByteArray blanked;
+    if (view.contains('\0')) {
+        blanked = view.toByteArray();
+        blanked.replace('\0', ' ');
+    }
+    const QByteArrayView raw = blanked.isNull() ? view : QByteArrayView(blanked);
     // A U+FEFF that starts a name is part of it, or the name could not be looked up again.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = decoder(raw);
-    return decoder.hasError() ? Cp1252ToString(raw) : decoded;
+    return decoder.hasError() ? Cp1252ToString(raw.toByteArray()) : decoded;
 }
 
 bool IsAscii(const char *d, qsizetype size)
@@ -199,38 +207,60 @@ size_t NameHash(const QByteArray &bytes, TSpan name)
 }
 
 // Names as they are stored: without the blanks that reading strips around them.
-QString TrimName(const QString &name)
+QStringView TrimName(QStringView name)
 {
     qsizetype begin = 0, end = name.size();
     while (begin < end && (name[begin] == u' ' || name[begin] == u'\t'))
         ++begin;
     while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t'))
         --end;
-    return name.mid(begin, end - begin);
+    return name.sliced(begin, end - begin);
 }
 
-// A name asked for, folded once per look-up.
+// A name asked for, folded once per look-up. A plain ASCII name (nearly every one) is folded
+// into the object itself, without an allocation.
 struct TWanted
 {
-    QString Folded;
-    QByteArray Ascii; // the folded name when it is plain ASCII: only then can an ASCII name match it
+    QVarLengthArray<char, 64> Ascii; // the folded name when it is plain ASCII: only then can an ASCII name match it
+    QString Folded;                  // the folded name otherwise
     bool IsAscii = false;
     size_t Hash = 0;
 
-    explicit TWanted(const QString &name) : Folded(TrimName(name).toCaseFolded())
+    explicit TWanted(const QString &name)
     {
-        IsAscii = std::all_of(Folded.begin(), Folded.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (IsAscii)
-            Ascii = Folded.toLatin1();
-        Hash = FoldedHash(Folded);
+        const QStringView trimmed = TrimName(name);
+        const auto ascii = [](QStringView text) {
+            return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        if (!ascii(trimmed)) {
+            // Some letters fold to ASCII (the Kelvin sign to "k"): then ASCII names can match.
+            Folded = trimmed.toString().toCaseFolded();
+            Hash = FoldedHash(Folded);
+            IsAscii = ascii(Folded);
+            if (IsAscii)
+                for (QChar c : std::as_const(Folded))
+                    Ascii.append(char(c.unicode()));
+            return;
+        }
+        // Case folding leaves ASCII as lower case does; the hash is FoldedHash over the same units.
+        IsAscii = true;
+        Hash = 14695981039346656037ull;
+        for (QChar c : trimmed) {
+            const char16_t u = c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode();
+            Ascii.append(char(u));
+            Hash = (Hash ^ u) * 1099511628211ull;
+        }
     }
+
+    bool IsEmpty() const { return IsAscii ? Ascii.isEmpty() : Folded.isEmpty(); }
 
     bool Matches(const QByteArray &bytes, TSpan name) const
     {
         const char *d = bytes.constData() + name.Begin;
         const qsizetype size = name.End - name.Begin;
         if (!::IsAscii(d, size))
-            return Decoded(bytes, name).toCaseFolded() == Folded;
+            return IsAscii ? Decoded(bytes, name).toCaseFolded() == QLatin1StringView(Ascii.data(), Ascii.size())
+                           : Decoded(bytes, name).toCaseFolded() == Folded;
         if (!IsAscii || size != Ascii.size())
             return false;
         for (qsizetype i = 0; i < size; ++i)
@@ -274,18 +304,45 @@ struct TIniText
         Headers.insert(std::lower_bound(Headers.begin(), Headers.end(), entry), entry);
     }
 
-    // Replaces [begin, end) and moves the index along; headers inside the range are gone.
-    void Replace(qsizetype begin, qsizetype end, const QByteArray &with)
+    // Replaces [begin, end) and moves the index along; headers inside the range are gone. The keys'
+    // indexes move along too when linesKept says that no key's name or line start can have changed
+    // (a value replaced within its line, or whole lines inserted): shut-down writes some 75 keys into
+    // one section, and indexing the section again after each of them made that quadratic. Otherwise
+    // they are dropped and made again when next asked for.
+    void Replace(qsizetype begin, qsizetype end, const QByteArray &with, bool linesKept = false)
     {
         Bytes.replace(begin, end - begin, with);
-        Keys.clear();
         if (end > begin)
             std::erase_if(Headers, [&](const auto &h) { return h.second >= begin && h.second < end; });
         const qsizetype delta = with.size() - (end - begin);
+        auto moved = [&](qsizetype offset) { return offset >= end ? offset + delta : offset; };
         if (delta != 0)
             for (auto &h : Headers)
-                if (h.second >= end)
-                    h.second += delta;
+                h.second = moved(h.second);
+        if (!linesKept) {
+            Keys.clear();
+            return;
+        }
+        if (delta == 0)
+            return;
+        std::unordered_map<qsizetype, TNameIndex> keys;
+        for (auto &[header, index] : Keys) {
+            for (auto &k : index)
+                k.second = moved(k.second);
+            keys.emplace(moved(header), std::move(index));
+        }
+        Keys = std::move(keys);
+    }
+
+    // Adds a key line just inserted into the section of that header to the section's index, if
+    // it has one.
+    void AddKey(qsizetype headerBegin, qsizetype offset)
+    {
+        const auto known = Keys.find(headerBegin);
+        if (known == Keys.end())
+            return;
+        const std::pair entry(NameHash(Bytes, Parse(Bytes, LineAt(Bytes, offset)).Name), offset);
+        known->second.insert(std::lower_bound(known->second.begin(), known->second.end(), entry), entry);
     }
 
     // The line end of the file's first line, for the lines we add.
@@ -300,7 +357,7 @@ struct TIniText
 std::optional<TLine> FindSection(const TIniText &text, const QString &section)
 {
     const TWanted wanted(section);
-    if (wanted.Folded.isEmpty())
+    if (wanted.IsEmpty())
         return std::nullopt;
     auto it =
         std::lower_bound(text.Headers.begin(), text.Headers.end(), std::pair(wanted.Hash, qsizetype(-1)));
@@ -675,9 +732,9 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         if (const auto found = FindKey(text, header, key)) {
             // Only the value changes: the name keeps the spelling (and encoding) it has in the file.
             const TSpan old{found->Parsed.Value.Begin, found->Line.End};
-            if (text.Bytes.mid(old.Begin, old.End - old.Begin) == v)
+            if (QByteArrayView(text.Bytes).sliced(old.Begin, old.End - old.Begin) == v)
                 return false;
-            text.Replace(old.Begin, old.End, v);
+            text.Replace(old.Begin, old.End, v, true);
             return true;
         }
         const QByteArray eol = text.LineEnd();
@@ -688,7 +745,9 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
             for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
                 if (parsed.Kind == TKind::Key)
                     after = line;
-            text.Replace(after.Next, after.Next, (after.Next == after.End ? eol : QByteArray()) + entry);
+            const QByteArray ended = after.Next == after.End ? eol : QByteArray();
+            text.Replace(after.Next, after.Next, ended + entry, true);
+            text.AddKey(header->Begin, after.Next + ended.size());
             return true;
         }
         std::optional<TLine> after, last; // the file's last entry and last line
@@ -711,7 +770,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         }
         const qsizetype at = after ? after->Next : 0;
         const qsizetype headerAt = at + added.size();
-        text.Replace(at, at, added + '[' + ToStore(section) + ']' + eol + entry);
+        text.Replace(at, at, added + '[' + ToStore(section) + ']' + eol + entry, true);
         text.AddHeader(headerAt);
         return true;
     });

@@ -529,3 +529,53 @@ TEST(IniFileInMemory, PastTheSizeLimitItIsReadOnly)
     EXPECT_FALSE(growing.WriteInteger("Big", "K", 1));
     EXPECT_EQ(growing.Bytes().size(), limit);
 }
+
+// Writes move the indexes of what they leave alone: after updates that grow and shrink values and
+// add keys and sections, looked into between the writes, every name reads as a fresh reading of the
+// same text finds it (the first of repeated names included).
+TEST(IniFileInMemory, WritesKeepTheIndexesTrue)
+{
+    TIniFile ini(TIniFile::TInMemory{"[A]\nk=1\nK=repeat\nm=2\n; remark\n\n[B]\r\nx=10\r\n[a]\nk=other\n"});
+    const auto expectLikeFresh = [&] {
+        const TIniFile fresh(TIniFile::TInMemory{ini.Bytes()});
+        ASSERT_EQ(ini.ReadSections(), fresh.ReadSections());
+        for (const QString &section : fresh.ReadSections()) {
+            ASSERT_EQ(ini.ReadSection(section), fresh.ReadSection(section)) << section.toStdString();
+            for (const QString &key : fresh.ReadSection(section))
+                EXPECT_EQ(ini.ReadString(section, key, "?"), fresh.ReadString(section, key, "?"))
+                    << section.toStdString() << "/" << key.toStdString();
+        }
+    };
+    expectLikeFresh();
+    const std::function<void()> writes[] = {
+        [&] { ini.WriteString("A", "k", "a much longer value than before"); },
+        [&] { ini.WriteString("B", "x", ""); },
+        [&] { ini.WriteInteger("A", "new", 5); },
+        [&] { ini.WriteInteger("B", "y", 6); },
+        [&] { ini.WriteString("A", "m", "3"); },
+        [&] { ini.WriteBool("C", "flag", true); },
+        [&] { ini.WriteString("a", "k", "first of its name is updated"); },
+        [&] { ini.WriteInteger("C", "more", 7); },
+        [&] { ini.WriteString("A", "NEW", "x"); },
+    };
+    for (const auto &write : writes) {
+        write();
+        expectLikeFresh();
+    }
+    EXPECT_EQ(ini.ReadString("A", "k", "?"), "first of its name is updated");
+    EXPECT_EQ(ini.ReadInteger("A", "new", 0), 0); // "x" now
+    EXPECT_EQ(ini.ReadInteger("C", "more", 0), 7);
+}
+
+// Case folding takes some letters to ASCII: the Kelvin sign folds to "k", and a name spelled with
+// it is the same name as "k", whichever of the two the file holds.
+TEST(IniFileInMemory, NamesThatFoldToAsciiMatchTheirAsciiSpelling)
+{
+    const QString kelvin = QString(QChar(0x212A));
+    TIniFile ascii(TIniFile::TInMemory{"[S]\nk=ascii\n"});
+    EXPECT_EQ(ascii.ReadString("S", kelvin, "?"), "ascii");
+    TIniFile folded(TIniFile::TInMemory{"[S]\n" + kelvin.toUtf8() + "=kelvin\n"});
+    EXPECT_EQ(folded.ReadString("s", "K", "?"), "kelvin");
+    EXPECT_TRUE(folded.WriteString("S", "k", "updated"));
+    EXPECT_EQ(folded.Bytes(), "[S]\n" + kelvin.toUtf8() + "=updated\n");
+}
