@@ -271,29 +271,64 @@ bool TCanvas::Writable(int dx, int dy) const
     return !FClip || FClip->Contains(dx, dy);
 }
 
-// Calls paint(x, y) for every pixel of the mask that this canvas may write: on the bitmap and
-// inside the clip. Rows are walked along the clip's runs, so a pixel costs no region look-up.
-template <class F> void TCanvas::ForEachWritable(const TMask &mask, F &&paint) const
+// Calls paint(x1, x2, y) for every run [x1, x2) of pixels of the mask that this canvas may write:
+// on the bitmap and inside the clip. Rows are walked along the clip's runs, so a pixel costs no
+// region look-up.
+template <class F> void TCanvas::ForEachWritableRun(const TMask &mask, F &&paint) const
 {
     const TRect b = IntersectRect(mask.Bounds(), TRect{0, 0, FBitmap.Width(), FBitmap.Height()});
     if (b.IsEmpty())
         return;
     const TRegion::TRun whole{b.Left, b.Right};
     for (int y = b.Top; y < b.Bottom; ++y) {
-        const uint8_t *bits = mask.Row(y);
-        const int left = mask.Bounds().Left;
+        const auto [first, last] = mask.Extent(y);
+        if (first >= last)
+            continue;
+        const uint8_t *bits = mask.Row(y) - mask.Bounds().Left;
         const std::span<const TRegion::TRun> runs = FClip ? FClip->RowRuns(y) : std::span(&whole, 1);
         for (const TRegion::TRun &run : runs)
-            for (int x = std::max(run.Left, b.Left), end = std::min(run.Right, b.Right); x < end; ++x)
-                if (bits[x - left])
-                    paint(x, y);
+            for (int x = std::max({run.Left, b.Left, first}), end = std::min({run.Right, b.Right, last}); x < end;) {
+                if (!bits[x]) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < end && bits[x])
+                    ++x;
+                paint(start, x, y);
+            }
+    }
+}
+
+template <class F> void TCanvas::ForEachWritable(const TMask &mask, F &&paint) const
+{
+    ForEachWritableRun(mask, [&](int x1, int x2, int y) {
+        for (int x = x1; x < x2; ++x)
+            paint(x, y);
+    });
+}
+
+// Fills pixels [x1, x2) of a 24-bit row with one colour: the first pixel is written, then copied in
+// doubling blocks, a handful of block copies a row instead of three stores a pixel.
+void TCanvas::FillRun24(int x1, int x2, int y, int32_t rgb)
+{
+    uint8_t *px = FBitmap.ScanLine(y) + 3 * size_t(x1);
+    px[0] = uint8_t(rgb >> 16), px[1] = uint8_t(rgb >> 8), px[2] = uint8_t(rgb);
+    const size_t n = size_t(x2 - x1);
+    for (size_t done = 1; done < n;) {
+        const size_t more = std::min(done, n - done);
+        std::memcpy(px + 3 * done, px, 3 * more);
+        done += more;
     }
 }
 
 void TCanvas::PaintMaskWithColor(const TMask &mask, TColor color)
 {
     const int32_t rgb = Resolve(color);
-    ForEachWritable(mask, [&](int x, int y) { FBitmap.SetPixel(x, y, rgb); });
+    if (FBitmap.PixelFormat() == TPixelFormat::pf24bit)
+        ForEachWritableRun(mask, [&](int x1, int x2, int y) { FillRun24(x1, x2, y, rgb); });
+    else
+        ForEachWritable(mask, [&](int x, int y) { FBitmap.SetPixel(x, y, rgb); });
     FBitmap.Changed();
 }
 
@@ -305,17 +340,8 @@ void TCanvas::PaintMaskWithBrush(const TMask &mask)
         return;
     const int32_t rgb = Resolve(FBrush.Color());
     if (!pattern && style == TBrushStyle::bsSolid && FBitmap.PixelFormat() == TPixelFormat::pf24bit) {
-        // Every solid fill of a 24-bit picture: its bytes go straight into the rows, which costs a
-        // fraction of a pixel's call.
-        const uint8_t blue = uint8_t(rgb >> 16), green = uint8_t(rgb >> 8), red = uint8_t(rgb);
-        int row = -1;
-        uint8_t *line = nullptr;
-        ForEachWritable(mask, [&](int x, int y) {
-            if (y != row)
-                line = FBitmap.ScanLine(row = y);
-            uint8_t *px = line + 3 * size_t(x);
-            px[0] = blue, px[1] = green, px[2] = red;
-        });
+        // Every solid fill of a 24-bit picture: its bytes go straight into the rows, a run at a time.
+        ForEachWritableRun(mask, [&](int x1, int x2, int y) { FillRun24(x1, x2, y, rgb); });
         FBitmap.Changed();
         return;
     }

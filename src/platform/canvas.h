@@ -299,7 +299,9 @@ private:
     // What a mask is painted with: the brush (solid, hatch, pattern) or one plain colour.
     void PaintMaskWithBrush(const TMask &mask);
     void PaintMaskWithColor(const TMask &mask, TColor color);
+    template <class F> void ForEachWritableRun(const TMask &mask, F &&paint) const;
     template <class F> void ForEachWritable(const TMask &mask, F &&paint) const;
+    void FillRun24(int x1, int x2, int y, int32_t rgb);
     TRect DeviceLimit() const; // bitmap rect cut by the clip's bounds
     bool Writable(int dx, int dy) const;
     // key >= 0: source pixels of that colour ($00BBGGRR) take the brush.

@@ -210,15 +210,29 @@ TMask::TMask(const TRect &bounds) : TPixelSink(bounds)
         FBounds = TRect{};
         throw std::length_error("Drawing area too large");
     }
-    FBits.assign(size_t(FBounds.Width()) * size_t(FBounds.Height()), 0);
+    FBits = std::make_unique_for_overwrite<uint8_t[]>(size_t(FBounds.Width()) * size_t(FBounds.Height()));
+    FExtents.assign(size_t(FBounds.Height()), {0, 0});
 }
 
 void TMask::SetSpan(int y, int64_t x1, int64_t x2)
 {
     if (!ClipSpan(y, x1, x2))
         return;
-    uint8_t *row = FBits.data() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
-    std::fill(row + (x1 - FBounds.Left), row + (x2 - FBounds.Left), uint8_t(1));
+    uint8_t *row = FBits.get() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
+    const int a = int(x1 - FBounds.Left), b = int(x2 - FBounds.Left);
+    auto &[left, right] = FExtents[size_t(y - FBounds.Top)];
+    std::fill(row + a, row + b, uint8_t(1));
+    if (left >= right) {
+        left = a, right = b;
+        return;
+    }
+    // The columns between the span and what the row held before become known to be clear.
+    if (b < left)
+        std::fill(row + b, row + left, uint8_t(0));
+    if (a > right)
+        std::fill(row + right, row + a, uint8_t(0));
+    left = std::min(left, a);
+    right = std::max(right, b);
 }
 
 TRunSink::TRunSink(const TRect &bounds) : TPixelSink(bounds)

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // One figure of an outline in centre space; closed figures join their last point to their first.
@@ -69,23 +71,32 @@ public:
     explicit TMask(const TRect &bounds);
     bool Test(int x, int y) const
     {
-        return x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom &&
-               FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)];
+        if (x < FBounds.Left || y < FBounds.Top || x >= FBounds.Right || y >= FBounds.Bottom)
+            return false;
+        const auto [left, right] = Extent(y);
+        return x >= left && x < right && Row(y)[x - FBounds.Left];
     }
-    void Set(int x, int y) override
-    {
-        if (x >= FBounds.Left && y >= FBounds.Top && x < FBounds.Right && y < FBounds.Bottom)
-            FBits[size_t(y - FBounds.Top) * size_t(FBounds.Width()) + size_t(x - FBounds.Left)] = 1;
-    }
+    void Set(int x, int y) override { SetSpan(y, x, int64_t(x) + 1); }
     void SetSpan(int y, int64_t x1, int64_t x2) override;
-    // The bytes of row y (within the bounds) from column Bounds().Left on.
+    // The bytes of row y (within the bounds) from column Bounds().Left on; only those of the
+    // columns Extent(y) hold anything.
     const uint8_t *Row(int y) const
     {
-        return FBits.data() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
+        return FBits.get() + size_t(y - FBounds.Top) * size_t(FBounds.Width());
+    }
+    // The columns [first, second) of row y that may be set; empty when none is.
+    std::pair<int, int> Extent(int y) const
+    {
+        const std::pair<int, int> &e = FExtents[size_t(y - FBounds.Top)];
+        return {FBounds.Left + e.first, FBounds.Left + e.second};
     }
 
 private:
-    std::vector<uint8_t> FBits;
+    // Each row's bytes are written only from its first set pixel to its last: a shape drawn in a
+    // wide box costs what it covers, not the box (a gradient is 256 of them over the same box,
+    // several times for each button), and nothing is cleared that is never read.
+    std::unique_ptr<uint8_t[]> FBits;
+    std::vector<std::pair<int, int>> FExtents; // per row, columns from Bounds().Left
 };
 
 // Collects what the rasterizers cover as runs, for a region; memory follows the outline, not the

@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -487,4 +488,33 @@ TEST(CanvasRegion, FlatOutlinesCollectRunsPerRowNotPerPixel)
     EXPECT_EQ(wide.BoundsRect(), Rect(0, 0, 10000001, 3));
     EXPECT_TRUE(wide.Contains(9999999, 1));
     EXPECT_FALSE(wide.Contains(9999999, 0));
+}
+
+// A mask holds exactly the pixels set in it, in whatever order the spans arrive: a span left of
+// what a row holds, one right of it with a gap, overlapping ones, single pixels, and spans that
+// reach out of the bounds.
+TEST(CanvasMask, HoldsExactlyWhatWasSetInAnyOrder)
+{
+    const TRect bounds = Rect(-5, 2, 45, 12);
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        TMask mask(bounds);
+        std::set<std::pair<int, int>> expected;
+        const int spans = 1 + int(random() % 6);
+        for (int k = 0; k < spans; ++k) {
+            const int y = 1 + int(random() % 12), x1 = -8 + int(random() % 56);
+            const bool pixel = random() % 4 == 0;
+            const int x2 = pixel ? x1 + 1 : x1 + int(random() % 12);
+            if (pixel)
+                mask.Set(x1, y);
+            else
+                mask.SetSpan(y, x1, x2);
+            for (int x = x1; x < x2; ++x)
+                if (x >= bounds.Left && x < bounds.Right && y >= bounds.Top && y < bounds.Bottom)
+                    expected.insert({x, y});
+        }
+        for (int y = bounds.Top - 1; y <= bounds.Bottom; ++y)
+            for (int x = bounds.Left - 1; x <= bounds.Right; ++x)
+                ASSERT_EQ(mask.Test(x, y), expected.count({x, y}) == 1) << "round " << round << " at " << x << "," << y;
+    }
 }
