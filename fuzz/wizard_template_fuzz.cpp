@@ -81,5 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(y.FontName == x.FontName && y.FontSizeText == x.FontSizeText);
     FUZZ_CHECK(y.ButtonTopShape.ImageFilename() == x.ButtonTopShape.ImageFilename());
     FUZZ_CHECK(y.BaseShape.BackColor() == x.BaseShape.BackColor());
+    // What was saved draws the same button.
+    FUZZ_CHECK(b.Renderer.Preview().ToImage() == picture.ToImage());
     return 0;
 }
