@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,7 +197,7 @@ QString FontFamilyFor(const QString &windowsName)
     return windowsName.trimmed();
 }
 
-QFont ToQFont(const TFont &font)
+static QFont MakeQFont(const TFont &font)
 {
     QFont f(FontFamilyFor(font.Name()));
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -220,6 +222,24 @@ QFont ToQFont(const TFont &font)
     }
     f.setPixelSize(std::clamp(px, 1, kMaxPixelSize));
     return f;
+}
+
+QFont ToQFont(const TFont &font)
+{
+    // A label measures its text many times over in one font (word wrapping tries prefixes), and
+    // making the font anew looks a font engine up to scale the cell height each time.
+    struct TKey
+    {
+        QString Name;
+        TFontStyles Style;
+        int Height;
+        bool operator==(const TKey &) const = default;
+    };
+    thread_local std::optional<std::pair<TKey, QFont>> last;
+    TKey key{font.Name(), font.Style(), font.Height()};
+    if (!last || !(last->first == key))
+        last.emplace(std::move(key), MakeQFont(font));
+    return last->second;
 }
 
 bool TCanvas::TransparentText() const
