@@ -39,7 +39,10 @@ public:
     }
     int Coordinate(const QString &section, const QString &key, int def) const
     {
-        return Int(section, key, def, -MaxCoordinate, MaxCoordinate);
+        // A default that follows other windows can fall past the places read back (under a tall
+        // main window low on a large desktop); it is held to them, or what shut-down writes back
+        // would be refused at every start.
+        return Int(section, key, std::clamp(def, -MaxCoordinate, MaxCoordinate), -MaxCoordinate, MaxCoordinate);
     }
     int Size(const QString &section, const QString &key, int def) const
     {

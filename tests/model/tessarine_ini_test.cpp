@@ -229,6 +229,26 @@ TEST_F(TessarineIniTest, AbsurdOrDamagedValuesFallBackOneByOne)
     EXPECT_FALSE(s.Mended.contains("MainWindow/left"));
 }
 
+// The windows placed under a tall main window low on a large desktop get default places past
+// the places a file may hold; they are held to those, so that what shut-down writes reads back as
+// written and is not mended at every start.
+TEST_F(TessarineIniTest, DefaultsPastTheLimitsReadBackAsWritten)
+{
+    SetContent("[MainWindow]\nTop=14163\nleft=20\nwidth=640\nheight=4805\n");
+    TIniFile ini(Path);
+    TTessarineIni first = ReadTessarineIni(ini, Context);
+    ReadTessarineIniAtActivation(ini, first);
+    EXPECT_TRUE(first.Mended.isEmpty()) << first.Mended.join(' ').toStdString();
+    EXPECT_EQ(first.MainHeight, 4805);
+    EXPECT_EQ(first.PositionWindowTop, TessarineIniLimits::MaxCoordinate);
+    EXPECT_EQ(first.PreviewWindowTop, TessarineIniLimits::MaxCoordinate);
+    ASSERT_TRUE(WriteTessarineIni(ini, first));
+    const TTessarineIni again = Read();
+    EXPECT_TRUE(again.Mended.isEmpty()) << again.Mended.join(' ').toStdString();
+    EXPECT_EQ(again.PositionWindowTop, first.PositionWindowTop);
+    EXPECT_EQ(again.PreviewWindowTop, first.PreviewWindowTop);
+}
+
 TEST_F(TessarineIniTest, BinaryGarbageReadsAsDefaults)
 {
     QByteArray junk;
