@@ -536,19 +536,20 @@ private:
 
 } // namespace
 
-void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor> colors)
+template <class TDrawOne, class TBoundsOf, class TRasterOne>
+void TCanvas::FillLayers(size_t count, std::span<const TColor> colors, TDrawOne &&draw, TBoundsOf &&deviceBounds,
+                         TRasterOne &&raster)
 {
-    const size_t count = std::min(boxes.size(), colors.size());
     if (count == 0)
         return;
     const TBrushStyle style = FBrush.Style();
     if (FBrush.HasPattern() || count >= UINT16_MAX) {
-        // A pattern's raster operation may depend on what lies below, so each ellipse is drawn.
+        // A pattern's raster operation may depend on what lies below, so each shape is drawn.
         const TPenStyle pen = FPen.Style();
         FPen.SetStyle(TPenStyle::psClear);
         for (size_t i = 0; i < count; ++i) {
             FBrush.SetColor(colors[i]);
-            Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right, boxes[i].Bottom);
+            draw(i);
         }
         FPen.SetStyle(pen);
         return;
@@ -557,23 +558,17 @@ void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor>
     const TRect limit = DeviceLimit();
     if (limit.IsEmpty() || style == TBrushStyle::bsClear)
         return;
-    // Which ellipse paints each pixel last: 0 for none, else its number plus one.
+    // Which shape paints each pixel last: 0 for none, else its number plus one.
     std::vector<uint16_t> map(size_t(limit.Width()) * size_t(limit.Height()), 0);
     TLayerSink layers(map, limit);
     for (size_t i = count; i-- > 0;) {
-        const TRect &b = boxes[i];
-        const TRect bounds =
-            IntersectRect(limit, ToDevice(EllipseBounds(b.Left, b.Top, b.Right, b.Bottom), FOrigin));
-        // The outer ellipses of a gradient often hold the whole limit inside the inner ones.
+        const TRect bounds = IntersectRect(limit, deviceBounds(i));
+        // The outer shapes of a gradient often hold the whole limit inside the inner ones.
         if (bounds.IsEmpty() || layers.Covers(bounds))
             continue;
-        // The outer ellipses of a gradient reach far above and below the limit; only the
-        // points near its rows are computed.
         layers.Next(bounds, uint16_t(i + 1));
         TOffsetSink sink(layers, FOrigin.X, FOrigin.Y);
-        RasterArea(
-            EllipseFiguresInRows(b.Left, b.Top, b.Right, b.Bottom, sink.Bounds().Top, sink.Bounds().Bottom),
-            TFillMode::fmAlternate, sink);
+        raster(i, sink);
     }
     std::vector<int32_t> rgb(count);
     for (size_t i = 0; i < count; ++i)
@@ -604,6 +599,37 @@ void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor>
             paint(run.Left, run.Right);
     }
     FBitmap.Changed();
+}
+
+void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor> colors)
+{
+    FillLayers(
+        std::min(boxes.size(), colors.size()), colors,
+        [&](size_t i) { Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right, boxes[i].Bottom); },
+        [&](size_t i) {
+            const TRect &b = boxes[i];
+            return ToDevice(EllipseBounds(b.Left, b.Top, b.Right, b.Bottom), FOrigin);
+        },
+        [&](size_t i, TOffsetSink &sink) {
+            // The outer ellipses of a gradient reach far above and below the limit; only the
+            // points near its rows are computed.
+            const TRect &b = boxes[i];
+            RasterArea(
+                EllipseFiguresInRows(b.Left, b.Top, b.Right, b.Bottom, sink.Bounds().Top, sink.Bounds().Bottom),
+                TFillMode::fmAlternate, sink);
+        });
+}
+
+void TCanvas::FillPolygons(std::span<const std::vector<TPoint>> polygons, std::span<const TColor> colors)
+{
+    std::vector<std::vector<TFigure>> figures;
+    figures.reserve(std::min(polygons.size(), colors.size()));
+    for (size_t i = 0; i < std::min(polygons.size(), colors.size()); ++i)
+        figures.push_back(PolygonFigures(polygons[i], true));
+    FillLayers(
+        figures.size(), colors, [&](size_t i) { Polygon(polygons[i]); },
+        [&](size_t i) { return ToDevice(FiguresBounds(figures[i], 0), FOrigin); },
+        [&](size_t i, TOffsetSink &sink) { RasterArea(figures[i], TFillMode::fmAlternate, sink); });
 }
 
 void TCanvas::FillRect(const TRect &r)

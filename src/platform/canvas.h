@@ -266,6 +266,8 @@ public:
     // every pixel is painted once (a gradient of nested ellipses would otherwise paint its centre
     // a hundred times over). Other brushes take the Ellipse calls themselves.
     void FillEllipses(std::span<const TRect> boxes, std::span<const TColor> colors);
+    // The same for polygons, as Polygon calls in turn with a clear pen (the alternate fill rule).
+    void FillPolygons(std::span<const std::vector<TPoint>> polygons, std::span<const TColor> colors);
     // Brush only, no outline.
     void FillRect(const TRect &r);
     void FillRegion(const TRegion &region);
@@ -299,6 +301,9 @@ private:
     // What a mask is painted with: the brush (solid, hatch, pattern) or one plain colour.
     void PaintMaskWithBrush(const TMask &mask);
     void PaintMaskWithColor(const TMask &mask, TColor color);
+    template <class TDrawOne, class TBoundsOf, class TRasterOne>
+    void FillLayers(size_t count, std::span<const TColor> colors, TDrawOne &&draw, TBoundsOf &&deviceBounds,
+                    TRasterOne &&raster);
     template <class F> void ForEachWritableRun(const TMask &mask, F &&paint) const;
     template <class F> void ForEachWritable(const TMask &mask, F &&paint) const;
     void FillRun24(int x1, int x2, int y, int32_t rgb);

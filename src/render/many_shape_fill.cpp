@@ -222,9 +222,13 @@ void TManyShape::PaintGradient()
         c.Brush().SetColor(color);
         c.FillRect(r);
     };
-    auto polygon = [&](const std::vector<TPoint> &points, TColor color) {
-        c.Brush().SetColor(color);
-        c.Polygon(points);
+    // The polygons of a gradient are drawn over each other in one go, each pixel once: the later
+    // ones of most directions lie over most of the earlier ones.
+    std::vector<std::vector<TPoint>> polygons;
+    std::vector<TColor> polygonColors;
+    auto polygon = [&](std::vector<TPoint> points, TColor color) {
+        polygons.push_back(std::move(points));
+        polygonColors.push_back(color);
     };
 
     switch (FFillDirection) {
@@ -350,6 +354,8 @@ void TManyShape::PaintGradient()
         PaintTubeGradient();
         break;
     }
+    if (!polygons.empty())
+        c.FillPolygons(polygons, polygonColors);
 }
 
 void TManyShape::PaintTubeGradient()

@@ -1,7 +1,7 @@
 // The short ways the drawing layer takes must land on the pixels of the long ways: FillEllipses
-// (each pixel painted once, from a map of which ellipse covers it last) against Ellipse calls in
-// turn, the fill's edge order by counting rows against its order by sorting, and 24-bit rows
-// written whole against pixel calls.
+// and FillPolygons (each pixel painted once, from a map of which shape covers it last) against
+// Ellipse and Polygon calls in turn, the fill's edge order by counting rows against its order by
+// sorting, and 24-bit rows written whole against pixel calls.
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -9,20 +9,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <random>
 #include <vector>
 
-TEST(FillEllipses, PaintsWhatEllipseCallsInTurnPaint)
+namespace {
+
+std::vector<TColor> LayerColors(size_t count)
 {
-    // Boxes that nest, cross, run back to front, collapse to a line or reach far past the
-    // bitmap, on canvases with and without an origin and a clip, with solid and hatch brushes.
-    const std::vector<TRect> boxes = {Rect(-40, -30, 90, 70), Rect(5, 5, 45, 35),   Rect(30, 2, 2, 30),
-                                      Rect(10, 10, 10, 40),   Rect(12, 8, 50, 9),   Rect(-5000, 20, 5000, 25),
-                                      Rect(20, 15, 23, 19),   Rect(21, 16, 22, 17), Rect(0, 0, 48, 38)};
     std::vector<TColor> colors;
-    for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         colors.push_back(RGB(uint8_t(25 * i), uint8_t(255 - 20 * i), uint8_t(7 * i)));
+    return colors;
+}
+
+// On canvases with and without an origin and a clip, 24 and 8 bits, with solid, hatch and clear
+// brushes: shape i drawn by drawOne in colours[i] with a clear pen, in turn, against drawAll.
+void ExpectLikeCallsInTurn(const std::vector<TColor> &colors, const std::function<void(TCanvas &, size_t)> &drawOne,
+                           const std::function<void(TCanvas &)> &drawAll)
+{
     const TRegion clips[] = {TRegion(), TRegion::FromEllipse(Rect(3, 2, 40, 33)),
                              TRegion::FromPolygon({{0, 0}, {44, 5}, {10, 30}}, TFillMode::fmAlternate)};
     for (const TBrushStyle brush : {TBrushStyle::bsSolid, TBrushStyle::bsDiagCross, TBrushStyle::bsClear})
@@ -41,17 +47,50 @@ TEST(FillEllipses, PaintsWhatEllipseCallsInTurnPaint)
                         c.Brush().SetStyle(brush);
                         c.Pen().SetStyle(TPenStyle::psClear);
                     }
-                    for (size_t i = 0; i < boxes.size(); ++i) {
+                    for (size_t i = 0; i < colors.size(); ++i) {
                         expected.Canvas().Brush().SetColor(colors[i]);
-                        expected.Canvas().Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right,
-                                                  boxes[i].Bottom);
+                        drawOne(expected.Canvas(), i);
                     }
-                    painted.Canvas().FillEllipses(boxes, colors);
+                    drawAll(painted.Canvas());
                     for (int y = 0; y < 38; ++y)
                         for (int x = 0; x < 48; ++x)
                             ASSERT_EQ(painted.GetPixel(x, y), expected.GetPixel(x, y)) << x << ", " << y;
                     EXPECT_EQ(painted.Canvas().Brush().Color(), colors.back());
+                    EXPECT_EQ(painted.Canvas().Pen().Style(), TPenStyle::psClear);
                 }
+}
+
+} // namespace
+
+TEST(FillEllipses, PaintsWhatEllipseCallsInTurnPaint)
+{
+    // Boxes that nest, cross, run back to front, collapse to a line or reach far past the bitmap.
+    const std::vector<TRect> boxes = {Rect(-40, -30, 90, 70), Rect(5, 5, 45, 35),   Rect(30, 2, 2, 30),
+                                      Rect(10, 10, 10, 40),   Rect(12, 8, 50, 9),   Rect(-5000, 20, 5000, 25),
+                                      Rect(20, 15, 23, 19),   Rect(21, 16, 22, 17), Rect(0, 0, 48, 38)};
+    const std::vector<TColor> colors = LayerColors(boxes.size());
+    ExpectLikeCallsInTurn(
+        colors, [&](TCanvas &c, size_t i) { c.Ellipse(boxes[i].Left, boxes[i].Top, boxes[i].Right, boxes[i].Bottom); },
+        [&](TCanvas &c) { c.FillEllipses(boxes, colors); });
+}
+
+TEST(FillPolygons, PaintsWhatPolygonCallsInTurnPaint)
+{
+    // Quadrilaterals that shrink into each other (as a gradient's do), triangles from one centre,
+    // a self-crossing star with its hole, a line, a point, one reaching far past the bitmap.
+    std::vector<std::vector<TPoint>> polygons;
+    for (int i = 0; i < 6; ++i)
+        polygons.push_back({{4 * i, 3 * i}, {0, 38}, {48 - 4 * i, 38 - 3 * i}, {48, 0}});
+    polygons.push_back({{24, 19}, {0, 5}, {0, 12}});
+    polygons.push_back({{24, 19}, {48, 30}, {48, 20}});
+    polygons.push_back({{20, 1}, {30, 37}, {2, 14}, {46, 14}, {10, 37}});
+    polygons.push_back({{3, 30}, {40, 2}});
+    polygons.push_back({{17, 17}});
+    polygons.push_back({{-4000, 25}, {4000, 28}, {0, 33}});
+    const std::vector<TColor> colors = LayerColors(polygons.size());
+    ExpectLikeCallsInTurn(
+        colors, [&](TCanvas &c, size_t i) { c.Polygon(polygons[i]); },
+        [&](TCanvas &c) { c.FillPolygons(polygons, colors); });
 }
 
 TEST(FillRows, CountedEdgeOrderFillsAsTheSortedOne)
