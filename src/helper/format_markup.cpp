@@ -306,8 +306,10 @@ bool TFormatMarkup::DrawPiece(TCanvas &canvas, const QString &piece, TLineState 
     font.SetColor(ColorToRGB(font.Color()));
     canvas.SetFont(font);
     const auto measure = [&](const QString &text, TRect &r) {
-        r = TRect{state.Left, state.Top, state.Left, state.Top};
-        return canvas.DrawText(text, r, FPieceFlags | DT_CALCRECT);
+        const auto [width, height] = MeasurePiece(canvas, text);
+        const auto held = [](int64_t v) { return int(std::min<int64_t>(v, INT32_MAX)); };
+        r = TRect{state.Left, state.Top, held(int64_t(state.Left) + width), held(int64_t(state.Top) + height)};
+        return height;
     };
     TRect r;
     if (piece.isEmpty()) {
@@ -376,6 +378,29 @@ bool TFormatMarkup::DrawPiece(TCanvas &canvas, const QString &piece, TLineState 
             FAnchor.Rect = Bounds(left, state.Top, width, height);
     }
     return fitted;
+}
+
+std::pair<int, int> TFormatMarkup::MeasurePiece(TCanvas &canvas, const QString &text)
+{
+    // The font's size, style and the flags as 16-bit units after its name, then the text: one
+    // allocation for the key.
+    const TFont &font = canvas.Font();
+    const QString name = font.Name();
+    const auto size = uint32_t(font.Height());
+    QString key;
+    key.reserve(name.size() + text.size() + 6);
+    key.append(name).append(QChar(0));
+    for (const uint32_t v : {size, uint32_t(font.Style()), FPieceFlags})
+        key.append(QChar(char16_t(v & 0xFFFF))).append(QChar(char16_t(v >> 16)));
+    key.append(text);
+    if (const auto known = FMeasured.constFind(key); known != FMeasured.constEnd())
+        return *known;
+    // A single line measures the same wherever it starts.
+    TRect r{0, 0, 0, 0};
+    const int height = canvas.DrawText(text, r, FPieceFlags | DT_CALCRECT);
+    if (FMeasured.size() >= 4096)
+        FMeasured.clear();
+    return *FMeasured.insert(key, {r.Right, height});
 }
 
 QString TFormatMarkup::ProcessTag(QString &line, TMode mode)

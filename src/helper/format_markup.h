@@ -3,11 +3,13 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Ellipsis for text without drawing tags.
@@ -93,6 +95,8 @@ private:
     QString ProcessTag(QString &line, TMode mode);
     void CloseAnchor(TMode mode);
     void PlainDrawText(TCanvas &canvas, const QString &text, TRect &rect, uint32_t flags);
+    // The width and height of a piece on one line in the canvas's font, measured once.
+    std::pair<int, int> MeasurePiece(TCanvas &canvas, const QString &text);
 
     std::vector<TAnchorInfo> FAnchors;
     // Drawing state of one call.
@@ -104,6 +108,9 @@ private:
     QString FAnchorTag;
     TFont FAnchorFont;
     TAnchorInfo FAnchor;
+    // What pieces measured, by font, flags and text: a label measures each piece for its lines,
+    // again to draw it, and again at every size asked for; shaping the text is most of its cost.
+    QHash<QString, std::pair<int, int>> FMeasured;
 };
 
 // "#RRGGBB" read as red, green, blue (not hexadecimal: black); any other text a colour name after

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -170,6 +171,37 @@ TEST_F(FormatMarkupTest, AnchorsKeepTheirWholeValueAndAreFoundByStrictContainmen
     // A measuring call empties the list until the next paint.
     Measure("<A x=1>y</A>");
     EXPECT_TRUE(markup.Anchors().empty());
+}
+
+// One label measures again after its font changes: what it measured before, in another size, face
+// or style, does not count for the new one. A new label, which has measured nothing, is the measure.
+TEST_F(FormatMarkupTest, AFontChangedBetweenMeasuresIsMeasuredAnew)
+{
+    markup.Look.WordWrap = false;
+    const QString text = "<B>xx</B> yyyy <I>z</I>";
+    const auto fresh = [&] {
+        TFormatMarkup other;
+        other.Look = markup.Look;
+        TRect r{0, 0, markup.Look.Width, markup.Look.Height};
+        other.DoDrawText(canvas, other.ExpandText(text, QString()), r, other.LabelFlags() | DT_CALCRECT);
+        return r;
+    };
+    const TRect small = Measure(text);
+    const std::function<void()> changes[] = {
+        [&] { markup.Look.Font.SetSize(20); },
+        [&] { markup.Look.Font.SetSize(10); },
+        [&] { markup.Look.Font.SetStyle(fsBold | fsItalic); },
+        [&] { markup.Look.Font.SetName("Times New Roman"); },
+        [&] { markup.Look.Font.SetStyle(0); },
+    };
+    for (const auto &change : changes) {
+        change();
+        const TRect measured = Measure(text), expected = fresh();
+        EXPECT_EQ(measured.Width(), expected.Width());
+        EXPECT_EQ(measured.Height(), expected.Height());
+    }
+    markup.Look.Font.SetSize(20);
+    EXPECT_GT(Measure(text).Height(), small.Height());
 }
 
 TEST_F(FormatMarkupTest, ColourTags)
