@@ -388,7 +388,7 @@ std::pair<int, int> TFormatMarkup::MeasurePiece(TCanvas &canvas, const QString &
     const QString name = font.Name();
     const auto size = uint32_t(font.Height());
     QString key;
-    key.reserve(name.size() + text.size() + 6);
+    key.reserve(name.size() + 1 + 6 + text.size());
     key.append(name).append(QChar(0));
     for (const uint32_t v : {size, uint32_t(font.Style()), FPieceFlags})
         key.append(QChar(char16_t(v & 0xFFFF))).append(QChar(char16_t(v >> 16)));

@@ -622,12 +622,13 @@ void TCanvas::FillEllipses(std::span<const TRect> boxes, std::span<const TColor>
 
 void TCanvas::FillPolygons(std::span<const std::vector<TPoint>> polygons, std::span<const TColor> colors)
 {
+    const size_t count = std::min(polygons.size(), colors.size());
     std::vector<std::vector<TFigure>> figures;
-    figures.reserve(std::min(polygons.size(), colors.size()));
-    for (size_t i = 0; i < std::min(polygons.size(), colors.size()); ++i)
+    figures.reserve(count);
+    for (size_t i = 0; i < count; ++i)
         figures.push_back(PolygonFigures(polygons[i], true));
     FillLayers(
-        figures.size(), colors, [&](size_t i) { Polygon(polygons[i]); },
+        count, colors, [&](size_t i) { Polygon(polygons[i]); },
         [&](size_t i) { return ToDevice(FiguresBounds(figures[i], 0), FOrigin); },
         [&](size_t i, TOffsetSink &sink) { RasterArea(figures[i], TFillMode::fmAlternate, sink); });
 }

@@ -197,7 +197,9 @@ QString FontFamilyFor(const QString &windowsName)
     return windowsName.trimmed();
 }
 
-static QFont MakeQFont(const TFont &font)
+namespace {
+
+QFont MakeQFont(const TFont &font)
 {
     QFont f(FontFamilyFor(font.Name()));
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -223,6 +225,8 @@ static QFont MakeQFont(const TFont &font)
     f.setPixelSize(std::clamp(px, 1, kMaxPixelSize));
     return f;
 }
+
+} // namespace
 
 QFont ToQFont(const TFont &font)
 {

@@ -184,12 +184,20 @@ char16_t FoldAscii(char c)
     return static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
 }
 
-// Over the UTF-16 units of the case-folded name; the same for both forms of a name.
+// Names hash over the UTF-16 units of their case-folded form (FNV-1a), unit by unit, so that a name
+// folded from its bytes and the same name folded as text hash alike.
+constexpr size_t NameHashStart = 14695981039346656037ull;
+
+size_t NameHashStep(size_t h, char16_t unit)
+{
+    return (h ^ unit) * 1099511628211ull;
+}
+
 size_t FoldedHash(QStringView folded)
 {
-    size_t h = 14695981039346656037ull;
+    size_t h = NameHashStart;
     for (QChar c : folded)
-        h = (h ^ c.unicode()) * 1099511628211ull;
+        h = NameHashStep(h, c.unicode());
     return h;
 }
 
@@ -200,9 +208,9 @@ size_t NameHash(const QByteArray &bytes, TSpan name)
     const qsizetype size = name.End - name.Begin;
     if (!IsAscii(d, size))
         return FoldedHash(Decoded(bytes, name).toCaseFolded());
-    size_t h = 14695981039346656037ull;
+    size_t h = NameHashStart;
     for (qsizetype i = 0; i < size; ++i)
-        h = (h ^ FoldAscii(d[i])) * 1099511628211ull;
+        h = NameHashStep(h, FoldAscii(d[i]));
     return h;
 }
 
@@ -242,13 +250,13 @@ struct TWanted
                     Ascii.append(char(c.unicode()));
             return;
         }
-        // Case folding leaves ASCII as lower case does; the hash is FoldedHash over the same units.
+        // Case folding leaves ASCII as lower case does.
         IsAscii = true;
-        Hash = 14695981039346656037ull;
+        Hash = NameHashStart;
         for (QChar c : trimmed) {
             const char16_t u = c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode();
             Ascii.append(char(u));
-            Hash = (Hash ^ u) * 1099511628211ull;
+            Hash = NameHashStep(Hash, u);
         }
     }
 
