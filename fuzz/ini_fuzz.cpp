@@ -137,13 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         section = before.begin()->first.first;
         key = before.begin()->first.second;
     }
+    // The added key must be one the file does not have yet, or it would overwrite the value
+    // updated above or one that the checks below expect kept.
+    QString added = QStringLiteral("Added");
+    for (int n = 1; ini.ValueExists(QStringLiteral("Fuzz"), added); ++n)
+        added = QStringLiteral("Added%1").arg(n);
     const QByteArray original = ini.Bytes();
     const bool updatable = ini.WriteInteger(section, key, number);
     const QByteArray updated = ini.Bytes();
     CheckAtMostOneLineChanged(original, updated);
-    FUZZ_CHECK(ini.WriteBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), true));
+    FUZZ_CHECK(ini.WriteBool(QStringLiteral("Fuzz"), added, true));
     CheckAtMostOneLineChanged(updated, ini.Bytes());
-    FUZZ_CHECK(ini.ReadBool(QStringLiteral("Fuzz"), QStringLiteral("Added"), false));
+    FUZZ_CHECK(ini.ReadBool(QStringLiteral("Fuzz"), added, false));
     if (updatable)
         FUZZ_CHECK(ini.ReadInteger(section, key, number + 1) == number);
     const TValues after = ReadEverything(ini);
