@@ -19,15 +19,17 @@ constexpr std::array<const char *, 14> kDrawingTags = {
 const QString kBreakCharacters = QStringLiteral(" ._-/\\@#$&|");
 
 // Position (from 0) of the earliest drawing tag, letter case ignored; -1 when there is none.
+// Every tag starts with "<", which nothing else folds to: only there can one start. Searching the
+// line once per tag instead went over it fourteen times, again after every tag in it.
 qsizetype FindFirstTag(const QString &line)
 {
-    qsizetype first = -1;
-    for (const char *tag : kDrawingTags) {
-        const qsizetype at = line.indexOf(QLatin1String(tag), 0, Qt::CaseInsensitive);
-        if (at >= 0 && (first < 0 || at < first))
-            first = at;
+    for (qsizetype at = line.indexOf(u'<'); at >= 0; at = line.indexOf(u'<', at + 1)) {
+        const QStringView from = QStringView(line).sliced(at);
+        for (const char *tag : kDrawingTags)
+            if (from.startsWith(QLatin1String(tag), Qt::CaseInsensitive))
+                return at;
     }
-    return first;
+    return -1;
 }
 
 bool StartsWithTag(const QString &line, const char *tag)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -307,6 +308,22 @@ TEST_F(FormatMarkupTest, BrokenMarkupEndsAndDrawsAsText)
             EXPECT_GT(r.Height(), 2) << text;
             Draw(text);
         }
+    }
+}
+
+TEST(FormatMarkupTagTest, ADrawingTagIsFoundWhereverItStandsAndInAnyCase)
+{
+    // A "<" that starts no tag does not hide one after it; letters fold as in any case-blind
+    // search, so a long s is an s.
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u"plain", false},         {u"a < b <= c", false},     {u"<<b>", true},
+        {u"x <q> <small>y", true}, {u"1 < 2 </color>", true},  {u"<COLOR", false},
+        {u"<color=red>", true},    {u"<\u017fmall>", true},   {u"<BIG >", false},
+        {u"<a", true},             {u"<BIGGER>", false},       {u"", false},
+    };
+    for (const auto &[text, tagged] : cases) {
+        const QString line = QString::fromUtf16(text);
+        EXPECT_EQ(TFormatMarkup::HasDrawingTag(line), tagged) << line.toStdString();
     }
 }
 
