@@ -328,16 +328,32 @@ bool TFormatMarkup::DrawPiece(TCanvas &canvas, const QString &piece, TLineState 
     measure(text, r);
     if (wrap && r.Width() > room) {
         // The first character at which the prefix up to it no longer fits (widths only grow with
-        // the prefix), then the last break character before it.
-        const auto fits = [&](qsizetype length) {
+        // the prefix), then the last break character before it. Every prefix tried is shaped
+        // anew, which is most of the label's time: the length is first guessed from the widths
+        // known, as characters tend to be alike in width, and the guess's neighbour tried next, so
+        // that a line costs two or three measurements where halving took one per bit of the length.
+        // A guess that did not halve the range is followed by a halving, so no search costs more
+        // than three times the halving alone.
+        qsizetype lo = 0, hi = text.size(); // prefix of lo characters fits, of hi does not
+        int64_t loWidth = 0, hiWidth = r.Width();
+        const auto tryLength = [&](qsizetype length) {
             TRect p;
             measure(text.left(length), p);
-            return p.Width() <= room;
+            if (p.Width() <= room)
+                lo = length, loWidth = p.Width();
+            else
+                hi = length, hiWidth = p.Width();
         };
-        qsizetype lo = 0, hi = text.size(); // prefix of lo characters fits, of hi does not
+        bool guess = true;
         while (hi - lo > 1) {
-            const qsizetype mid = lo + (hi - lo) / 2;
-            (fits(mid) ? lo : hi) = mid;
+            const qsizetype range = hi - lo;
+            qsizetype mid = lo + range / 2;
+            if (guess && hiWidth > loWidth)
+                mid = std::clamp(lo + qsizetype((room - loWidth) * range / (hiWidth - loWidth)), lo + 1, hi - 1);
+            tryLength(mid);
+            if (guess && hi - lo > 1)
+                tryLength(lo == mid ? mid + 1 : mid - 1);
+            guess = (hi - lo) * 2 <= range;
         }
         const qsizetype firstNoFit = lo; // index of the character that no longer fits
         qsizetype lastBreak = -1;

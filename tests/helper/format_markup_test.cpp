@@ -116,6 +116,26 @@ TEST_F(FormatMarkupTest, WrappedLinesBreakAfterTheLastBreakCharacterThatFits)
     EXPECT_EQ(Measure("<A x=1>abcdef ghijkl</A>").Height(), 2 * lh + 2);
 }
 
+TEST_F(FormatMarkupTest, AWordTooWideForItsLineBreaksAfterTheLastCharacterThatFitsWhateverTheirWidths)
+{
+    // Letters of very unlike widths, and no break character among them.
+    markup.Look.Font.SetName("Arial");
+    markup.Look.WordWrap = true;
+    const QString word = QStringLiteral("iiiiiiiiiiiiWWWWWWWWWWWlllllllllllMMMMMMMM,;:iiiWWWmmmi");
+    canvas.SetFont(markup.Look.Font);
+    const int whole = canvas.TextWidth(word);
+    for (int room = canvas.TextWidth("i"); room < whole; room += 3) {
+        markup.Look.Width = room + 3;
+        Draw("<A x=1>" + word + "</A>");
+        canvas.SetFont(markup.Look.Font);
+        qsizetype fit = 1;
+        while (canvas.TextWidth(word.left(fit + 1)) <= room)
+            ++fit;
+        ASSERT_FALSE(markup.Anchors().empty());
+        ASSERT_EQ(markup.Anchors()[0].Rect.Width(), canvas.TextWidth(word.left(fit))) << "room " << room;
+    }
+}
+
 // The x of the first pixel of grey ink (black text, not the blue of anchors) on the first line.
 int FirstGreyInk(const TBitmap &bmp, int lineHeight)
 {
