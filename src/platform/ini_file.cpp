@@ -748,11 +748,12 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         const QByteArray eol = text.LineEnd();
         const QByteArray entry = ToStore(key) + '=' + v + eol;
         if (header) {
-            TLine after = *header, line;
-            TParsed parsed;
-            for (qsizetype pos = header->Next; NextInSection(text.Bytes, pos, line, parsed);)
-                if (parsed.Kind == TKind::Key)
-                    after = line;
+            // After the section's last key: its index holds every key line of the section, and
+            // stepping through the section's lines instead made saving a template quadratic.
+            qsizetype last = -1;
+            for (const auto &key : text.KeysOf(header->Begin, header->Next))
+                last = std::max(last, key.second);
+            const TLine after = last < 0 ? *header : LineAt(text.Bytes, last);
             const QByteArray ended = after.Next == after.End ? eol : QByteArray();
             text.Replace(after.Next, after.Next, ended + entry, true);
             text.AddKey(header->Begin, after.Next + ended.size());
