@@ -228,10 +228,21 @@ QFont MakeQFont(const TFont &font)
 
 } // namespace
 
-QFont ToQFont(const TFont &font)
+namespace {
+
+// A Qt font with the metrics every drawing asks of it.
+struct TQtFont
 {
-    // A label measures its text many times over in one font (word wrapping tries prefixes), and
-    // making the font anew looks a font engine up to scale the cell height each time.
+    QFont Font;
+    int Cell = 0; // ascent + descent
+    int Tab = 0;  // the distance of tab stops
+};
+
+// A label measures its text many times over in one font (word wrapping tries prefixes). Making the
+// font anew looked a font engine up to scale the cell height each time, and the tab stop read the
+// font's tables again for every measurement.
+const TQtFont &CachedQtFont(const TFont &font)
+{
     struct TKey
     {
         QString Name;
@@ -239,11 +250,21 @@ QFont ToQFont(const TFont &font)
         int Height;
         bool operator==(const TKey &) const = default;
     };
-    thread_local std::optional<std::pair<TKey, QFont>> last;
+    thread_local std::optional<std::pair<TKey, TQtFont>> last;
     TKey key{font.Name(), font.Style(), font.Height()};
-    if (!last || !(last->first == key))
-        last.emplace(std::move(key), MakeQFont(font));
+    if (!last || !(last->first == key)) {
+        const QFont made = MakeQFont(font);
+        const QFontMetrics fm(made);
+        last.emplace(std::move(key), TQtFont{made, CellHeight(fm), TabStop(fm)});
+    }
     return last->second;
+}
+
+} // namespace
+
+QFont ToQFont(const TFont &font)
+{
+    return CachedQtFont(font).Font;
 }
 
 bool TCanvas::TransparentText() const
@@ -286,10 +307,11 @@ void TCanvas::TextOut(int x, int y, const QString &text)
 
 int TCanvas::DrawText(const QString &text, TRect &rect, uint32_t flags)
 {
-    const QFont font = ToQFont(FFont);
+    const TQtFont &cached = CachedQtFont(FFont);
+    const QFont font = cached.Font;
     const QFontMetrics fm(font);
-    const int lineHeight = CellHeight(fm);
-    const int tabStop = (flags & DT_EXPANDTABS) ? TabStop(fm) : 0;
+    const int lineHeight = cached.Cell;
+    const int tabStop = (flags & DT_EXPANDTABS) ? cached.Tab : 0;
     const bool prefix = !(flags & DT_NOPREFIX);
     const bool single = flags & DT_SINGLELINE;
     const bool wrap = (flags & DT_WORDBREAK) && !single;
