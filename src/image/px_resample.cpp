@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -198,6 +200,34 @@ TContributors BuildContributors(int dstSize, int srcSize, double scale, const TF
     return c;
 }
 
+// The lists for one pair of sizes, from the few made last: the wizard resamples layer after layer
+// between the same two sizes, and working out the kernel's weights again each time took a tenth
+// of its drawing. Shared, so that a list in use outlives its place in the cache.
+std::shared_ptr<const TContributors> CachedContributors(int dstSize, int srcSize, double scale,
+                                                        const TFilterEntry &filter, int channels)
+{
+    struct TEntry
+    {
+        int Dst, Src;
+        double Scale;
+        double (*Kernel)(double);
+        double Support;
+        int Channels;
+        std::shared_ptr<const TContributors> Lists;
+    };
+    thread_local std::deque<TEntry> recent;
+    for (const TEntry &e : recent)
+        if (e.Dst == dstSize && e.Src == srcSize && e.Scale == scale && e.Kernel == filter.Kernel &&
+            e.Support == filter.Support && e.Channels == channels)
+            return e.Lists;
+    if (recent.size() == 4)
+        recent.pop_back();
+    recent.push_front({dstSize, srcSize, scale, filter.Kernel, filter.Support, channels,
+                       std::make_shared<const TContributors>(
+                           BuildContributors(dstSize, srcSize, scale, filter, channels))});
+    return recent.front().Lists;
+}
+
 // Sum div weight sum, or the sum shifted right by 8 when the weights add up to 0; limited to a byte.
 inline uint8_t Finish(int32_t sum, int32_t weightSum)
 {
@@ -308,12 +338,14 @@ void KernelResample(const TRowReader &read, int sw, int sh, int dw, int dh, cons
         return;
     const double xscale = AxisScale(wholeWidth > 0 ? wholeWidth : dw, sw),
                  yscale = AxisScale(wholeHeight > 0 ? wholeHeight : dh, sh);
-    const TContributors v = BuildContributors(dh, sh, yscale, filter, 1);
+    const std::shared_ptr<const TContributors> vertical = CachedContributors(dh, sh, yscale, filter, 1);
+    const TContributors &v = *vertical;
     const int rows = wholeHeight > 0 && !v.Pixel.empty() ? *std::max_element(v.Pixel.begin(), v.Pixel.end()) + 1 : sh;
     TPxWorkBitmap work(dw, rows, 8 * C);
     const double total = sh + dw + 0.5;
     {
-        const TContributors h = BuildContributors(dw, sw, xscale, filter, C);
+        const std::shared_ptr<const TContributors> horizontal = CachedContributors(dw, sw, xscale, filter, C);
+        const TContributors &h = *horizontal;
         for (int r = 0; r < rows; ++r) {
             FilterRow<C>(read(r), work.ScanLine(r), h, dw);
             if (onProgress)
