@@ -349,7 +349,8 @@ bool TFormatMarkup::DrawPiece(TCanvas &canvas, const QString &piece, TLineState 
             const qsizetype range = hi - lo;
             qsizetype mid = lo + range / 2;
             if (guess && hiWidth > loWidth)
-                mid = std::clamp(lo + qsizetype((room - loWidth) * range / (hiWidth - loWidth)), lo + 1, hi - 1);
+                mid = std::clamp(lo + qsizetype((room - loWidth) * range / (hiWidth - loWidth)), lo + 1,
+                                 hi - 1);
             tryLength(mid);
             if (guess && hi - lo > 1)
                 tryLength(lo == mid ? mid + 1 : mid - 1);

@@ -226,10 +226,6 @@ QFont MakeQFont(const TFont &font)
     return f;
 }
 
-} // namespace
-
-namespace {
-
 // A Qt font with the metrics every drawing asks of it.
 struct TQtFont
 {
@@ -274,16 +270,16 @@ bool TCanvas::TransparentText() const
 
 TPoint TCanvas::TextExtent(const QString &text) const
 {
-    const QFontMetrics fm(ToQFont(FFont));
-    return TPoint{fm.horizontalAdvance(text), CellHeight(fm)};
+    const TQtFont &cached = CachedQtFont(FFont);
+    return TPoint{QFontMetrics(cached.Font).horizontalAdvance(text), cached.Cell};
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
-    const QFont font = ToQFont(FFont);
-    const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(text);
-    const int h = CellHeight(fm);
+    const TQtFont &cached = CachedQtFont(FFont);
+    const QFont font = cached.Font;
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    const int h = cached.Cell;
     // Saturates: a start point near the end of int must not wrap the pen round to the far side.
     FPenPos = TPoint{int(std::min<int64_t>(int64_t(x) + w, INT32_MAX)), y};
     if (text.isEmpty())

@@ -336,10 +336,9 @@ TEST(FormatMarkupTagTest, ADrawingTagIsFoundWhereverItStandsAndInAnyCase)
     // A "<" that starts no tag does not hide one after it; letters fold as in any case-blind
     // search, so a long s is an s.
     const std::pair<const char16_t *, bool> cases[] = {
-        {u"plain", false},         {u"a < b <= c", false},     {u"<<b>", true},
-        {u"x <q> <small>y", true}, {u"1 < 2 </color>", true},  {u"<COLOR", false},
-        {u"<color=red>", true},    {u"<\u017fmall>", true},   {u"<BIG >", false},
-        {u"<a", true},             {u"<BIGGER>", false},       {u"", false},
+        {u"plain", false},         {u"a < b <= c", false}, {u"<<b>", true},        {u"x <q> <small>y", true},
+        {u"1 < 2 </color>", true}, {u"<COLOR", false},     {u"<color=red>", true}, {u"<\u017fmall>", true},
+        {u"<BIG >", false},        {u"<a", true},          {u"<BIGGER>", false},   {u"", false},
     };
     for (const auto &[text, tagged] : cases) {
         const QString line = QString::fromUtf16(text);
